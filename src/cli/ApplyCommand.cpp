@@ -1,0 +1,77 @@
+#include "Command.h"
+#include "Json.h"
+
+#include "frame/NextRandom.h"
+#include "frame/OperationContext.h"
+#include "operations/ImageOperations.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace valto::cli {
+namespace {
+
+// The dialog's result code R for a value typed as the user would type it.
+int ResultForValue(const ParameterSpec& spec, const std::string& text, std::size_t index)
+{
+    const std::string what = "value " + std::to_string(index + 1) + " (" + spec.label + ")";
+    if (spec.whole)
+        ParseWhole(text, what);
+    else
+        ParseReal(text, what);
+    return OkResult(spec, text, SetupSteps(spec).position);
+}
+
+// A seed is a whole number from 0 to 4294967295.
+std::uint32_t ParseSeed(const std::string& text)
+{
+    const double value = ParseReal(text, "--seed");
+    if (value < 0 || value > 4294967295.0 || value != std::floor(value) || text.find_first_of(".eE") != std::string::npos)
+        throw UsageError("--seed: '" + text + "' is not a whole number from 0 to 4294967295");
+    return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    const Arguments args = ParseArguments(words, {"--value", "--ee", "--seed"});
+    if (args.positional.empty())
+        throw UsageError("apply needs an ACTION, IN.bmp and OUT.bmp");
+    const std::string action = args.positional.front();
+    const ImageOperation* op = FindImageOperation(action);
+    if (!op)
+        throw UsageError("unknown action '" + action + "'");
+    if (args.positional.size() != 3)
+        throw UsageError("apply " + action + " needs IN.bmp and OUT.bmp");
+    const auto& values = args.Values("--value");
+    if (values.size() > op->params.size())
+        throw UsageError(action + " takes " + std::to_string(op->params.size()) + " value" +
+                         (op->params.size() == 1 ? "" : "s") + ", got " + std::to_string(values.size()));
+    if (op->needsElement && !args.Has("--ee"))
+        throw UsageError(action + " needs --ee FILE");
+
+    effectsdata data;
+    for (std::size_t i = 0; i < op->params.size(); ++i) {
+        const ParameterSpec& spec = op->params[i];
+        const int result = i < values.size() ? ResultForValue(spec, values[i], i) : DefaultResult(spec);
+        StoreParameter(spec, result, data);
+    }
+
+    const Picture source = ReadInput(args.positional[1]);
+    Progress progress;
+    StderrSink sink(err);
+    std::uint32_t seed = ClockSeed();
+    if (args.Has("--seed"))
+        seed = ParseSeed(args.Single("--seed"));
+    OperationContext ctx{progress, sink, RandomState{seed}};
+    const Picture result = RunOperation(*op, source, data, ctx);
+    WriteOutput(args.positional[2], result);
+
+    Json answer = Json::MakeObject();
+    answer.Set("action", action).Set("width", result.Width()).Set("height", result.Height());
+    out << answer.Dump() << '\n';
+    return 0;
+}
+
+}  // namespace valto::cli

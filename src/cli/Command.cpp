@@ -1,0 +1,108 @@
+#include "Command.h"
+
+#include "frame/Error.h"
+#include "imaging/BitmapFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ostream>
+
+namespace valto::cli {
+
+const std::vector<std::string>& Arguments::Values(const std::string& option) const
+{
+    static const std::vector<std::string> none;
+    const auto it = options.find(option);
+    return it == options.end() ? none : it->second;
+}
+
+std::string Arguments::Single(const std::string& option, const std::string& fallback) const
+{
+    const auto& values = Values(option);
+    if (values.size() > 1)
+        throw UsageError(option + " is given more than once");
+    return values.empty() ? fallback : values.front();
+}
+
+Arguments ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued)
+{
+    Arguments args;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word == "--help" || word == "-h") {
+            args.help = true;
+        } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
+            std::string name = word;
+            std::string value;
+            bool inlineValue = false;
+            if (const auto eq = word.find('='); eq != std::string::npos) {
+                name = word.substr(0, eq);
+                value = word.substr(eq + 1);
+                inlineValue = true;
+            }
+            if (std::find(valued.begin(), valued.end(), name) == valued.end())
+                throw UsageError("unknown option " + name);
+            if (!inlineValue) {
+                if (i + 1 >= words.size())
+                    throw UsageError(name + " needs a value");
+                value = words[++i];
+            }
+            args.options[name].push_back(value);
+        } else {
+            args.positional.push_back(word);
+        }
+    }
+    return args;
+}
+
+void ExpectPositional(const Arguments& args, std::size_t count, std::string_view names)
+{
+    if (args.positional.size() != count)
+        throw UsageError("expected " + std::string(names) + ", got " + std::to_string(args.positional.size()) +
+                         " file name" + (args.positional.size() == 1 ? "" : "s"));
+}
+
+int ParseWhole(const std::string& text, const std::string& what)
+{
+    int value = 0;
+    const char* begin = text.data();
+    if (!text.empty() && text.front() == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(what + ": '" + text + "' is not a whole number");
+    return value;
+}
+
+double ParseReal(const std::string& text, const std::string& what)
+{
+    double value = 0;
+    const char* begin = text.data();
+    if (!text.empty() && text.front() == '+')
+        ++begin;
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(what + ": '" + text + "' is not a number");
+    return value;
+}
+
+Picture ReadInput(const std::string& path)
+{
+    try {
+        return ReadBitmapFile(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
+
+void WriteOutput(const std::string& path, const Picture& picture)
+{
+    WriteBitmapFile(path, picture);
+}
+
+void StderrSink::Show(const std::string& title, const std::string& text, MessageIcon)
+{
+    err_ << title << ": " << text << '\n';
+}
+
+}  // namespace valto::cli

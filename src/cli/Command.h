@@ -1,0 +1,74 @@
+#pragma once
+
+#include "frame/MessageSink.h"
+#include "imaging/Picture.h"
+
+#include <iosfwd>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace valto::cli {
+
+// Bad usage or an input that cannot be read: exit status 2.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The words of one command line, split into options and positional words.
+struct Arguments {
+    std::vector<std::string> positional;
+    std::map<std::string, std::vector<std::string>> options;  // option -> its values in order
+    bool help = false;
+
+    bool Has(const std::string& option) const { return options.count(option) != 0; }
+    const std::vector<std::string>& Values(const std::string& option) const;
+    // The one value of an option given at most once, or `fallback`.
+    std::string Single(const std::string& option, const std::string& fallback = {}) const;
+};
+
+// Splits `words`; `valued` are the options that take a value. An unknown
+// option, or a valued one without its value, is bad usage.
+Arguments ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued);
+
+// Demands exactly `count` positional words, naming them in the error.
+void ExpectPositional(const Arguments& args, std::size_t count, std::string_view names);
+
+// A whole number in the C locale, or bad usage naming `what`.
+int ParseWhole(const std::string& text, const std::string& what);
+// A real number with "." as the separator, or bad usage naming `what`.
+double ParseReal(const std::string& text, const std::string& what);
+
+// Reads an input picture; a file that cannot be read is bad usage (exit 2).
+Picture ReadInput(const std::string& path);
+// Writes a 24-bit bitmap whole or not at all.
+void WriteOutput(const std::string& path, const Picture& picture);
+
+// The desktop program's message boxes, as "TITLE: TEXT" lines on standard error.
+class StderrSink : public MessageSink {
+public:
+    explicit StderrSink(std::ostream& err) : err_(err) {}
+    void Show(const std::string& title, const std::string& text, MessageIcon icon) override;
+
+private:
+    std::ostream& err_;
+};
+
+// One command of valto-cli.
+struct Command {
+    std::string_view name;
+    std::string_view summary;
+    std::string_view usage;  // printed by --help
+    // Runs with the words after the command's name; returns the exit status.
+    // Null while the command is not available yet.
+    int (*run)(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) = nullptr;
+};
+
+const std::vector<Command>& Commands();
+
+int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+
+}  // namespace valto::cli

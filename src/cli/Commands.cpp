@@ -1,0 +1,41 @@
+#include "Command.h"
+
+namespace valto::cli {
+
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {"apply", "run one image operation of the main window",
+         "valto-cli apply ACTION [--value V]... [--ee FILE] [--seed N] IN.bmp OUT.bmp\n"
+         "  ACTION  the main-window action name of the operation (EfectosBrillo, FiltrosMediana, ...)\n"
+         "  --value V  one parameter, in the order the dialogs ask them, in its own unit\n"
+         "  --ee FILE  the structuring element of the morphology actions\n"
+         "  --seed N   the state of the random generator at the start (noise actions)\n"
+         "Prints {\"action\": ACTION, \"width\": W, \"height\": H}.",
+         RunApply},
+        {"histogram", "the grey histogram of a picture, filtered",
+         "valto-cli histogram [--filter mean:N | median:N | alpha:A]... IN.bmp\n"
+         "Prints {\"bins\": [...], \"largest\": N, \"lowest\": N, \"maxima\": [...], \"minima\": [...]}.",
+         nullptr},
+        {"segment", "threshold segmentation by recognition",
+         "valto-cli segment IN.bmp OUT.bmp\nPrints {\"classes\": [...], \"minima\": [...]}.", nullptr},
+        {"objects", "binarise, label or outline the objects of one grey class",
+         "valto-cli objects (binarize|label|contour) --class C IN.bmp OUT.bmp\nPrints {\"lastLabel\": N}.",
+         nullptr},
+        {"measure", "shape, size and hole ratio of a contour image",
+         "valto-cli measure IN.bmp\n"
+         "Prints {\"shape\": CODE, \"size\": N, \"sizeAll\": N, \"holeRatio\": R}.",
+         nullptr},
+        {"analyze", "the image analysis of a smear picture",
+         "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp", nullptr},
+        {"nuclei", "the nuclei count of a smear picture",
+         "valto-cli nuclei --magnification M [--ee-dir DIR] IN.bmp", nullptr},
+        {"classify", "the image pattern classifier on ten counts",
+         "valto-cli classify --counts C0,C1,...,C9 [--nucleoli V1,V2,...] [--repeat K]", nullptr},
+        {"prediagnose", "the clinical-history, laboratory and final prediagnosis of one record",
+         "valto-cli prediagnose RECORD.json", nullptr},
+    };
+    return commands;
+}
+
+}  // namespace valto::cli

@@ -1,0 +1,150 @@
+#include "frame/ParameterSpec.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace valto {
+namespace {
+
+std::int16_t ToSteps(double value, int steps)
+{
+    // The up/down control holds signed 16-bit numbers; truncation toward zero.
+    return static_cast<std::int16_t>(static_cast<int>(std::trunc(value * steps)));
+}
+
+std::string_view TrimLeft(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace
+
+DialogSteps SetupSteps(const ParameterSpec& spec)
+{
+    return {ToSteps(spec.lower, spec.stepsPerUnit), ToSteps(spec.upper, spec.stepsPerUnit),
+            ToSteps(spec.initial, spec.stepsPerUnit)};
+}
+
+float ReadRealText(std::string_view text)
+{
+    text = TrimLeft(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    float value = 0.0f;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (ec != std::errc())
+        return 0.0f;
+    return value;
+}
+
+std::optional<int> ReadWholeText(std::string_view text)
+{
+    text = TrimLeft(text);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    // The box may show thousands separators, as "2 000" does.
+    std::string digits;
+    for (char c : text)
+        if (c != ' ')
+            digits.push_back(c);
+    long value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
+        return std::nullopt;
+    if (value < -2147483647L || value > 2147483647L)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+int OkResult(const ParameterSpec& spec, std::string_view text, int position)
+{
+    const DialogSteps steps = SetupSteps(spec);
+    if (!spec.whole) {
+        float x = ReadRealText(text);
+        x = static_cast<float>(spec.stepsPerUnit) * x;
+        if (x > steps.upper)
+            position = steps.upper;
+        else if (x < steps.lower)
+            position = steps.lower;
+        else
+            position = static_cast<int>(x);
+    } else if (const auto typed = ReadWholeText(text)) {
+        const long long inSteps = static_cast<long long>(*typed);
+        position = static_cast<int>(inSteps > steps.upper ? steps.upper
+                                                          : (inSteps < steps.lower ? steps.lower : inSteps));
+    }
+    return position != 0 ? position : steps.lower - 1;
+}
+
+int CancelResult(const ParameterSpec& spec)
+{
+    const int lower = SetupSteps(spec).lower;
+    return lower < 0 ? lower - 2 : -lower - 2;
+}
+
+std::optional<float> DecodeResult(const ParameterSpec& spec, int result)
+{
+    const int lower = SetupSteps(spec).lower;
+    if (result < lower - 1)
+        return std::nullopt;
+    if (result == lower - 1)
+        return 0.0f;
+    if (spec.whole)
+        return static_cast<float>(result);
+    return static_cast<float>(result) * (1.0f / static_cast<float>(spec.stepsPerUnit));
+}
+
+bool StoreParameter(const ParameterSpec& spec, int result, effectsdata& data)
+{
+    const auto value = DecodeResult(spec, result);
+    if (!value)
+        return false;
+    const int lower = SetupSteps(spec).lower;
+    const int whole = result == lower - 1 ? 0 : result;
+    switch (spec.field) {
+    case Field::IntParam1: data.IntParam1 = whole; break;
+    case Field::IntParam2: data.IntParam2 = whole; break;
+    case Field::IntParam3: data.IntParam3 = whole; break;
+    case Field::RealParam1: data.RealParam1 = *value; break;
+    case Field::RealParam2: data.RealParam2 = *value; break;
+    case Field::None: break;
+    }
+    return true;
+}
+
+ArrowOutcome RealArrow(std::string_view text, bool up, int stepsPerUnit, int lower, int upper)
+{
+    const auto d = static_cast<float>(stepsPerUnit);
+    float p = ReadRealText(text);
+    p = up ? p + 1.0f / d : p - 1.0f / d;
+    if (d * p > static_cast<float>(upper))
+        p = static_cast<float>(upper) / d;
+    else if (d * p < static_cast<float>(lower))
+        p = static_cast<float>(lower) / d;
+    if (d * p < static_cast<float>(lower) + 1.0f / (2.0f * d))
+        p = static_cast<float>(lower) / d;
+    ArrowOutcome outcome;
+    outcome.position = static_cast<int>(d * p);
+    const double r = std::max(std::abs(upper), std::abs(lower));
+    int n = static_cast<int>(std::log10(r) + std::log10(static_cast<double>(stepsPerUnit)) + 2);
+    if (n < 1)
+        n = 1;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*G", n, static_cast<double>(p));
+    outcome.text = buffer;
+    return outcome;
+}
+
+int DefaultResult(const ParameterSpec& spec)
+{
+    return OkResult(spec, spec.initialText, SetupSteps(spec).position);
+}
+
+}  // namespace valto

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "imaging/Picture.h"
+
+#include <array>
+#include <cstdint>
+
+namespace valto {
+
+// The grey-level histogram: bin g holds count(g) / (width * height) in
+// single precision. Filtered histograms have the same type.
+struct GreyHistogram {
+    std::array<float, 256> bins{};
+
+    float& operator[](int g) { return bins[static_cast<std::size_t>(g)]; }
+    float operator[](int g) const { return bins[static_cast<std::size_t>(g)]; }
+};
+
+struct HistogramResult {
+    GreyHistogram histogram;
+    // The number of pixels of the most frequent grey value.
+    std::uint32_t largestCount = 0;
+    // Starts at 4294967294 and takes a bin's running count right after each
+    // increment when that count is smaller and non-zero: 1 for any picture
+    // with a pixel.
+    std::uint32_t lowestCount = 4294967294u;
+};
+
+// The grey histogram of a picture with its two counts. A picture of one
+// grey level 7 gives bin 7 = 1, every other bin 0, largestCount = its pixel
+// count and lowestCount = 1.
+HistogramResult ComputeHistogram(const Picture& picture);
+
+}  // namespace valto

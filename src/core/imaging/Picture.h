@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace valto {
+
+// A 24-bit colour raster. Pixels are stored row by row from the top, three
+// bytes each in the order red, green, blue, with no padding between rows, so
+// that algorithms walk a row through one pointer.
+class Picture {
+public:
+    // Pictures larger than this many pixels are refused when read from a file.
+    static constexpr std::int64_t MaxPixels = 100'000'000;
+
+    Picture() = default;
+    // A black picture of the given size; a zero or negative size gives an empty one.
+    Picture(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Empty() const { return width_ == 0 || height_ == 0; }
+    std::size_t RowBytes() const { return static_cast<std::size_t>(width_) * 3; }
+
+    std::uint8_t* Row(int y) { return data_.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    const std::uint8_t* Row(int y) const { return data_.data() + static_cast<std::size_t>(y) * RowBytes(); }
+    std::uint8_t* Data() { return data_.data(); }
+    const std::uint8_t* Data() const { return data_.data(); }
+
+    // The colour value red + 256 * green + 65536 * blue of an inside position.
+    std::uint32_t Colour(int x, int y) const;
+    void SetColour(int x, int y, std::uint32_t colour);
+    void SetGrey(int x, int y, int grey);
+    void Fill(std::uint32_t colour);
+
+    bool operator==(const Picture& other) const = default;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> data_;
+};
+
+}  // namespace valto
