@@ -26,7 +26,7 @@ int Run(const std::vector<std::string>& words)
 {
     using namespace valto::cli;
     if (words.empty()) {
-        PrintUsage(std::cerr);
+        std::cerr << "valto-cli: no command given (valto-cli --help lists them)\n";
         return 2;
     }
     if (words[0] == "--help" || words[0] == "-h" || words[0] == "help") {

@@ -1,0 +1,120 @@
+// Reading a bitmap and one pass of ReadPixel and MakeColour, each beside a
+// plain copy of the same bytes (the physical floor) measured in the same run.
+#include "BenchPictures.h"
+
+#include "imaging/BitmapFile.h"
+#include "imaging/Pixel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using namespace valto;
+
+const std::vector<std::uint8_t>& BitmapBytes()
+{
+    static const std::vector<std::uint8_t> bytes = EncodeBitmap(bench::MakeColourPicture(4000, 3000));
+    return bytes;
+}
+
+const Picture& BigPicture()
+{
+    static const Picture picture = bench::MakeColourPicture(4000, 3000);
+    return picture;
+}
+
+// The time of one plain copy of `size` bytes: the best of a few runs.
+double CopySeconds(std::size_t size)
+{
+    std::vector<std::uint8_t> from(size, 1), to(size);
+    double best = 1e9;
+    for (int run = 0; run < 10; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::memcpy(to.data(), from.data(), size);
+        benchmark::DoNotOptimize(to.data());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// Times `body` per iteration and reports its ratio to a plain copy of `size` bytes.
+template <typename Body>
+void TimeAgainstCopy(benchmark::State& state, std::size_t size, Body body)
+{
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["ratio_to_copy"] = total / static_cast<double>(state.iterations()) / CopySeconds(size);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
+void BM_CopyBitmapBytes(benchmark::State& state)
+{
+    const auto& bytes = BitmapBytes();
+    std::vector<std::uint8_t> copy(bytes.size());
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+BENCHMARK(BM_CopyBitmapBytes)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeBitmap(benchmark::State& state)
+{
+    const auto& bytes = BitmapBytes();
+    TimeAgainstCopy(state, bytes.size(), [&] {
+        Picture picture = DecodeBitmap(bytes, "bench.bmp");
+        benchmark::DoNotOptimize(picture.Data());
+    });
+}
+BENCHMARK(BM_DecodeBitmap)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_CopyPictureBytes(benchmark::State& state)
+{
+    const Picture& source = BigPicture();
+    Picture target(source.Width(), source.Height());
+    const std::size_t size = source.RowBytes() * static_cast<std::size_t>(source.Height());
+    for (auto _ : state) {
+        std::memcpy(target.Data(), source.Data(), size);
+        benchmark::DoNotOptimize(target.Data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_CopyPictureBytes)->Unit(benchmark::kMillisecond);
+
+// Every pixel read with ReadPixel and written back as the grey MakeColour.
+void BM_ReadPixelMakeColourPass(benchmark::State& state)
+{
+    const Picture& source = BigPicture();
+    Picture target(source.Width(), source.Height());
+    TimeAgainstCopy(state, source.RowBytes() * static_cast<std::size_t>(source.Height()), [&] {
+        for (int y = 0; y < source.Height(); ++y) {
+            std::uint8_t* out = target.Row(y);
+            for (int x = 0; x < source.Width(); ++x, out += 3) {
+                const PixelValues v = ReadPixel(source, x, y);
+                const std::uint32_t c = MakeColour(v.grey, v.grey, v.grey);
+                out[0] = static_cast<std::uint8_t>(c);
+                out[1] = static_cast<std::uint8_t>(c >> 8);
+                out[2] = static_cast<std::uint8_t>(c >> 16);
+            }
+        }
+        benchmark::DoNotOptimize(target.Data());
+        benchmark::ClobberMemory();
+    });
+}
+BENCHMARK(BM_ReadPixelMakeColourPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

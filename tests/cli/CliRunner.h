@@ -1,0 +1,73 @@
+#pragma once
+
+// Runs the valto-cli binary as a user would and captures what it prints.
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace valto::cli {
+
+struct CliResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+inline std::string ShellQuote(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += "'";
+    return quoted;
+}
+
+inline std::string ReadWholeFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs VALTO_CLI with the words; standard output and error go to files
+// that are read back.
+inline CliResult RunCli(const std::vector<std::string>& words)
+{
+    static int counter = 0;
+    const auto folder = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const auto outPath = folder / ("valto-cli-out-" + tag);
+    const auto errPath = folder / ("valto-cli-err-" + tag);
+    std::string command = ShellQuote(VALTO_CLI);
+    for (const auto& w : words) {
+        command += ' ';
+        command += ShellQuote(w);
+    }
+    command += " >";
+    command += ShellQuote(outPath.string());
+    command += " 2>";
+    command += ShellQuote(errPath.string());
+    command += " </dev/null";
+    const int raw = std::system(command.c_str());
+    CliResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = ReadWholeFile(outPath);
+    result.err = ReadWholeFile(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+    return result;
+}
+
+}  // namespace valto::cli
