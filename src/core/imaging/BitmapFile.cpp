@@ -298,7 +298,8 @@ Picture DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& nam
 {
     const Header h = ReadHeader(bytes, name);
     const auto palette = ReadPalette(bytes, h, name);
-    Picture picture(static_cast<int>(h.width), static_cast<int>(h.height));
+    // Every pixel is written below: the run-length decoder first fills the picture.
+    Picture picture = Picture::Uninitialised(static_cast<int>(h.width), static_cast<int>(h.height));
     if (h.compression == CompressionRle8 || h.compression == CompressionRle4)
         DecodeRunLength(bytes, h, name, picture, palette);
     else

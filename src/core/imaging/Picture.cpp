@@ -11,6 +11,17 @@ Picture::Picture(int width, int height)
     data_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3, 0);
 }
 
+Picture Picture::Uninitialised(int width, int height)
+{
+    Picture picture;
+    if (width <= 0 || height <= 0)
+        return picture;
+    picture.width_ = width;
+    picture.height_ = height;
+    picture.data_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    return picture;
+}
+
 std::uint32_t Picture::Colour(int x, int y) const
 {
     const std::uint8_t* p = Row(y) + static_cast<std::size_t>(x) * 3;

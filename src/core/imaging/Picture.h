@@ -2,9 +2,32 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace valto {
+
+// An allocator whose resize leaves new bytes uninitialised, so that a
+// picture about to be overwritten whole is not first cleared.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    using std::allocator<T>::allocator;
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 // A 24-bit colour raster. Pixels are stored row by row from the top, three
 // bytes each in the order red, green, blue, with no padding between rows, so
@@ -17,6 +40,8 @@ public:
     Picture() = default;
     // A black picture of the given size; a zero or negative size gives an empty one.
     Picture(int width, int height);
+    // A picture whose pixels are left undefined, for code that writes every one.
+    static Picture Uninitialised(int width, int height);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
@@ -39,7 +64,7 @@ public:
 private:
     int width_ = 0;
     int height_ = 0;
-    std::vector<std::uint8_t> data_;
+    std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>> data_;
 };
 
 }  // namespace valto
