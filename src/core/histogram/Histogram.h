@@ -8,12 +8,14 @@
 namespace valto {
 
 // The grey-level histogram: bin g holds count(g) / (width * height) in
-// single precision. Filtered histograms have the same type.
+// single precision. Filtered histograms have the same type; their bins need
+// not sum to 1.
 struct GreyHistogram {
     std::array<float, 256> bins{};
 
     float& operator[](int g) { return bins[static_cast<std::size_t>(g)]; }
     float operator[](int g) const { return bins[static_cast<std::size_t>(g)]; }
+    bool operator==(const GreyHistogram& other) const = default;
 };
 
 struct HistogramResult {
@@ -28,7 +30,8 @@ struct HistogramResult {
 
 // The grey histogram of a picture with its two counts. A picture of one
 // grey level 7 gives bin 7 = 1, every other bin 0, largestCount = its pixel
-// count and lowestCount = 1.
+// count and lowestCount = 1. A 2 x 2 picture with greys 0, 0, 0, 9 gives
+// bin 0 = 0.75, bin 9 = 0.25, largestCount 3 and lowestCount 1.
 HistogramResult ComputeHistogram(const Picture& picture);
 
 }  // namespace valto

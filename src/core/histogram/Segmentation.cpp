@@ -1,0 +1,105 @@
+#include "histogram/Segmentation.h"
+
+#include "histogram/HistogramFilter.h"
+#include "imaging/Pixel.h"
+
+#include <string>
+
+namespace valto {
+namespace {
+
+// The class value of one grey level g, by the walk over the intervals.
+std::optional<std::int32_t> ClassOf(int g, std::span<const std::int32_t> maxima, std::span<const std::int32_t> m)
+{
+    const std::size_t count = m.size();
+    const std::size_t last = maxima.size() - 1;
+    std::size_t k = 0;
+    // When more minima than maxima let k run past the list, the last maximum
+    // stands in: there is no entry beyond it to take.
+    auto candidate = [&] { return maxima[k < last ? k : last]; };
+    for (std::size_t l = 0; l < count; ++l) {
+        if (l == 0 && g <= m[0])
+            return candidate();
+        if (l == count - 1 && g >= m[l])
+            return candidate();
+        if (l < count - 1 && m[l] <= g && g <= m[l + 1])
+            return candidate();
+        if (l < count - 1 && !(candidate() > m[l + 1]))
+            ++k;
+    }
+    // Only minima out of order leave a grey without an interval.
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::array<std::uint8_t, 256>> ClassValues(std::span<const std::int32_t> maxima,
+                                                         std::span<const std::int32_t> minima)
+{
+    if (minima.empty() || maxima.empty())
+        return std::nullopt;
+    std::array<std::uint8_t, 256> table{};
+    for (int g = 0; g < 256; ++g) {
+        const auto value = ClassOf(g, maxima, minima);
+        // A grey that finds no interval keeps its own value, as if not repainted.
+        table[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(ClampChannel(value ? *value : g));
+    }
+    return table;
+}
+
+void ThresholdByCriticalPoints(std::span<const std::int32_t> maxima, std::span<const std::int32_t> minima,
+                               const Picture& source, Picture& destination)
+{
+    const auto table = ClassValues(maxima, minima);
+    if (!table) {
+        destination = source;
+        return;
+    }
+    // Every pixel is repainted, so the copy need not be made first.
+    if (destination.Width() != source.Width() || destination.Height() != source.Height())
+        destination = Picture(source.Width(), source.Height());
+    const int width = source.Width();
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint8_t* in = source.Row(y);
+        std::uint8_t* out = destination.Row(y);
+        for (int x = 0; x < width; ++x, in += 3, out += 3) {
+            const std::uint8_t v = (*table)[static_cast<std::size_t>(GreyOf(in[0], in[1], in[2]))];
+            out[0] = v;
+            out[1] = v;
+            out[2] = v;
+        }
+    }
+}
+
+CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx)
+{
+    Progress& progress = ctx.progress;
+    const std::string saved = progress.Status();
+    progress.SetStatus(std::string(SegmentFilterStatus));
+    progress.SetMaximum(24);
+    progress.SetPosition(0);
+
+    GreyHistogram h = ComputeHistogram(input).histogram;
+    for (int pass = 0; pass < 20; ++pass) {
+        h = FilterHistogram(h, 1, HistogramFilterMode::Mean);
+        progress.Step();
+    }
+
+    progress.SetStatus(std::string(SegmentCriticalStatus));
+    const CriticalPoints points = FindCriticalPoints(h);
+    progress.Step();
+
+    progress.SetStatus(std::string(SegmentThresholdStatus));
+    ThresholdByCriticalPoints(points.maxima, points.minima, input, destination);
+    progress.Step();
+
+    const GreyHistogram h2 = ComputeHistogram(destination).histogram;
+    progress.Step();
+    CriticalPoints classes = FindCriticalPoints(h2);
+    progress.Step();
+
+    progress.SetStatus(saved);
+    return classes;
+}
+
+}  // namespace valto
