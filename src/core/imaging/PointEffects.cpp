@@ -1,0 +1,132 @@
+#include "imaging/PointEffects.h"
+
+#include "imaging/Pixel.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace valto {
+namespace {
+
+GreyTable TableOf(auto mapping)
+{
+    GreyTable table{};
+    for (int g = 0; g < 256; ++g)
+        table[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(ClampChannel(mapping(g)));
+    return table;
+}
+
+// The half circle of both parabolas; the square root of a whole number is
+// exact where the number is a square, so truncation gives the true floor.
+std::int32_t HalfCircle(int g)
+{
+    const int d = g - 128;
+    return static_cast<std::int32_t>(std::sqrt(static_cast<double>(128 * 128 - d * d)));
+}
+
+// The mean grey value as the contrast sees it: a single-precision running
+// sum in raster order, divided by the pixel count. The float sum loses low
+// digits on large pictures; that is the contrast's own arithmetic and is kept.
+float SinglePrecisionMean(const Picture& picture)
+{
+    const int width = picture.Width();
+    std::vector<std::uint8_t> greys(static_cast<std::size_t>(width));
+    float sum = 0.0f;
+    for (int y = 0; y < picture.Height(); ++y) {
+        ReadGreyRow(picture, y, greys.data());
+        for (int x = 0; x < width; ++x)
+            sum += static_cast<float>(greys[static_cast<std::size_t>(x)]);
+    }
+    const auto count = static_cast<std::int64_t>(width) * picture.Height();
+    return sum / static_cast<float>(count);
+}
+
+}  // namespace
+
+void ApplyGreyTable(Picture& picture, const GreyTable& table, OperationContext& ctx)
+{
+    // Indexed by the component sum, so that the division by 3 is done once per
+    // sum rather than once per pixel.
+    std::array<std::uint8_t, 766> bySum{};
+    for (std::size_t sum = 0; sum < bySum.size(); ++sum)
+        bySum[sum] = table[sum / 3];
+    const int width = picture.Width();
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const std::uint8_t v = bySum[static_cast<std::size_t>(p[0] + p[1] + p[2])];
+            p[0] = v;
+            p[1] = v;
+            p[2] = v;
+        }
+        ctx.Step();
+    }
+}
+
+std::int32_t TruncateToChannel(double value)
+{
+    // Written so that NaN falls to 0 and no out-of-range value reaches the
+    // conversion to an integer.
+    if (!(value >= 1.0))
+        return 0;
+    if (value >= 255.0)
+        return 255;
+    return static_cast<std::int32_t>(value);
+}
+
+void GreyScale(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
+{
+    ApplyGreyTable(result, TableOf([](int g) { return g; }), ctx);
+}
+
+void Brightness(const Picture&, Picture& result, effectsdata& data, OperationContext& ctx)
+{
+    // Limiting the offset first keeps g + b inside 32 bits for any stored value;
+    // beyond +-255 every grey clamps the same way.
+    const int offset = data.IntParam1 < -255 ? -255 : (data.IntParam1 > 255 ? 255 : data.IntParam1);
+    ApplyGreyTable(result, TableOf([offset](int g) { return g + offset; }), ctx);
+}
+
+void Contrast(const Picture&, Picture& result, effectsdata& data, OperationContext& ctx)
+{
+    if (result.Empty())
+        return;
+    // The mean pass shows no progress; only the mapping steps per row.
+    const double mean = SinglePrecisionMean(result);
+    const double factor = data.RealParam1;
+    ApplyGreyTable(result, TableOf([=](int g) { return TruncateToChannel(mean + (g - mean) * factor); }), ctx);
+}
+
+void Negative(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
+{
+    ApplyGreyTable(result, TableOf([](int g) { return 255 - g; }), ctx);
+}
+
+void StepLevels(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
+{
+    // 255 / 32 * 32 is 224, so the top level needs no limit of its own.
+    ApplyGreyTable(result, TableOf([](int g) { return g / 32 * 32; }), ctx);
+}
+
+void PositiveParabola(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
+{
+    ApplyGreyTable(result, TableOf([](int g) { return HalfCircle(g); }), ctx);
+}
+
+void NegativeParabola(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
+{
+    ApplyGreyTable(result, TableOf([](int g) { return HalfCircle(g) + 128; }), ctx);
+}
+
+void Chimney(const Picture&, Picture& result, effectsdata& data, OperationContext& ctx)
+{
+    if (data.IntParam3 < data.IntParam2)
+        data.IntParam2 = data.IntParam3;
+    const int height = ClampChannel(data.IntParam1);
+    const int lower = data.IntParam2;
+    const int upper = data.IntParam3;
+    ApplyGreyTable(result, TableOf([=](int g) { return lower < g && g < upper ? height : g; }), ctx);
+}
+
+}  // namespace valto

@@ -1,0 +1,181 @@
+#include "imaging/Equalisations.h"
+
+#include "histogram/Histogram.h"
+#include "imaging/Pixel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace valto {
+namespace {
+
+using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
+
+// A picture 100 pixels wide holding `count` pixels of each grey level, in
+// raster order; the rest of the last row repeats the last level.
+Picture LevelsPicture(const std::vector<std::pair<int, int>>& levels)
+{
+    int total = 0;
+    for (const auto& [grey, count] : levels)
+        total += count;
+    const int width = total < 100 ? total : 100;
+    Picture picture(width, (total + width - 1) / width);
+    int at = 0;
+    for (const auto& [grey, count] : levels)
+        for (int i = 0; i < count; ++i, ++at)
+            picture.SetGrey(at % width, at / width, grey);
+    return picture;
+}
+
+// Runs an equalisation as the frame does: the histogram of the source and its
+// two counts are handed over in the parameter record.
+Picture Equalise(Routine routine, const Picture& source, float parameter)
+{
+    const HistogramResult histogram = ComputeHistogram(source);
+    effectsdata data;
+    data.RealParam1 = parameter;
+    data.HistogramRef = &histogram.histogram;
+    data.LowestCount = histogram.lowestCount;
+    data.LargestCount = histogram.largestCount;
+    QuietContext quiet;
+    Picture result = source;
+    routine(source, result, data, quiet.context);
+    return result;
+}
+
+// The output grey of every input level (read where each level first occurs).
+std::map<int, int> Mapping(const Picture& source, const Picture& result)
+{
+    std::map<int, int> mapping;
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x) {
+            const PixelValues v = ReadPixel(result, x, y);
+            EXPECT_TRUE(v.red == v.green && v.green == v.blue);
+            mapping.emplace(ReadGrey(source, x, y), v.grey);
+        }
+    return mapping;
+}
+
+TEST(Equalisations, TransferFunctions)
+{
+    struct Row {
+        const char* name;
+        Routine routine;
+        float parameter;
+        std::vector<std::pair<int, int>> levels;  // grey, pixel count
+        std::map<int, int> expected;
+    };
+    const Row rows[] = {
+        {"uniform: P = 0 and P = 0.25", EqualiseHistogram, 0, {{50, 25}, {200, 75}}, {{50, 0}, {200, 63}}},
+        {"uniform: a single level turns black", EqualiseHistogram, 0, {{77, 12}}, {{77, 0}}},
+        // P = 0.5, 0.75 and 31/32 give 1 + 30.10, 1 + 60.21 and 1 + 150.51.
+        {"exponential, a = 1", ExponentialEqualisation, 1.0f, {{10, 16}, {20, 8}, {30, 7}, {40, 1}},
+         {{10, 1}, {20, 31}, {30, 61}, {40, 151}}},
+        {"exponential, a = 0: every level above the darkest is white", ExponentialEqualisation, 0.0f,
+         {{10, 16}, {20, 8}, {30, 7}, {40, 1}}, {{10, 1}, {20, 255}, {30, 255}, {40, 255}}},
+        {"Rayleigh, a = 100: P = 0, 0.5, 0.9", RayleighEqualisation, 100.0f, {{10, 5}, {20, 4}, {30, 1}},
+         {{10, 1}, {20, 78}, {30, 142}}},
+        // The most frequent level has 5000 pixels: 5000^0.5 = 70.7, 5000^0.7 = 388.
+        {"logarithmic", LogarithmicEqualisation, 0, {{10, 5000}, {20, 2000}, {30, 3000}},
+         {{10, 1}, {20, 70}, {30, 255}}},
+        // ((17.0998 - 1) P + 1)^3: 75.2 at P = 0.2, 741 at P = 0.5.
+        {"cubic", CubicEqualisation, 0, {{10, 2000}, {20, 3000}, {30, 5000}}, {{10, 1}, {20, 75}, {30, 255}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Picture source = LevelsPicture(row.levels);
+        EXPECT_EQ(Mapping(source, Equalise(row.routine, source, row.parameter)), row.expected);
+    }
+}
+
+TEST(Equalisations, ColourPixelUsesItsGreyValue)
+{
+    Picture source(4, 1);
+    source.SetGrey(0, 0, 50);
+    source.SetColour(1, 0, MakeColour(200, 100, 0));  // grey 100
+    source.SetGrey(2, 0, 100);
+    source.SetGrey(3, 0, 100);
+    const Picture result = Equalise(EqualiseHistogram, source, 0);
+    EXPECT_EQ(result.Colour(1, 0), MakeColour(63, 63, 63));
+    EXPECT_EQ(result.Colour(2, 0), MakeColour(63, 63, 63));
+}
+
+TEST(Equalisations, CumulativeSumRoundedUpToOneGivesWhite)
+{
+    // Two bins whose single-precision sum is 1.00000012: the level above them
+    // has no logarithm in the exponential and Rayleigh mappings.
+    GreyHistogram histogram;
+    histogram[10] = 0.5f;
+    histogram[11] = 0.5000001f;
+    const Picture source = LevelsPicture({{10, 1}, {11, 1}, {12, 1}});
+    const Routine routines[] = {ExponentialEqualisation, RayleighEqualisation};
+    for (Routine routine : routines) {
+        effectsdata data;
+        data.RealParam1 = 1.0f;
+        data.HistogramRef = &histogram;
+        data.LowestCount = 1;
+        data.LargestCount = 1;
+        QuietContext quiet;
+        Picture result = source;
+        routine(source, result, data, quiet.context);
+        EXPECT_EQ(ReadGrey(result, 2, 0), 255);
+        EXPECT_EQ(ReadGrey(result, 0, 0), 1);
+    }
+}
+
+TEST(Equalisations, ReadsTheHistogramItIsGiven)
+{
+    // The histogram handed over decides, not the picture: with every pixel
+    // counted at level 0, both levels 50 and 200 have P = 1 and the uniform
+    // mapping gives 255, where the picture's own histogram would give 0 and 191.
+    GreyHistogram histogram;
+    histogram[0] = 1.0f;
+    const Picture source = LevelsPicture({{50, 1}, {200, 3}});
+    effectsdata data;
+    data.HistogramRef = &histogram;
+    data.LowestCount = 1;
+    data.LargestCount = 4;
+    QuietContext quiet;
+    Picture result = source;
+    EqualiseHistogram(source, result, data, quiet.context);
+    EXPECT_EQ(ReadGrey(result, 0, 0), 255);
+    EXPECT_EQ(ReadGrey(result, 3, 0), 255);
+}
+
+TEST(Equalisations, WithoutAHistogramUsesTheSourcesOwn)
+{
+    const Picture source = LevelsPicture({{50, 25}, {200, 75}});
+    effectsdata data;
+    QuietContext quiet;
+    Picture result = source;
+    EqualiseHistogram(source, result, data, quiet.context);
+    EXPECT_EQ(Mapping(source, result), (std::map<int, int>{{50, 0}, {200, 63}}));
+}
+
+class CountingProgress : public Progress {
+public:
+    void Step() override { ++steps; }
+    int steps = 0;
+};
+
+TEST(Equalisations, OneProgressStepPerRow)
+{
+    const Routine routines[] = {EqualiseHistogram, ExponentialEqualisation, RayleighEqualisation,
+                                CubicEqualisation, LogarithmicEqualisation};
+    const Picture source = LevelsPicture({{10, 300}, {90, 400}});
+    for (Routine routine : routines) {
+        CountingProgress progress;
+        SilentSink sink;
+        OperationContext ctx{progress, sink, RandomState{}};
+        effectsdata data;
+        Picture result = source;
+        routine(source, result, data, ctx);
+        EXPECT_EQ(progress.steps, 7);
+    }
+}
+
+}  // namespace
+}  // namespace valto
