@@ -15,10 +15,13 @@ namespace {
 int ResultForValue(const ParameterSpec& spec, const std::string& text, std::size_t index)
 {
     const std::string what = "value " + std::to_string(index + 1) + " (" + spec.label + ")";
-    if (spec.whole)
+    if (spec.whole) {
         ParseWhole(text, what);
-    else
-        ParseReal(text, what);
+    } else if (!std::isfinite(ParseReal(text, what))) {
+        // "nan" and "inf" parse, but nobody types them into the dialog, and a
+        // NaN has no position to limit.
+        throw UsageError(what + ": '" + text + "' is not a number");
+    }
     return OkResult(spec, text, SetupSteps(spec).position);
 }
 
@@ -55,7 +58,9 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
     for (std::size_t i = 0; i < op->params.size(); ++i) {
         const ParameterSpec& spec = op->params[i];
         const int result = i < values.size() ? ResultForValue(spec, values[i], i) : DefaultResult(spec);
-        StoreParameter(spec, result, data);
+        // "OK" never gives a cancelling code, so a refused one is a value the dialog could not take.
+        if (!StoreParameter(spec, result, data))
+            throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + spec.label + ") is refused");
     }
 
     const Picture source = ReadInput(args.positional[1]);
