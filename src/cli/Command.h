@@ -70,5 +70,7 @@ struct Command {
 const std::vector<Command>& Commands();
 
 int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace valto::cli

@@ -15,10 +15,13 @@ const std::vector<Command>& Commands()
          RunApply},
         {"histogram", "the grey histogram of a picture, filtered",
          "valto-cli histogram [--filter mean:N | median:N | alpha:A]... IN.bmp\n"
+         "  --filter  one filter of the histogram, applied in the order given: the mean or the median\n"
+         "            of a window of 2N + 1 bins (N within 0..127), or the constant filter of alpha A\n"
+         "            (within 0.0..1.0, in thousandths)\n"
          "Prints {\"bins\": [...], \"largest\": N, \"lowest\": N, \"maxima\": [...], \"minima\": [...]}.",
-         nullptr},
+         RunHistogram},
         {"segment", "threshold segmentation by recognition",
-         "valto-cli segment IN.bmp OUT.bmp\nPrints {\"classes\": [...], \"minima\": [...]}.", nullptr},
+         "valto-cli segment IN.bmp OUT.bmp\nPrints {\"classes\": [...], \"minima\": [...]}.", RunSegment},
         {"objects", "binarise, label or outline the objects of one grey class",
          "valto-cli objects (binarize|label|contour) --class C IN.bmp OUT.bmp\nPrints {\"lastLabel\": N}.",
          nullptr},

@@ -1,0 +1,88 @@
+#include "Command.h"
+#include "Json.h"
+
+#include "histogram/CriticalPoints.h"
+#include "histogram/HistogramFilter.h"
+
+#include <cmath>
+#include <ostream>
+
+namespace valto::cli {
+namespace {
+
+// One --filter KIND:VALUE, decoded as the histogram window's dialog decodes it.
+struct FilterStep {
+    enum class Kind { Mean, Median, Alpha } kind = Kind::Mean;
+    int n = 0;
+    float alpha = 0.0f;
+};
+
+FilterStep ParseFilter(const std::string& word)
+{
+    const auto colon = word.find(':');
+    if (colon == std::string::npos)
+        throw UsageError("--filter: '" + word + "' is not mean:N, median:N or alpha:A");
+    const std::string kind = word.substr(0, colon);
+    const std::string value = word.substr(colon + 1);
+    FilterStep step;
+    if (kind == "mean" || kind == "median") {
+        step.kind = kind == "mean" ? FilterStep::Kind::Mean : FilterStep::Kind::Median;
+        ParseWhole(value, "--filter " + kind);
+        const ParameterSpec spec = HalfWidthDialog(FilterOrigin::HistogramWindow);
+        step.n = *HalfWidthFromResult(OkResult(spec, value, SetupSteps(spec).position));
+    } else if (kind == "alpha") {
+        step.kind = FilterStep::Kind::Alpha;
+        if (!std::isfinite(ParseReal(value, "--filter alpha")))
+            throw UsageError("--filter alpha: '" + value + "' is not a number");
+        const ParameterSpec spec = AlphaDialog(FilterOrigin::HistogramWindow);
+        step.alpha = *AlphaFromResult(OkResult(spec, value, SetupSteps(spec).position));
+    } else {
+        throw UsageError("--filter: unknown filter '" + kind + "' (mean, median or alpha)");
+    }
+    return step;
+}
+
+Json IntList(const std::vector<std::int32_t>& values)
+{
+    Json list = Json::MakeArray();
+    for (const std::int32_t v : values)
+        list.Push(v);
+    return list;
+}
+
+}  // namespace
+
+int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::ostream&)
+{
+    const Arguments args = ParseArguments(words, {"--filter"});
+    ExpectPositional(args, 1, "IN.bmp");
+    std::vector<FilterStep> steps;
+    for (const auto& word : args.Values("--filter"))
+        steps.push_back(ParseFilter(word));
+
+    const Picture picture = ReadInput(args.positional[0]);
+    const HistogramResult computed = ComputeHistogram(picture);
+    GreyHistogram h = computed.histogram;
+    for (const FilterStep& step : steps) {
+        switch (step.kind) {
+        case FilterStep::Kind::Mean: h = FilterHistogram(h, step.n, HistogramFilterMode::Mean); break;
+        case FilterStep::Kind::Median: h = FilterHistogram(h, step.n, HistogramFilterMode::Median); break;
+        case FilterStep::Kind::Alpha: h = FilterHistogramAlpha(h, step.alpha); break;
+        }
+    }
+    const CriticalPoints points = FindCriticalPoints(h);
+
+    Json bins = Json::MakeArray();
+    for (const float bin : h.bins)
+        bins.Push(bin);
+    Json answer = Json::MakeObject();
+    answer.Set("bins", std::move(bins))
+        .Set("largest", computed.largestCount)
+        .Set("lowest", computed.lowestCount)
+        .Set("maxima", IntList(points.maxima))
+        .Set("minima", IntList(points.minima));
+    out << answer.Dump() << '\n';
+    return 0;
+}
+
+}  // namespace valto::cli

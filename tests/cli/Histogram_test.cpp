@@ -1,0 +1,379 @@
+// valto-cli histogram and segment, run as a user runs them.
+#include "imaging/BitmapFile.h"
+#include "imaging/Pixel.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using valto::MakeColour;
+using valto::Picture;
+
+struct CliRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    quoted += '\'';
+    return quoted;
+}
+
+std::string Slurp(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A scratch folder of its own for each test.
+class HistogramCli : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = fs::temp_directory_path() /
+                  ("valto-histogram-cli-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path File(const std::string& name) const { return folder_ / name; }
+
+    CliRun Cli(const std::vector<std::string>& words) const
+    {
+        std::string command = Quote(VALTO_CLI);
+        for (const auto& w : words) {
+            command += ' ';
+            command += Quote(w);
+        }
+        const fs::path out = File("stdout.txt");
+        const fs::path err = File("stderr.txt");
+        command += " >";
+        command += Quote(out.string());
+        command += " 2>";
+        command += Quote(err.string());
+        command += " </dev/null";
+        const int raw = std::system(command.c_str());
+        CliRun run;
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    // A 4 x 2 picture: six pixels of grey 10 (one of them the colour
+    // (9, 10, 11)) and two of grey 200.
+    std::string TwoGreys() const
+    {
+        Picture picture(4, 2);
+        picture.Fill(MakeColour(10, 10, 10));
+        picture.SetColour(1, 0, MakeColour(9, 10, 11));
+        picture.SetColour(2, 1, MakeColour(200, 200, 200));
+        picture.SetColour(3, 1, MakeColour(200, 200, 200));
+        const std::string path = File("two.bmp").string();
+        valto::WriteBitmapFile(path, picture);
+        return path;
+    }
+
+    fs::path folder_;
+};
+
+// Just enough JSON for the answers: objects, arrays, numbers and strings.
+struct Value {
+    enum class Kind { Number, String, Array, Object, Null } kind = Kind::Null;
+    double number = 0;
+    std::string text;
+    std::vector<Value> items;
+    std::vector<std::pair<std::string, Value>> members;
+
+    const Value& operator[](const std::string& key) const
+    {
+        for (const auto& [k, v] : members)
+            if (k == key)
+                return v;
+        static const Value none;
+        return none;
+    }
+    std::vector<std::string> Keys() const
+    {
+        std::vector<std::string> keys;
+        for (const auto& m : members)
+            keys.push_back(m.first);
+        return keys;
+    }
+    std::vector<int> Ints() const
+    {
+        std::vector<int> out;
+        for (const auto& v : items)
+            out.push_back(static_cast<int>(v.number));
+        return out;
+    }
+};
+
+class Parser {
+public:
+    explicit Parser(const std::string& text) : s_(text) {}
+
+    Value ParseAll()
+    {
+        Value v = ParseValue();
+        Skip();
+        if (i_ != s_.size())
+            throw std::runtime_error("trailing text");
+        return v;
+    }
+
+private:
+    void Skip()
+    {
+        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
+            ++i_;
+    }
+    void Expect(char c)
+    {
+        Skip();
+        if (i_ >= s_.size() || s_[i_] != c)
+            throw std::runtime_error(std::string("expected ") + c);
+        ++i_;
+    }
+    bool Peek(char c)
+    {
+        Skip();
+        return i_ < s_.size() && s_[i_] == c;
+    }
+    std::string ParseString()
+    {
+        Expect('"');
+        std::string out;
+        while (i_ < s_.size() && s_[i_] != '"') {
+            if (s_[i_] == '\\') {
+                ++i_;
+                const char e = s_[i_];
+                out += e == 'n' ? '\n' : (e == 't' ? '\t' : e);
+            } else {
+                out += s_[i_];
+            }
+            ++i_;
+        }
+        Expect('"');
+        return out;
+    }
+    Value ParseValue()
+    {
+        Value v;
+        Skip();
+        if (Peek('{')) {
+            v.kind = Value::Kind::Object;
+            Expect('{');
+            if (!Peek('}'))
+                do {
+                    std::string key = ParseString();
+                    Expect(':');
+                    v.members.emplace_back(std::move(key), ParseValue());
+                } while (Peek(',') && (Expect(','), true));
+            Expect('}');
+        } else if (Peek('[')) {
+            v.kind = Value::Kind::Array;
+            Expect('[');
+            if (!Peek(']'))
+                do
+                    v.items.push_back(ParseValue());
+                while (Peek(',') && (Expect(','), true));
+            Expect(']');
+        } else if (Peek('"')) {
+            v.kind = Value::Kind::String;
+            v.text = ParseString();
+        } else if (s_.compare(i_, 4, "null") == 0) {
+            i_ += 4;
+        } else {
+            v.kind = Value::Kind::Number;
+            std::size_t used = 0;
+            v.number = std::stod(s_.substr(i_), &used);
+            i_ += used;
+        }
+        return v;
+    }
+
+    const std::string& s_;
+    std::size_t i_ = 0;
+};
+
+Value ParseJson(const std::string& text)
+{
+    return Parser(text).ParseAll();
+}
+
+// Bins as single-precision numbers, as the core computed them.
+std::vector<float> Bins(const Value& answer)
+{
+    std::vector<float> bins;
+    for (const auto& v : answer["bins"].items)
+        bins.push_back(static_cast<float>(v.number));
+    return bins;
+}
+
+TEST_F(HistogramCli, UnfilteredHistogramAndItsCriticalPoints)
+{
+    const CliRun run = Cli({"histogram", TwoGreys()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ASSERT_EQ(run.out.back(), '\n');
+    const Value answer = ParseJson(run.out);
+    EXPECT_EQ(answer.Keys(), (std::vector<std::string>{"bins", "largest", "lowest", "maxima", "minima"}));
+    const std::vector<float> bins = Bins(answer);
+    ASSERT_EQ(bins.size(), 256u);
+    for (int g = 0; g < 256; ++g)
+        EXPECT_EQ(bins[static_cast<std::size_t>(g)], g == 10 ? 0.75f : (g == 200 ? 0.25f : 0.0f)) << "bin " << g;
+    EXPECT_EQ(answer["largest"].number, 6);
+    EXPECT_EQ(answer["lowest"].number, 1);
+    EXPECT_EQ(answer["maxima"].Ints(), (std::vector<int>{10, 200}));
+    EXPECT_EQ(answer["minima"].Ints(), (std::vector<int>{9, 11, 199, 201}));
+}
+
+TEST_F(HistogramCli, FiltersRunInTheOrderGiven)
+{
+    const std::string in = TwoGreys();
+    struct Row {
+        const char* name;
+        std::vector<std::string> filters;
+        std::vector<int> maxima;
+        std::vector<int> minima;
+    };
+    const Row rows[] = {
+        {"mean spreads each spike into a plateau", {"mean:1"}, {10, 200}, {8, 12, 198, 202}},
+        {"the median of the mean keeps the plateaus", {"mean:1", "median:1"}, {10, 200}, {8, 12, 198, 202}},
+        {"the median first removes both spikes", {"median:1", "mean:1"}, {}, {}},
+        {"alpha 1 shifts one bin to the right", {"alpha:1"}, {11, 201}, {10, 12, 200, 202}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> words = {"histogram"};
+        for (const auto& f : row.filters) {
+            words.push_back("--filter");
+            words.push_back(f);
+        }
+        words.push_back(in);
+        const CliRun run = Cli(words);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Value answer = ParseJson(run.out);
+        EXPECT_EQ(answer["maxima"].Ints(), row.maxima);
+        EXPECT_EQ(answer["minima"].Ints(), row.minima);
+        // The counts are those of the unfiltered histogram.
+        EXPECT_EQ(answer["largest"].number, 6);
+        EXPECT_EQ(answer["lowest"].number, 1);
+    }
+}
+
+TEST_F(HistogramCli, ValuesAreLimitedAndDecodedAsTheDialogsDo)
+{
+    const std::string in = TwoGreys();
+    auto bins = [&](const std::vector<std::string>& filters) {
+        std::vector<std::string> words = {"histogram"};
+        for (const auto& f : filters) {
+            words.push_back("--filter");
+            words.push_back(f);
+        }
+        words.push_back(in);
+        const CliRun run = Cli(words);
+        EXPECT_EQ(run.status, 0) << run.err;
+        return Bins(ParseJson(run.out));
+    };
+    const std::vector<float> plain = bins({});
+    EXPECT_EQ(bins({"mean:300"}), bins({"mean:127"}));
+    EXPECT_EQ(bins({"median:-4"}), plain);
+    EXPECT_EQ(bins({"alpha:2"}), bins({"alpha:1"}));
+    // Thousandths are truncated: 0.0005 is 0 steps, the value 0.
+    EXPECT_EQ(bins({"alpha:0.0005"}), plain);
+    const std::vector<float> half = bins({"alpha:0.5"});
+    EXPECT_EQ(half[10], 0.375f);
+    EXPECT_EQ(half[11], 0.375f);
+}
+
+TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
+{
+    const std::string in = TwoGreys();
+    const fs::path broken = File("broken.bmp");
+    std::ofstream(broken, std::ios::binary) << "BM this is not a bitmap";
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        std::string mentions;
+    };
+    const Row rows[] = {
+        {"not a whole number", {"histogram", "--filter", "mean:x", in}, "mean:"},
+        {"a fraction for n", {"histogram", "--filter", "median:1.5", in}, "1.5"},
+        {"unknown filter", {"histogram", "--filter", "blur:3", in}, "blur"},
+        {"no value", {"histogram", "--filter", "mean", in}, "mean"},
+        {"alpha not a number", {"histogram", "--filter", "alpha:nan", in}, "nan"},
+        {"alpha empty", {"histogram", "--filter", "alpha:", in}, "alpha"},
+        {"no picture", {"histogram"}, "IN.bmp"},
+        {"broken file", {"histogram", broken.string()}, broken.string()},
+        {"missing file", {"histogram", File("none.bmp").string()}, "none.bmp"},
+        {"segment of a broken file", {"segment", broken.string(), File("out.bmp").string()}, broken.string()},
+        {"segment without its output", {"segment", in}, "OUT.bmp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CliRun run = Cli(row.words);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(row.mentions), std::string::npos) << run.err;
+    }
+    EXPECT_FALSE(fs::exists(File("out.bmp")));
+}
+
+TEST_F(HistogramCli, SegmentWritesTheThresholdedPicture)
+{
+    const std::string in = TwoGreys();
+    const std::string out = File("segmented.bmp").string();
+    const CliRun run = Cli({"segment", in, out});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const Value answer = ParseJson(run.out);
+    EXPECT_EQ(answer.Keys(), (std::vector<std::string>{"classes", "minima"}));
+    EXPECT_EQ(answer["classes"].Ints(), (std::vector<int>{10, 200}));
+    EXPECT_EQ(answer["minima"].Ints(), (std::vector<int>{9, 11, 199, 201}));
+
+    // The colour pixel (9, 10, 11) becomes the grey of its class.
+    Picture expected(4, 2);
+    expected.Fill(MakeColour(10, 10, 10));
+    expected.SetColour(2, 1, MakeColour(200, 200, 200));
+    expected.SetColour(3, 1, MakeColour(200, 200, 200));
+    EXPECT_EQ(valto::ReadBitmapFile(out), expected);
+}
+
+TEST_F(HistogramCli, SegmentThatCannotWriteLeavesNothing)
+{
+    const fs::path out = File("no-such-folder") / "out.bmp";
+    const CliRun run = Cli({"segment", TwoGreys(), out.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(out));
+}
+
+}  // namespace
