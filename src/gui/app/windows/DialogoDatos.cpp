@@ -1,0 +1,146 @@
+#include "app/windows/DialogoDatos.h"
+
+#include "platform/UpDown.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace valto {
+namespace {
+
+QString WithSystemSeparator(QString text)
+{
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        text.replace(QLatin1Char('.'), point);
+    return text;
+}
+
+}  // namespace
+
+TDataDialog::TDataDialog(QWidget* parent)
+    : QDialog(parent),
+      label_(new QLabel(this)),
+      edit_(new QLineEdit(this)),
+      upDown_(new UpDown(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+      help_(new QPushButton(QStringLiteral("&Help"), this))
+{
+    setObjectName(QStringLiteral("DataDialog"));
+    setToolTip(QStringLiteral("Introduce los datos necesarios para la funcion seleccionada"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    label_->setObjectName(QStringLiteral("LabelDataDlg"));
+    edit_->setObjectName(QStringLiteral("EditDataDlg"));
+    upDown_->setObjectName(QStringLiteral("UpDnDataDlg"));
+    ok_->setObjectName(QStringLiteral("OKBtnDataDlg"));
+    cancel_->setObjectName(QStringLiteral("CancelBtnDataDlg"));
+    help_->setObjectName(QStringLiteral("HlpBtnDataDlg"));
+
+    QFont font = label_->font();
+    font.setPixelSize(13);
+    label_->setFont(font);
+    ok_->setDefault(true);
+    help_->setEnabled(false);  // there is no help system
+
+    auto* picture = new QLabel(this);
+    picture->setPixmap(QPixmap(QStringLiteral(":/pictures/data.png")));
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(label_, 0, 1, 1, 2);
+    layout->addWidget(edit_, 1, 1);
+    layout->addWidget(upDown_, 1, 2);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok_);
+    buttons->addWidget(cancel_);
+    buttons->addWidget(help_);
+    layout->addLayout(buttons, 2, 0, 1, 3);
+
+    connect(ok_, &QPushButton::clicked, this, &TDataDialog::OKBtnDataDlgClick);
+    connect(cancel_, &QPushButton::clicked, this, &TDataDialog::CancelBtnDataDlgClick);
+    connect(upDown_, &UpDown::Clicked, this, &TDataDialog::UpDnDataDlgClick);
+    Reset();
+}
+
+void TDataDialog::Reset()
+{
+    setWindowTitle(QString());
+    edit_->clear();
+    label_->clear();
+    stepsPerUnit_ = 0;
+    spec_ = ParameterSpec{};
+    upDown_->SetAssociate(nullptr);
+    upDown_->SetLimits(0, 0);
+    upDown_->SetPosition(0);
+    upDown_->SetIncrement(1);
+    upDown_->SetAssociate(edit_);
+}
+
+void TDataDialog::SetupDataDialog(const ParameterSpec& spec)
+{
+    spec_ = spec;
+    setWindowTitle(QString::fromStdString(spec.dialogCaption));
+    label_->setText(QString::fromStdString(spec.label));
+    const DialogSteps steps = SetupSteps(spec);
+    upDown_->SetAssociate(nullptr);
+    upDown_->SetLimits(steps.lower, steps.upper);
+    upDown_->SetPosition(steps.position);
+    edit_->setText(WithSystemSeparator(QString::fromStdString(spec.initialText)));
+    if (spec.whole)
+        upDown_->SetAssociate(edit_);
+    stepsPerUnit_ = spec.stepsPerUnit;
+    edit_->setFocus();
+    edit_->selectAll();
+}
+
+std::string TDataDialog::TypedText() const
+{
+    QString text = edit_->text();
+    const QString point = QLocale().decimalPoint();
+    if (point != QLatin1String("."))
+        text.replace(point, QLatin1String("."));
+    return text.toStdString();
+}
+
+void TDataDialog::UpDnDataDlgClick(bool up)
+{
+    if (upDown_->Associate() || stepsPerUnit_ == 0)
+        return;
+    const ArrowOutcome outcome = RealArrow(TypedText(), up, stepsPerUnit_, upDown_->Lower(), upDown_->Upper());
+    upDown_->SetPosition(outcome.position);
+    edit_->setText(WithSystemSeparator(QString::fromStdString(outcome.text)));
+}
+
+void TDataDialog::OKBtnDataDlgClick()
+{
+    done(OkResult(spec_, TypedText(), upDown_->Position()));
+}
+
+void TDataDialog::CancelBtnDataDlgClick()
+{
+    done(CancelResult(spec_));
+}
+
+void TDataDialog::reject()
+{
+    CancelBtnDataDlgClick();
+}
+
+void TDataDialog::done(int result)
+{
+    QDialog::done(result);
+    Reset();
+}
+
+void TDataDialog::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    Reset();
+}
+
+}  // namespace valto

@@ -1,0 +1,118 @@
+#include "app/windows/Image.h"
+
+#include "platform/PictureImage.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenu>
+
+namespace valto {
+
+TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), popup_(new QMenu(this))
+{
+    setObjectName(QStringLiteral("Child"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    // No maximise button: the window keeps the size of its picture.
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/child.png")));
+    SetCaption(QStringLiteral("Untitled"));
+    SetHint(QStringLiteral("Imagen "));
+
+    image_->setObjectName(QStringLiteral("Image"));
+    image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    image_->setContextMenuPolicy(Qt::CustomContextMenu);
+    setWidget(image_);
+
+    popup_->setObjectName(QStringLiteral("ChildPopup"));
+    // Ctrl+F4 reaches "&Cerrar imagen" of the main window and Ctrl+M its
+    // "&Ver histograma", which do the same as these two items.
+    QAction* close = MakeAction("VentanaCerrar", "&Cerrar", "", "");
+    close->setProperty("category", QStringLiteral("Ventana"));
+    popup_->addAction(close);
+    QAction* separator = popup_->addSeparator();
+    separator->setObjectName(QStringLiteral("N1"));
+    popup_->addAction(MakeAction("Histogram", "&Histograma", "Muestra el histograma de la imagen", ""));
+    popup_->addAction(MakeAction("NumObjetos", "Num. &Objetos",
+                                 "Dice cuantos objetos tiene la imagen (si ya fue segmentada)", "Ctrl+N"));
+    popup_->addAction(
+        MakeAction("VerObjetos", "&Ver objetos", "Ver los objetos identificados de forma aislada", "Ctrl+V"));
+    popup_->addAction(MakeAction("DetectForma", "&Detecta la forma", "Reconoce la forma del objeto", "Ctrl+F"));
+    popup_->addAction(MakeAction("DetectTama", "Detecta el &tamaño", "Determina el tamaño del objeto", "Ctrl+T"));
+    popup_->addAction(MakeAction("DetectCelHolRate", "Tasa &celula/nucleo",
+                                 "Determina la tasa entre el tamaño de la celula y el de los huecos o nucleos de "
+                                 "la misma",
+                                 "Ctrl+R"));
+    connect(close, &QAction::triggered, this, &TChild::VentanaCerrarExecute);
+    connect(image_, &QLabel::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
+}
+
+QAction* TChild::MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut)
+{
+    auto* action = new QAction(QString::fromUtf8(caption), this);
+    action->setObjectName(QString::fromUtf8(name));
+    action->setStatusTip(QString::fromUtf8(hint));
+    if (*shortcut) {
+        action->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    addAction(action);
+    return action;
+}
+
+QAction* TChild::Action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+void TChild::SetPicture(Picture picture)
+{
+    picture_ = std::move(picture);
+    image_->setPixmap(QPixmap::fromImage(ToQImage(picture_)));
+}
+
+void TChild::StoreHistogram(const HistogramResult& result)
+{
+    histogram_ = std::make_unique<GreyHistogram>(result.histogram);
+    largestCount_ = result.largestCount;
+    lowestCount_ = result.lowestCount;
+}
+
+void TChild::FreeHistogram()
+{
+    histogram_.reset();
+    largestCount_ = 0;
+    lowestCount_ = 0;
+}
+
+void TChild::closeEvent(QCloseEvent* event)
+{
+    FreeHistogram();
+    QMdiSubWindow::closeEvent(event);
+}
+
+void FitWindowToPicture(TChild& window)
+{
+    const QSize picture(window.GetPicture().Width(), window.GetPicture().Height());
+    window.Image()->setFixedSize(picture);
+    // The subwindow keeps its frame and title bar as contents margins.
+    const QMargins frame = window.contentsMargins();
+    window.setFixedSize(picture.width() + frame.left() + frame.right(),
+                        picture.height() + frame.top() + frame.bottom());
+}
+
+bool IsUntitled(const QString& caption)
+{
+    const qsizetype dot = caption.indexOf(QLatin1Char('.'));
+    const QString name = dot < 0 ? caption : caption.left(dot);
+    return name.left(8) == QLatin1String("Untitled");
+}
+
+bool IsUntitled(const TChild& window)
+{
+    return IsUntitled(window.Caption());
+}
+
+}  // namespace valto

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "histogram/Histogram.h"
+#include "imaging/Picture.h"
+
+#include <QMdiSubWindow>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace valto {
+
+// An image window: a child of the main window showing one 24-bit picture at
+// its natural size from the top-left corner, with the popup menu of the
+// per-image commands. Its caption is its name (the file name, or
+// "Untitled<N>.bmp" for a result); closing it asks nothing and destroys it.
+class TChild : public QMdiSubWindow {
+    Q_OBJECT
+public:
+    explicit TChild(QWidget* parent = nullptr);
+
+    // The picture is set by the command that makes the window.
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(Picture picture);
+
+    QString Caption() const { return windowTitle(); }
+    void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    QString Hint() const { return statusTip(); }
+    void SetHint(const QString& hint) { setStatusTip(hint); }
+
+    const QString& ImagePath() const { return imagePath_; }
+    void SetImagePath(const QString& path) { imagePath_ = path; }
+    int Magnification() const { return magnification_; }
+    void SetMagnification(int magnification) { magnification_ = magnification; }
+    int LastLabel() const { return lastLabel_; }
+    void SetLastLabel(int label) { lastLabel_ = label; }
+    int ClassValue() const { return classValue_; }
+    void SetClassValue(int value) { classValue_ = value; }
+
+    // The histogram cache: empty until first needed, replaced by the
+    // equalisations and the histogram filters, freed when the window closes.
+    const GreyHistogram* CachedHistogram() const { return histogram_.get(); }
+    std::uint32_t CachedLargestCount() const { return largestCount_; }
+    std::uint32_t CachedLowestCount() const { return lowestCount_; }
+    void StoreHistogram(const HistogramResult& result);
+    void FreeHistogram();
+
+    QLabel* Image() const { return image_; }
+    QMenu* ChildPopup() const { return popup_; }
+    QAction* Action(const QString& name) const;
+
+    void VentanaCerrarExecute() { close(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut);
+
+    Picture picture_;
+    QLabel* image_;
+    QMenu* popup_;
+    QString imagePath_;
+    int magnification_ = 0;
+    int lastLabel_ = -1;
+    int classValue_ = -1;
+    std::unique_ptr<GreyHistogram> histogram_;
+    std::uint32_t largestCount_ = 0;
+    std::uint32_t lowestCount_ = 0;
+};
+
+// Sizes the window so that its whole picture shows and holds that size, so
+// that it cannot be resized. The frame is measured on the window itself
+// rather than assumed.
+void FitWindowToPicture(TChild& window);
+
+// True when the caption's part before the first ".", at most 8 characters of
+// it, is "Untitled" (letter case counting): "Untitled3.bmp" and
+// "Untitled.bmp" are untitled, "untitled.bmp" and "Untitle.bmp" are not.
+bool IsUntitled(const TChild& window);
+bool IsUntitled(const QString& caption);
+
+}  // namespace valto

@@ -1,0 +1,113 @@
+// The main window's commands that move pictures between image windows and
+// files: open, save, save under a new name, close, and the result windows
+// of the image operations.
+#include "app/Main.h"
+#include "app/windows/Image.h"
+#include "imaging/BitmapFile.h"
+#include "platform/Prompts.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+
+namespace valto {
+namespace {
+
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(path).absolutePath();
+}
+
+// Everything up to and including the last separator; empty when there is none.
+QString FolderPart(const QString& name)
+{
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : name.left(slash + 1);
+}
+
+}  // namespace
+
+void TVALTOMain::ArchivoAbririmagenExecute()
+{
+    const QString path = prompts_.OpenImagePath(state_.LastImageFolder);
+    if (path.isEmpty())
+        return;
+    const int magnification = prompts_.AskScale();
+    if (magnification == 2)
+        return;
+    state_.LastImageFolder = FolderOf(path);
+    // The file is read before the window is made, so that a file that cannot
+    // be read leaves no window behind and enables nothing.
+    Picture picture = ReadBitmapFile(path.toStdString());
+    auto* window = new TChild(area_);
+    window->SetPicture(std::move(picture));
+    FitWindowToPicture(*window);
+    window->SetCaption(QFileInfo(path).fileName());
+    window->SetHint(QStringLiteral("Imagen ") + window->Caption());
+    window->SetMagnification(magnification);
+    area_->addSubWindow(window);
+    window->show();
+    area_->setActiveSubWindow(window);
+    FitWindowToPicture(*window);
+    window->SetImagePath(path);
+    EnableImageCommands();
+}
+
+TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture, int magnification)
+{
+    const QString path =
+        FolderPart(name) + state_.ResultBaseName + QString::number(state_.ResultCounter) + QStringLiteral(".bmp");
+    ++state_.ResultCounter;
+    auto* window = new TChild(area_);
+    window->SetPicture(picture);
+    FitWindowToPicture(*window);
+    window->SetImagePath(path);
+    window->SetCaption(QFileInfo(path).fileName());
+    window->SetHint(QStringLiteral("Imagen ") + window->Caption());
+    window->SetMagnification(magnification);
+    area_->addSubWindow(window);
+    window->show();
+    area_->setActiveSubWindow(window);
+    FitWindowToPicture(*window);
+    return window;
+}
+
+void TVALTOMain::ArchivoGuardarimagenExecute()
+{
+    TChild* window = ActiveImageWindow();
+    if (!window)
+        return;
+    if (IsUntitled(*window)) {
+        ArchivoGuardarimagencomoExecute();
+        return;
+    }
+    WriteBitmapFile(window->ImagePath().toStdString(), window->GetPicture());
+}
+
+void TVALTOMain::ArchivoGuardarimagencomoExecute()
+{
+    TChild* window = ActiveImageWindow();
+    if (!window)
+        return;
+    const QString path = prompts_.SaveImagePath(state_.LastImageFolder, window->Caption());
+    if (path.isEmpty())
+        return;
+    state_.LastImageFolder = FolderOf(path);
+    // A picture that cannot be written leaves the caption and ImagePath as they were.
+    WriteBitmapFile(path.toStdString(), window->GetPicture());
+    window->SetCaption(QFileInfo(path).fileName());
+    window->SetImagePath(path);
+}
+
+void TVALTOMain::ArchivoCerrarimagenExecute()
+{
+    TChild* window = ActiveImageWindow();
+    if (!window)
+        return;
+    // The count still includes the closing window.
+    const qsizetype children = area_->subWindowList().size();
+    window->close();
+    if (children == 1)
+        DisableImageCommands();
+}
+
+}  // namespace valto

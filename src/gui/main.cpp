@@ -1,0 +1,47 @@
+#include "app/Main.h"
+#include "app/VALTOSplash.h"
+#include "platform/QtPrompts.h"
+
+#include <QApplication>
+
+namespace {
+
+// Qt cannot carry an exception through its event loop: an error that a
+// command did not handle is shown here, and the program goes on.
+class ValtoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception& error) {
+            valto::QtPrompts().Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()),
+                                    valto::MessageIcon::Error);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    ValtoApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VALTO"));
+    QApplication::setApplicationName(QStringLiteral("VALTO"));
+    try {
+        valto::QtPrompts prompts;
+        valto::TVALTOMain mainWindow(prompts);
+        prompts.SetParent(&mainWindow);
+        auto* splash = new valto::TSplash;
+        mainWindow.CreateForms();
+        mainWindow.showMaximized();
+        splash->show();
+        return application.exec();
+    } catch (const std::exception& error) {
+        valto::QtPrompts().Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), valto::MessageIcon::Error);
+        return 1;
+    }
+}

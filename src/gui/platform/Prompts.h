@@ -1,0 +1,47 @@
+#pragma once
+
+#include "frame/MessageSink.h"
+#include "frame/ParameterSpec.h"
+
+#include <QString>
+
+class QDialog;
+
+namespace valto {
+
+class TPasswordDlg;
+
+// Every message box, file dialog and modal form of the program goes through
+// this interface, so that the windows never call QMessageBox or QFileDialog
+// themselves and tests can answer in their place.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // A message box with a single "OK" button.
+    virtual void Show(const QString& title, const QString& text, MessageIcon icon) = 0;
+
+    // The picture-open dialog ("Abrir imagen", bitmap files only, with a
+    // preview) starting in `folder`; the chosen path, or empty when cancelled.
+    virtual QString OpenImagePath(const QString& folder) = 0;
+
+    // The picture-save dialog ("Guardar imagen como...") starting in `folder`
+    // with `name` proposed; the chosen path, or empty when cancelled. It asks
+    // no confirmation before replacing a file.
+    virtual QString SaveImagePath(const QString& folder, const QString& name) = 0;
+
+    // TDataDialog set up for one parameter and shown modally: its result R
+    // (below lower - 1 cancelled, lower - 1 the value 0, otherwise the value in steps).
+    virtual int AskParameter(const ParameterSpec& spec) = 0;
+
+    // The scale dialog TScale shown modally: the magnification, or 2 for cancel.
+    virtual int AskScale() = 0;
+
+    // Shows the long-lived password dialog modally; its own "OK" decides.
+    virtual void AskPassword(TPasswordDlg& dialog) = 0;
+
+    // Shows any other form modally and returns its result code.
+    virtual int RunModal(QDialog& dialog) = 0;
+};
+
+}  // namespace valto

@@ -1,0 +1,120 @@
+#include "platform/QtPrompts.h"
+
+#include "app/Password.h"
+#include "app/windows/DialogoDatos.h"
+#include "app/windows/EscalaImage.h"
+#include "imaging/BitmapFile.h"
+#include "platform/PictureImage.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+
+namespace valto {
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The preview beside the file list: the selected bitmap, read by the
+// program's own reader and scaled down to fit.
+class PicturePreview : public QLabel {
+public:
+    explicit PicturePreview(QWidget* parent) : QLabel(parent)
+    {
+        setFixedSize(220, 220);
+        setAlignment(Qt::AlignCenter);
+        setFrameShape(QFrame::StyledPanel);
+    }
+
+    void ShowFile(const QString& path)
+    {
+        clear();
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            return;
+        try {
+            const QImage image = ToQImage(ReadBitmapFile(path.toStdString()));
+            setPixmap(QPixmap::fromImage(image.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio,
+                                                      Qt::SmoothTransformation)));
+        } catch (const std::exception&) {
+            // A file that is not a readable bitmap shows no preview; opening it reports why.
+        }
+    }
+};
+
+QString RunPictureDialog(QWidget* parent, const QString& title, const QString& folder, const QString& name,
+                         QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, title, folder);
+    // Qt's own dialog, since a native one cannot carry the preview.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Mapas de bits (*.bmp)"));
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    auto* preview = new PicturePreview(&dialog);
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+        grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreview::ShowFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+void QtPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
+{
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent_);
+    box.exec();
+}
+
+QString QtPrompts::OpenImagePath(const QString& folder)
+{
+    return RunPictureDialog(parent_, QStringLiteral("Abrir imagen"), folder, {}, QFileDialog::AcceptOpen);
+}
+
+QString QtPrompts::SaveImagePath(const QString& folder, const QString& name)
+{
+    return RunPictureDialog(parent_, QStringLiteral("Guardar imagen como..."), folder, name,
+                            QFileDialog::AcceptSave);
+}
+
+int QtPrompts::AskParameter(const ParameterSpec& spec)
+{
+    TDataDialog dialog(parent_);
+    dialog.SetupDataDialog(spec);
+    return dialog.exec();
+}
+
+int QtPrompts::AskScale()
+{
+    TScale dialog(parent_);
+    return dialog.exec();
+}
+
+void QtPrompts::AskPassword(TPasswordDlg& dialog)
+{
+    dialog.exec();
+}
+
+int QtPrompts::RunModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+}  // namespace valto

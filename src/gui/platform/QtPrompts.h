@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+class QWidget;
+
+namespace valto {
+
+// The real prompts: Qt's message boxes and file dialogs, and the program's
+// own modal dialogs. The only code of the program that calls QMessageBox
+// and QFileDialog.
+class QtPrompts : public Prompts {
+public:
+    // Dialogs are centred over `parent` when there is one.
+    void SetParent(QWidget* parent) { parent_ = parent; }
+
+    void Show(const QString& title, const QString& text, MessageIcon icon) override;
+    QString OpenImagePath(const QString& folder) override;
+    QString SaveImagePath(const QString& folder, const QString& name) override;
+    int AskParameter(const ParameterSpec& spec) override;
+    int AskScale() override;
+    void AskPassword(TPasswordDlg& dialog) override;
+    int RunModal(QDialog& dialog) override;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+}  // namespace valto

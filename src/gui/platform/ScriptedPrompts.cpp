@@ -1,0 +1,92 @@
+#include "platform/ScriptedPrompts.h"
+
+#include "app/Password.h"
+#include "app/windows/DialogoDatos.h"
+
+#include <QLineEdit>
+
+namespace valto {
+namespace {
+
+// Takes the next answer into `answer`; false when none is queued.
+template <typename T>
+bool Next(std::deque<T>& queue, T& answer)
+{
+    if (queue.empty())
+        return false;
+    answer = std::move(queue.front());
+    queue.pop_front();
+    return true;
+}
+
+}  // namespace
+
+void ScriptedPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
+{
+    shown.push_back({title, text, icon});
+}
+
+QString ScriptedPrompts::OpenImagePath(const QString& folder)
+{
+    openFolders.push_back(folder);
+    QString path;
+    Next(openPaths_, path);
+    return path;
+}
+
+QString ScriptedPrompts::SaveImagePath(const QString& folder, const QString& name)
+{
+    saveFolders.push_back(folder);
+    saveNames.push_back(name);
+    QString path;
+    Next(savePaths_, path);
+    return path;
+}
+
+int ScriptedPrompts::AskParameter(const ParameterSpec& spec)
+{
+    askedParameters.push_back(spec);
+    Typed answer{true, {}};
+    Next(parameters_, answer);
+    TDataDialog dialog;
+    dialog.SetupDataDialog(spec);
+    if (answer.cancel) {
+        dialog.CancelBtnDataDlgClick();
+    } else {
+        dialog.EditDataDlg()->setText(answer.text);
+        dialog.OKBtnDataDlgClick();
+    }
+    return dialog.result();
+}
+
+int ScriptedPrompts::AskScale()
+{
+    ++scaleQuestions;
+    int result = 2;
+    Next(scales_, result);
+    return result;
+}
+
+void ScriptedPrompts::AskPassword(TPasswordDlg& dialog)
+{
+    ++passwordQuestions;
+    Typed answer{true, {}};
+    Next(passwords_, answer);
+    if (answer.cancel) {
+        dialog.reject();
+        return;
+    }
+    dialog.Password()->setText(answer.text);
+    dialog.OKBtnClick();
+}
+
+int ScriptedPrompts::RunModal(QDialog& dialog)
+{
+    modalForms.push_back(dialog.objectName());
+    std::function<int(QDialog&)> action;
+    if (!Next(modals_, action))
+        return QDialog::Rejected;
+    return action(dialog);
+}
+
+}  // namespace valto

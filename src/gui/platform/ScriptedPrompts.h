@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace valto {
+
+// Prompts for tests and scripted runs: every question takes the next queued
+// answer, and every message is recorded instead of shown. An empty queue
+// answers as a user who cancels would.
+class ScriptedPrompts : public Prompts {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        MessageIcon icon;
+    };
+
+    // Answers of the file dialogs; an empty path cancels.
+    void QueueOpenPath(const QString& path) { openPaths_.push_back(path); }
+    void QueueSavePath(const QString& path) { savePaths_.push_back(path); }
+    // The text typed into the next parameter dialog before "OK".
+    void QueueParameterText(const QString& text) { parameters_.push_back({false, text}); }
+    // "Cancel" in the next parameter dialog.
+    void QueueParameterCancel() { parameters_.push_back({true, {}}); }
+    // The result of the next scale dialog (2 cancels).
+    void QueueScale(int result) { scales_.push_back(result); }
+    // The text typed into the password dialog before "OK", or "Cancel".
+    void QueuePassword(std::optional<QString> typed) { passwords_.push_back({!typed, typed.value_or(QString())}); }
+    // What the user does in the next other modal form: the action gets the
+    // form, as if shown, and returns its result code.
+    void QueueModal(std::function<int(QDialog&)> action) { modals_.push_back(std::move(action)); }
+
+    void Show(const QString& title, const QString& text, MessageIcon icon) override;
+    QString OpenImagePath(const QString& folder) override;
+    QString SaveImagePath(const QString& folder, const QString& name) override;
+    // Sets up a real TDataDialog, types the queued text and presses "OK"
+    // (or "Cancel"), so the dialog's own rules give the result.
+    int AskParameter(const ParameterSpec& spec) override;
+    int AskScale() override;
+    void AskPassword(TPasswordDlg& dialog) override;
+    int RunModal(QDialog& dialog) override;
+
+    // What the program asked and showed.
+    std::vector<Message> shown;
+    std::vector<ParameterSpec> askedParameters;
+    QStringList openFolders;
+    QStringList saveFolders;
+    QStringList saveNames;
+    QStringList modalForms;  // object names of the forms shown modally
+    int scaleQuestions = 0;
+    int passwordQuestions = 0;
+
+private:
+    struct Typed {
+        bool cancel;
+        QString text;
+    };
+
+    std::deque<QString> openPaths_;
+    std::deque<QString> savePaths_;
+    std::deque<Typed> parameters_;
+    std::deque<int> scales_;
+    std::deque<Typed> passwords_;
+    std::deque<std::function<int(QDialog&)>> modals_;
+};
+
+}  // namespace valto

@@ -1,0 +1,59 @@
+// valto-screenshot SMEAR.bmp OUT.png: the main window as a user sees it
+// after opening a smear image, rendered to a PNG for the documentation.
+#include "app/Main.h"
+#include "app/windows/Image.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VALTO"));
+    QApplication::setApplicationName(QStringLiteral("VALTO"));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: valto-screenshot SMEAR.bmp OUT.png\n");
+        return 2;
+    }
+    const QString smear = QString::fromLocal8Bit(argv[1]);
+    const QString out = QString::fromLocal8Bit(argv[2]);
+
+    valto::ScriptedPrompts prompts;
+    valto::TVALTOMain mainWindow(prompts);
+    mainWindow.CreateForms();
+    mainWindow.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+    mainWindow.show();
+    mainWindow.TimerTimer();
+
+    prompts.QueueOpenPath(smear);
+    prompts.QueueScale(1000);
+    mainWindow.Action(QStringLiteral("ArchivoAbririmagen"))->trigger();
+    if (!prompts.shown.empty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(prompts.shown.front().text));
+        return 1;
+    }
+    // A negative of the smear beside it, when that command is built.
+    if (QAction* negative = mainWindow.Action(QStringLiteral("EfectosNegativo")))
+        negative->trigger();
+    const auto windows = mainWindow.ClientArea()->subWindowList();
+    if (!windows.isEmpty())
+        windows.front()->move(12, 12);
+    if (windows.size() > 1)
+        windows.back()->move(windows.front()->geometry().right() + 24, 60);
+    mainWindow.SetStatusText(QStringLiteral("Bienvenidos al Morvanel"));
+
+    int status = 1;
+    QTimer::singleShot(800, [&] {
+        status = mainWindow.grab().save(out) ? 0 : 1;
+        QApplication::quit();
+    });
+    application.exec();
+    return status;
+}
