@@ -1,5 +1,9 @@
 #include "operations/ImageOperations.h"
 
+#include "filters/ArithmeticMean.h"
+#include "filters/ConvolutionMasks.h"
+#include "filters/DirectionalSmoothing.h"
+#include "filters/OrderStatistics.h"
 #include "histogram/Histogram.h"
 #include "imaging/Equalisations.h"
 #include "imaging/Noise.h"
@@ -168,6 +172,72 @@ const std::vector<ImageOperation>& Table()
          .status = "Igualacion logaritmica del histograma de la imagen", .params = {}, .run = LogarithmicEqualisation,
          .needsHistogram = true},
         // --- Filtros ---
+        {.action = "FiltrosPasabajas", .menuItem = "fltPasabajas", .category = "Filtros", .caption = "Pasa &Bajas",
+         .itemCaption = {}, .hint = "Filtro pasa bajas sobre la imagen", .itemHint = {},
+         .status = "Filtro Pasa Bajas. Esta operación puede tardar unos minutos...", .params = {},
+         .run = LowPassFilter},
+        {.action = "FiltrosPasaaltas", .menuItem = "fltPasaaltas", .category = "Filtros", .caption = "Pasa &Altas",
+         .itemCaption = {}, .hint = "Filtro pasa altas de la imagen", .itemHint = {},
+         .status = "Filtro Pasa Altas. Esta operación puede tardar unos minutos...", .params = {},
+         .run = HighPassFilter},
+        {.action = "FiltrosGaussiana", .menuItem = "fltGaussiana", .category = "Filtros",
+         .caption = "Máscara &Gaussiana", .itemCaption = {}, .hint = "Filtro con máscara gaussiana", .itemHint = {},
+         .status = "Filtro de Máscara Gaussiana. Esta operación puede tardar unos minutos...", .params = {},
+         .run = GaussianFilter},
+        {.action = "FiltrosSuave", .menuItem = "fltSuave", .category = "Filtros", .caption = "&Suavizado Direccional",
+         .itemCaption = {}, .hint = "Filtro suave", .itemHint = {},
+         .status = "Filtro de Suavizado Direccional. Esta operación puede tardar unos minutos...", .params = {},
+         .run = DirectionalFilter},
+        {.action = "FiltrosMediana", .menuItem = "fltMediana", .category = "Filtros", .caption = "&Mediana",
+         .itemCaption = {}, .hint = "Filtro de la mediana", .itemHint = {},
+         .status = "Filtro de la Mediana. Esta operación puede tardar unos minutos...", .params = {},
+         .run = MedianFilter},
+        {.action = "FiltrosOutlier", .menuItem = "fltOutlier", .category = "Filtros", .caption = "&Outlier",
+         .itemCaption = {}, .hint = "Filtro Outlier", .itemHint = {},
+         .status = "Filtro Outlier. Esta operación puede tardar unos minutos...",
+         .params = {{.dialogCaption = "Valor del ruido", .label = "Ruido: (0 a 255)", .lower = 0, .upper = 255,
+                     .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
+         .run = OutlierFilter},
+        // The next three sit in the submenu "&Punto" (hint "Filtros de punto").
+        {.action = "FiltrosPMedio", .menuItem = "fltPMedio", .category = "Filtros", .caption = "&Punto Medio",
+         .itemCaption = {}, .hint = "Filtro del punto medio", .itemHint = {},
+         .status = "Filtro del Punto Medio. Esta operación puede tardar unos minutos...", .params = {},
+         .run = MidPointFilter},
+        {.action = "FiltrosPMaximo", .menuItem = "fltPMax", .category = "Filtros", .caption = "Punto Ma&ximo",
+         .itemCaption = {}, .hint = "Filtro del punto máximo", .itemHint = {},
+         .status = "Filtro del Punto Máximo. Esta operación puede tardar unos minutos...", .params = {},
+         .run = MaximumFilter},
+        {.action = "FiltrosPMinimo", .menuItem = "fltPMin", .category = "Filtros", .caption = "Punto M&inimo",
+         .itemCaption = {}, .hint = "Filtro del punto mínimo", .itemHint = {},
+         .status = "Filtro del Punto Mínimo. Esta operación puede tardar unos minutos...", .params = {},
+         .run = MinimumFilter},
+        // The six means sit in the submenu "Media &Aritmética"; the misspelt
+        // "aritméica" hints and the unaccented captions are the menu's own.
+        {.action = "FiltrosAritm1", .menuItem = "fltAritm1", .category = "Filtros", .caption = "Aritmetica &1",
+         .itemCaption = {}, .hint = "Filtro de la media aritméica 1", .itemHint = {},
+         .status = "Filtro de la Media Aritmética 1. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean1},
+        {.action = "FiltrosAritm2", .menuItem = "fltAritm2", .category = "Filtros", .caption = "Aritmética &2",
+         .itemCaption = "Aritmetica &2", .hint = "Filtro de la media aritmética 2",
+         .itemHint = "Filtro de la media aritméica 2",
+         .status = "Filtro de la Media Aritmética 2. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean2},
+        {.action = "FiltrosAritm3", .menuItem = "fltAritm3", .category = "Filtros", .caption = "Aritmética &3",
+         .itemCaption = {}, .hint = "Filtro de la media aritmética 3", .itemHint = {},
+         .status = "Filtro de la Media Aritmética 3. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean3},
+        {.action = "FiltrosAritm4", .menuItem = "fltAritm4", .category = "Filtros", .caption = "Aritmética &4",
+         .itemCaption = {}, .hint = {}, .itemHint = {},
+         .status = "Filtro de la Media Aritmética 4. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean4},
+        {.action = "FiltrosAritm5", .menuItem = "fltAritm5", .category = "Filtros", .caption = "Aritmética &5",
+         .itemCaption = {}, .hint = "Filtro de la media aritmética 5", .itemHint = {},
+         .status = "Filtro de la Media Aritmética 5. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean5},
+        {.action = "FiltrosAritm6", .menuItem = "fltAritm6", .category = "Filtros", .caption = "Aritmética &6",
+         .itemCaption = {}, .hint = "Filtro de la media aritmética 6", .itemHint = {},
+         .status = "Filtro de la Media Aritmética 6. Esta operación puede tardar unos minutos...", .params = {},
+         .run = ArithmeticMean6},
         // --- Morfologia ---
     };
     return table;
