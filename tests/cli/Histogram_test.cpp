@@ -55,8 +55,8 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() /
-                  ("valto-histogram-cli-" + std::to_string(::getpid()) + "-" + info->name());
+        folder_ =
+            fs::temp_directory_path() / ("valto-histogram-cli-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }

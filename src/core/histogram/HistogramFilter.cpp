@@ -103,8 +103,7 @@ HistogramResult FilterAndRestoreStatus(const Picture& picture, std::string_view 
 
 }  // namespace
 
-HistogramResult FilterPictureHistogram(const Picture& picture, int n, HistogramFilterMode mode,
-                                       OperationContext& ctx)
+HistogramResult FilterPictureHistogram(const Picture& picture, int n, HistogramFilterMode mode, OperationContext& ctx)
 {
     return FilterAndRestoreStatus(picture, FilterStatusText, ctx,
                                   [&](const GreyHistogram& h) { return FilterHistogram(h, n, mode); });

@@ -57,8 +57,7 @@ inline constexpr std::string_view FilterAlphaStatusText = "Filtrando el histogra
 // counts), its bins then replaced by the filtered ones. The status text
 // shows "Filtrando el histograma" (or "..., 2da implementacion") meanwhile
 // and is put back afterwards.
-HistogramResult FilterPictureHistogram(const Picture& picture, int n, HistogramFilterMode mode,
-                                       OperationContext& ctx);
+HistogramResult FilterPictureHistogram(const Picture& picture, int n, HistogramFilterMode mode, OperationContext& ctx);
 HistogramResult FilterPictureHistogramAlpha(const Picture& picture, float alpha, OperationContext& ctx);
 
 }  // namespace valto

@@ -40,7 +40,8 @@ TEST(FilterHistogram, WindowExamples)
     const Row rows[] = {
         {"mean at bin 0 counts the missing neighbour as 0", spikes, 1, HistogramFilterMode::Mean,
          {{0, (0.0f + 0.3f + 0.6f) / 3.0f}, {1, (0.3f + 0.6f + 0.0f) / 3.0f}, {2, 0.6f / 3.0f}}},
-        {"mean at bin 255", spikes, 1, HistogramFilterMode::Mean, {{255, (0.0f + 0.3f) / 3.0f}, {254, (0.0f + 0.0f + 0.3f) / 3.0f}}},
+        {"mean at bin 255", spikes, 1, HistogramFilterMode::Mean,
+         {{255, (0.0f + 0.3f + 0.0f) / 3.0f}, {254, (0.0f + 0.0f + 0.3f) / 3.0f}}},
         {"mean spreads a spike over the window", spikes, 2, HistogramFilterMode::Mean,
          {{98, 0.9f / 5.0f}, {102, 0.9f / 5.0f}, {103, 0.0f}, {97, 0.0f}}},
         {"median removes a lone spike", spikes, 1, HistogramFilterMode::Median, {{99, 0.0f}, {100, 0.0f}, {101, 0.0f}}},

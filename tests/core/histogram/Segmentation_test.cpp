@@ -70,9 +70,9 @@ TEST(ThresholdByCriticalPoints, ClassesOfEveryGrey)
 TEST(ThresholdByCriticalPoints, ColourPixelsAreRepaintedByTheirGreyValue)
 {
     Picture source(3, 1);
-    source.SetColour(0, 0, MakeColour(10, 20, 30));    // grey 20
-    source.SetColour(1, 0, MakeColour(255, 0, 200));   // grey 151
-    source.SetColour(2, 0, MakeColour(130, 130, 131)); // grey 130
+    source.SetColour(0, 0, MakeColour(10, 20, 30));     // grey 20
+    source.SetColour(1, 0, MakeColour(255, 0, 200));    // grey 151
+    source.SetColour(2, 0, MakeColour(130, 130, 131));  // grey 130
     Picture destination(7, 7);
     ThresholdByCriticalPoints(List{60, 200}, List{19, 130, 241}, source, destination);
     EXPECT_EQ(destination.Width(), 3);
