@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <vector>
 
 namespace valto {
 namespace {
@@ -30,13 +29,17 @@ std::int32_t HalfCircle(int g)
 // digits on large pictures; that is the contrast's own arithmetic and is kept.
 float SinglePrecisionMean(const Picture& picture)
 {
+    // The grey value of every component sum, as a float: one load per pixel
+    // that runs beside the chain of dependent additions, which sets the pace.
+    std::array<float, 766> greyBySum{};
+    for (std::size_t total = 0; total < greyBySum.size(); ++total)
+        greyBySum[total] = static_cast<float>(total / 3);
     const int width = picture.Width();
-    std::vector<std::uint8_t> greys(static_cast<std::size_t>(width));
     float sum = 0.0f;
     for (int y = 0; y < picture.Height(); ++y) {
-        ReadGreyRow(picture, y, greys.data());
-        for (int x = 0; x < width; ++x)
-            sum += static_cast<float>(greys[static_cast<std::size_t>(x)]);
+        const std::uint8_t* p = picture.Row(y);
+        for (int x = 0; x < width; ++x, p += 3)
+            sum += greyBySum[static_cast<std::size_t>(p[0] + p[1] + p[2])];
     }
     const auto count = static_cast<std::int64_t>(width) * picture.Height();
     return sum / static_cast<float>(count);
