@@ -22,7 +22,8 @@ void GammaNoise(const Picture& source, Picture& result, effectsdata& data, Opera
 
 // "Gau&ssiano", variance v = RealParam1, mean m = RealParam2, Alfa =
 // IntParam1: g = truncate(g + m + R cos(theta) + 0.5), R from v. From the
-// state 0 the draws are 0 and 346: R = 0 (u = 1), so mean 0 keeps grey 100.
+// state 1 with v = 25 and m = 0, two pixels of grey 100 draw 346, 130 (n =
+// 0.07) and 10982, 1090 (n = -2.49) and become 100 and 98.
 void GaussianNoise(const Picture& source, Picture& result, effectsdata& data, OperationContext& ctx);
 
 // "E&xponencial negativo", variance v = RealParam1, mean m = RealParam2,
