@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace valto {
 namespace {
@@ -36,7 +37,12 @@ float ReadRealText(std::string_view text)
         text.remove_prefix(1);
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    (void)end;
+    if (ec == std::errc::result_out_of_range) {
+        // Too large for single precision reads as infinite, so that "OK"
+        // brings it to the limit; too small reads as 0.
+        const double wide = std::strtod(std::string(text.substr(0, static_cast<std::size_t>(end - text.data()))).c_str(), nullptr);
+        return std::abs(wide) >= 1.0 ? static_cast<float>(std::copysign(HUGE_VAL, wide)) : 0.0f;
+    }
     if (ec != std::errc())
         return 0.0f;
     return value;
@@ -98,7 +104,9 @@ std::optional<float> DecodeResult(const ParameterSpec& spec, int result)
         return 0.0f;
     if (spec.whole)
         return static_cast<float>(result);
-    return static_cast<float>(result) * (1.0f / static_cast<float>(spec.stepsPerUnit));
+    // R x 0.01 (or 0.001, 0.1) computed in double and stored in single
+    // precision: the nearest float to R / steps.
+    return static_cast<float>(result * (1.0 / spec.stepsPerUnit));
 }
 
 bool StoreParameter(const ParameterSpec& spec, int result, effectsdata& data)

@@ -58,8 +58,9 @@ int OkResult(const ParameterSpec& spec, std::string_view text, int position);
 int CancelResult(const ParameterSpec& spec);
 
 // The decoded value of a result R: empty when R < lower - 1 (cancelled), 0
-// when R = lower - 1, otherwise R for whole numbers and R * (1 / steps) in
-// single precision for real ones (contrast R = 150 gives 1.5f = 150 * 0.01f).
+// when R = lower - 1, otherwise R for whole numbers and R x (1 / steps)
+// stored in single precision for real ones (contrast R = 5 gives 0.05f, the
+// float nearest to 0.05, not 5 * 0.01f).
 std::optional<float> DecodeResult(const ParameterSpec& spec, int result);
 
 // Decodes R and stores the value in its field of `data`; false when cancelled.

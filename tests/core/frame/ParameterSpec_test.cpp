@@ -32,6 +32,7 @@ TEST(TDataDialogResult, OkAndCancelCodes)
         {"contrast 1.5", Contrast, "1.5", 150},
         {"contrast text reads as 0", Contrast, "x", -1},
         {"contrast -3 is the lower limit", Contrast, "-3", -1},
+        {"contrast beyond single precision is the upper limit", Contrast, "1e39", 25500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -50,7 +51,11 @@ TEST(TDataDialogResult, DecodingAndStoring)
     EXPECT_TRUE(StoreParameter(Brightness, 17, data));
     EXPECT_EQ(data.IntParam1, 17);
     EXPECT_TRUE(StoreParameter(Contrast, 150, data));
-    EXPECT_EQ(data.RealParam1, 150 * 0.01f);
+    EXPECT_EQ(data.RealParam1, 1.5f);
+    // The float nearest to R / 100, which 5 * 0.01f is not.
+    EXPECT_TRUE(StoreParameter(Contrast, 5, data));
+    EXPECT_EQ(data.RealParam1, 0.05f);
+    EXPECT_NE(data.RealParam1, 5 * 0.01f);
     EXPECT_TRUE(StoreParameter(Contrast, -1, data));
     EXPECT_EQ(data.RealParam1, 0.0f);
     EXPECT_FALSE(StoreParameter(Contrast, -2, data));
