@@ -72,5 +72,7 @@ const std::vector<Command>& Commands();
 int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunObjects(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunMeasure(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace valto::cli

@@ -24,11 +24,11 @@ const std::vector<Command>& Commands()
          "valto-cli segment IN.bmp OUT.bmp\nPrints {\"classes\": [...], \"minima\": [...]}.", RunSegment},
         {"objects", "binarise, label or outline the objects of one grey class",
          "valto-cli objects (binarize|label|contour) --class C IN.bmp OUT.bmp\nPrints {\"lastLabel\": N}.",
-         nullptr},
+         RunObjects},
         {"measure", "shape, size and hole ratio of a contour image",
          "valto-cli measure IN.bmp\n"
          "Prints {\"shape\": CODE, \"size\": N, \"sizeAll\": N, \"holeRatio\": R}.",
-         nullptr},
+         RunMeasure},
         {"analyze", "the image analysis of a smear picture",
          "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp", nullptr},
         {"nuclei", "the nuclei count of a smear picture",
