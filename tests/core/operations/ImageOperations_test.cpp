@@ -1,0 +1,111 @@
+// The table of image commands as a whole: every action valto-cli names is
+// there once, and every row behaves as an image operation must.
+#include "operations/ImageOperations.h"
+
+#include "imaging/BitmapFile.h"
+#include "imaging/Pixel.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace valto {
+namespace {
+
+// The actions of `valto-cli apply` whose families are built.
+const char* const CliActions[] = {
+    "EfectosGrises", "EfectosBrillo", "EfectosContraste", "EfectosNegativo", "EfectosEscalon",
+    "EfectosParabPos", "EfectosParabNeg", "EfectosChimenea", "RuidosGamma", "RuidosGauss", "RuidosExpNeg",
+    "RuidosRayleigh", "RuidosChepina", "RuidosUniforme", "RuidosCoherente", "IgualasHistograma",
+    "IgualasExponencial", "IgualasRayleigh", "IgualasCubica", "IgualasLogaritmo", "FiltrosPasabajas",
+    "FiltrosPasaaltas", "FiltrosGaussiana", "FiltrosSuave", "FiltrosMediana", "FiltrosOutlier", "FiltrosPMedio",
+    "FiltrosPMaximo", "FiltrosPMinimo", "FiltrosAritm1", "FiltrosAritm2", "FiltrosAritm3", "FiltrosAritm4",
+    "FiltrosAritm5", "FiltrosAritm6",
+};
+
+TEST(ImageOperations, EveryCliActionIsInTheTableOnce)
+{
+    std::map<std::string, int> seen;
+    for (const ImageOperation& op : ImageOperations())
+        ++seen[std::string(op.action)];
+    for (const char* action : CliActions) {
+        SCOPED_TRACE(action);
+        EXPECT_EQ(seen[action], 1);
+        ASSERT_NE(FindImageOperation(action), nullptr);
+        EXPECT_EQ(FindImageOperation(action)->action, action);
+    }
+    EXPECT_EQ(FindImageOperation("NoSuchAction"), nullptr);
+}
+
+TEST(ImageOperations, RowsAreComplete)
+{
+    std::set<std::string> menuItems;
+    for (const ImageOperation& op : ImageOperations()) {
+        SCOPED_TRACE(std::string(op.action));
+        EXPECT_FALSE(op.menuItem.empty());
+        EXPECT_TRUE(menuItems.insert(std::string(op.menuItem)).second) << "menu item named twice";
+        EXPECT_FALSE(op.category.empty());
+        EXPECT_FALSE(op.caption.empty());
+        EXPECT_FALSE(op.status.empty());
+        EXPECT_NE(op.run, nullptr);
+        for (const ParameterSpec& spec : op.params) {
+            SCOPED_TRACE(spec.dialogCaption);
+            EXPECT_FALSE(spec.dialogCaption.empty());
+            EXPECT_FALSE(spec.label.empty());
+            EXPECT_NE(spec.field, Field::None);
+            EXPECT_GT(spec.stepsPerUnit, 0);
+            const DialogSteps steps = SetupSteps(spec);
+            EXPECT_LE(steps.lower, steps.position);
+            EXPECT_LE(steps.position, steps.upper);
+            // The default is not read as a cancel.
+            effectsdata data;
+            EXPECT_TRUE(StoreParameter(spec, DefaultResult(spec), data));
+        }
+    }
+}
+
+// Every operation, with its defaults and then with each value at its upper
+// limit, leaves its source alone, keeps the size, writes a grey picture and
+// steps the progress once per row.
+TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
+{
+    const Picture source = ReadBitmapFile(std::string(VALTO_GOLDEN_DIR) + "/apply/input.bmp");
+    const Picture original = source;
+    struct Counter : Progress {
+        int steps = 0;
+        int maximum = -1;
+        void Step() override { ++steps; }
+        void SetMaximum(int m) override { maximum = m; }
+    };
+    for (const ImageOperation& op : ImageOperations()) {
+        for (const bool upper : {false, true}) {
+            SCOPED_TRACE(std::string(op.action) + (upper ? " at the upper limits" : " with the defaults"));
+            effectsdata data;
+            for (const ParameterSpec& spec : op.params) {
+                const int result = upper ? SetupSteps(spec).upper : DefaultResult(spec);
+                ASSERT_TRUE(StoreParameter(spec, result == 0 ? SetupSteps(spec).lower - 1 : result, data));
+            }
+            Counter progress;
+            SilentSink sink;
+            OperationContext ctx{progress, sink, RandomState{7}};
+            const Picture result = RunOperation(op, source, data, ctx);
+            EXPECT_EQ(source, original);
+            ASSERT_EQ(result.Width(), source.Width());
+            ASSERT_EQ(result.Height(), source.Height());
+            EXPECT_EQ(progress.maximum, source.Height());
+            EXPECT_EQ(progress.steps, source.Height());
+            bool grey = true;
+            for (int y = 0; y < result.Height() && grey; ++y)
+                for (int x = 0; x < result.Width() && grey; ++x) {
+                    const PixelValues v = ReadPixel(result, x, y);
+                    grey = v.red == v.green && v.green == v.blue;
+                }
+            EXPECT_TRUE(grey);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace valto
