@@ -277,7 +277,7 @@ void TVALTOMain::BuildOpcionesMenu()
 
     for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
                              "MenuFiltrosOpciones", "MenuMorfologia"}) {
-        Menu(Text(name))->menuAction()->setEnabled(false);
+        Menu(Text(name))->setEnabled(false);
     }
     HideAdvancedMenus();
 }
@@ -486,6 +486,9 @@ TChild* TVALTOMain::ActiveImageWindow() const
     return qobject_cast<TChild*>(area_->currentSubWindow());
 }
 
+// A submenu's enabled state is set on the menu itself, which its item
+// follows: set on the item alone, it would come back on when the main window
+// is enabled at the end of the start-up pause.
 void TVALTOMain::EnableImageCommands()
 {
     for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
@@ -493,7 +496,7 @@ void TVALTOMain::EnableImageCommands()
         Action(Text(name))->setEnabled(true);
     for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
                              "OpcionesHistogram", "MenuMorfologia"})
-        Menu(Text(name))->menuAction()->setEnabled(true);
+        Menu(Text(name))->setEnabled(true);
 }
 
 void TVALTOMain::DisableImageCommands()
@@ -505,7 +508,7 @@ void TVALTOMain::DisableImageCommands()
     // works without an image.
     for (const char* name :
          {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones", "OpcionesHistogram"})
-        Menu(Text(name))->menuAction()->setEnabled(false);
+        Menu(Text(name))->setEnabled(false);
 }
 
 void TVALTOMain::ShowAdvancedMenus()

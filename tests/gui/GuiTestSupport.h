@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/Main.h"
+#include "imaging/Picture.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace valto::test {
+
+// The main window as the program makes it at start-up, with its forms, the
+// start-up pause already over and every dialog answered by `prompts`.
+struct MainFixture {
+    ScriptedPrompts prompts;
+    std::unique_ptr<TVALTOMain> main;
+
+    explicit MainFixture(bool pauseOver = true);
+    QAction* Action(const char* name) const;
+    bool MenuEnabled(const char* name) const;
+    bool MenuVisible(const char* name) const;
+    // Opens `path` through "&Abrir imagen..." with the given magnification.
+    void Open(const QString& path, int magnification = 1000);
+    int ChildCount() const;
+};
+
+// A picture whose pixels all differ, so that a wrong row or channel shows.
+Picture Gradient(int width, int height);
+void WritePicture(const QString& path, const Picture& picture);
+// An 8-bit palette bitmap whose palette entry i is (i, 255 - i, i / 2) and
+// whose pixel (x, y) uses entry (x + 3 * y) % 256.
+void WritePaletteBitmap(const QString& path, int width, int height);
+void WriteBytes(const QString& path, const QByteArray& bytes);
+
+}  // namespace valto::test
+
+// Each test program gets settings of its own in a fresh folder, so that no
+// test reads or writes the user's settings.
+#define VALTO_GUI_TEST_MAIN(TestClass)                                                                                 \
+    int main(int argc, char* argv[])                                                                                   \
+    {                                                                                                                  \
+        QTemporaryDir config;                                                                                          \
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                                            \
+        QStandardPaths::setTestModeEnabled(true);                                                                      \
+        QApplication application(argc, argv);                                                                          \
+        QApplication::setOrganizationName(QStringLiteral("VALTO"));                                                    \
+        QApplication::setApplicationName(QStringLiteral("VALTO"));                                                     \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

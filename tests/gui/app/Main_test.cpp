@@ -1,0 +1,421 @@
+#include "GuiTestSupport.h"
+
+#include "app/About.h"
+#include "app/Password.h"
+#include "app/Settings.h"
+#include "app/okcancl1.h"
+#include "app/windows/Image.h"
+#include "app/windows/Unidad_Colores.h"
+#include "history/BuscaID.h"
+#include "history/histbueno.h"
+#include "morphology/Unidad_EE.h"
+#include "prediagnosis/Wizard.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QUrl>
+
+using namespace valto;
+using namespace valto::test;
+
+namespace {
+
+QStringList Names(const QList<QAction*>& actions)
+{
+    QStringList names;
+    for (const QAction* action : actions)
+        names << action->objectName();
+    return names;
+}
+
+}  // namespace
+
+// Records the addresses the about box hands to the system's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+class MainTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    // Qt reports hidden items as disabled, so their enabled state shows once
+    // the advanced options are on.
+    static void ShowAdvanced(MainFixture& f)
+    {
+        f.prompts.QueuePassword(QStringLiteral("brondex"));
+        f.Action("PWOptions")->trigger();
+    }
+
+    QString SmallPicture(const char* name)
+    {
+        const QString path = dir_.filePath(QString::fromUtf8(name));
+        WritePicture(path, Gradient(12, 9));
+        return path;
+    }
+
+private slots:
+    void StartsDisabledUntilTheTimerFires()
+    {
+        MainFixture f(false);
+        QVERIFY(!f.main->isEnabled());
+        QVERIFY(f.main->Timer().isActive());
+        QCOMPARE(f.main->Timer().interval(), 2501);
+        f.main->TimerTimer();
+        QVERIFY(f.main->isEnabled());
+        QVERIFY(!f.main->Timer().isActive());
+    }
+
+    void MainWindowLooksAsDesigned()
+    {
+        MainFixture f;
+        QCOMPARE(f.main->windowTitle(), QStringLiteral("V A L T O"));
+        QCOMPARE(f.main->StatusText(), QStringLiteral("Bienvenidos al Morvanel"));
+        QCOMPARE(f.main->findChild<QLabel*>(QStringLiteral("StatusPanel0"))->width(), 475);
+        QProgressBar* bar = f.main->ProgressBar();
+        QCOMPARE(bar->size(), QSize(200, 13));
+        QVERIFY(bar->isHidden());
+        QVERIFY(!bar->isEnabled());
+        QCOMPARE(bar->toolTip(), QStringLiteral("Procesando..."));
+        const MainWindowState& state = f.main->State();
+        QCOMPARE(state.ResultCounter, 1);
+        QCOMPARE(state.ResultBaseName, QStringLiteral("Untitled"));
+        QVERIFY(!state.WizardMode);
+        QVERIFY(state.ImageReportText.isEmpty());
+        QVERIFY(!state.LastImageFolder.isEmpty());
+    }
+
+    void ActionsStartAsDesigned_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("visible");
+        const struct {
+            const char* name;
+            bool enabled;
+            bool visible;
+        } rows[] = {
+            {"ArchivoAbririmagen", true, true},    {"ArchivoGuardarimagen", false, true},
+            {"ArchivoGuardarimagencomo", false, true}, {"ArchivoCerrarimagen", false, true},
+            {"PWOptions", true, true},             {"ArchivoSalir", true, true},
+            {"OpcionesHistorial", true, true},     {"OpcionesPredPasoaPaso", true, true},
+            {"OpcionesPatrons", true, true},       {"AyudaAcercade", true, true},
+            {"VentanaMosaico", false, true},       {"VentanaCascada", false, true},
+            {"VentanaArreglaIconos", false, true}, {"AyudaContenido", true, true},
+            {"AyudaIndice", true, true},
+            // Qt reports a hidden action as disabled.
+            {"OpcionesBinariza", false, false},    {"OpcionesEtiqueta", false, false},
+            {"OpcionesContornos", false, false},   {"OpcionesNumNucleos", false, false},
+            {"OpcionesHistograma", false, false},  {"OpcionesCierraHisto", false, false},
+            {"N5Opciones", false, false},          {"N6Opciones", false, false},
+            {"N3", false, false},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.name) << row.enabled << row.visible;
+    }
+
+    void ActionsStartAsDesigned()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, enabled);
+        QFETCH(bool, visible);
+        MainFixture f;
+        QAction* action = f.main->findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->isEnabled(), enabled);
+        QCOMPARE(action->isVisible(), visible);
+    }
+
+    void AdvancedSubmenusStartOffAndHidden_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones",
+                                 "MenuRuidosOpciones", "MenuFiltrosOpciones", "MenuMorfologia"})
+            QTest::newRow(name) << QString::fromUtf8(name);
+    }
+
+    void AdvancedSubmenusStartOffAndHidden()
+    {
+        QFETCH(QString, name);
+        MainFixture f;
+        QMenu* menu = f.main->Menu(name);
+        QVERIFY(menu);
+        QVERIFY(!menu->menuAction()->isVisible());
+        ShowAdvanced(f);
+        QVERIFY(menu->menuAction()->isVisible());
+        QVERIFY(!menu->menuAction()->isEnabled());
+    }
+
+    void CaptionsHintsAndShortcuts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("hint");
+        QTest::addColumn<QString>("shortcut");
+        const struct {
+            const char* name;
+            const char* caption;
+            const char* hint;
+            const char* shortcut;
+        } rows[] = {
+            {"ArchivoAbririmagen", "&Abrir imagen...", "Abrir una imagen", "Ctrl+A"},
+            {"ArchivoGuardarimagen", "&Guardar imagen", "Guardar imagen", "Ctrl+G"},
+            {"ArchivoGuardarimagencomo", "G&uardar imagen como...", "Guardar imagen como...", ""},
+            {"ArchivoCerrarimagen", "&Cerrar imagen", "Cerrar la imagen", "Ctrl+F4"},
+            {"PWOptions", "Activar Opciones Avanzadas", "", ""},
+            {"ArchivoSalir", "&Salir", "Salir", "Ctrl+S"},
+            {"OpcionesHistorial", "&Historial Clinico", "Historial clìnico", "Ctrl+H"},
+            {"OpcionesPredPasoaPaso", "Prediagnostico Paso a Paso", "Cierra el historial", ""},
+            {"OpcionesHistograma", "&Ver histograma", "Muestra el histograma de la imagen", "Ctrl+M"},
+            {"OpcionesCierraHisto", "Cerrar His&tograma", "Cierra el histograma", ""},
+            {"OpcionesFltHisto", "Filtra el Histograma &1", "Filtra el histograma de la imagen", ""},
+            {"OpcionesFltHisto2", "Filtra el Histograma &2", "2da implementacion para filtrar el histograma", ""},
+            {"MorfologiaCreaEE", "Crear Elemento Estructura", "", ""},
+            {"OpcionesBinariza", "&Binarizacion de los objetos",
+             "Binarizado de los objetos de la imagen por reconocimiento de formas", ""},
+            {"OpcionesEtiqueta", "&Etiquetado de los objetos",
+             "Etiquetado de los objetos de la imagen por reconocimiento de formas", ""},
+            {"OpcionesContornos", "&Contornos de los objetos", "Detecta los contornos de los objetos de la imagen",
+             ""},
+            {"OpcionesNumNucleos", "Numero de Nucleos", "", ""},
+            {"OpcionesPatrons", "&Análisis de Imagen", "Detecta los patrones relevantes de la imagen", ""},
+            {"VentanaMosaico", "&Mosaico", "Acomoda las ventanas en mosaico", ""},
+            {"VentanaCascada", "&Cascada", "Acomoda las ventanas en cascada", ""},
+            {"VentanaArreglaIconos", "&Arregla iconos", "Arregla los iconos", ""},
+            {"AyudaContenido", "&Contenido", "Contenido", "F1"},
+            {"AyudaIndice", "&Indice", "Indice", ""},
+            {"AyudaAcercade", "&Acerca de...", "Acerca de", "Ctrl+Alt+A"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << QString::fromUtf8(row.name) << QString::fromUtf8(row.caption)
+                                    << QString::fromUtf8(row.hint) << QString::fromUtf8(row.shortcut);
+    }
+
+    void CaptionsHintsAndShortcuts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QString, hint);
+        QFETCH(QString, shortcut);
+        MainFixture f;
+        QAction* action = f.main->Action(name);
+        QVERIFY(action);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->statusTip(), hint);
+        QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+    }
+
+    void MenusKeepTheirOrder()
+    {
+        MainFixture f;
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuArchivo"))->actions()),
+                 QStringList({"ArchivoAbririmagen", "ArchivoGuardarimagen", "ArchivoGuardarimagencomo",
+                              "ArchivoCerrarimagen", "N1Archivo", "PWOptions", "N4", "ArchivoSalir"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuOpciones"))->actions()),
+                 QStringList({"OpcionesHistorial", "OpcionesPredPasoaPaso", "N3Opciones", "OpcionesHistogram",
+                              "N5Opciones", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
+                              "MenuFiltrosOpciones", "MenuMorfologia", "N6Opciones", "OpcionesBinariza",
+                              "OpcionesEtiqueta", "OpcionesContornos", "N3", "OpcionesNumNucleos",
+                              "OpcionesPatrons"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("OpcionesHistogram"))->actions()),
+                 QStringList({"OpcionesHistograma", "OpcionesCierraHisto", "OpcionesFltHisto", "OpcionesFltHisto2"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuVentana"))->actions()),
+                 QStringList({"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuAyuda"))->actions()),
+                 QStringList({"AyudaContenido", "AyudaIndice", "N2Ayuda", "AyudaAcercade"}));
+        const QStringList morphology = Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions());
+        QCOMPARE(morphology.mid(0, 3), QStringList({"MorfologiaCreaEE", "N1Morfologia", "Erosin1"}));
+        const QStringList filters = Names(f.main->Menu(QStringLiteral("MenuFiltrosOpciones"))->actions());
+        QCOMPARE(filters.mid(filters.size() - 2), QStringList({"MenuFiltrosPunto", "MenuFiltrosMArit"}));
+        QCOMPARE(f.main->Menu(QStringLiteral("MenuFiltrosPunto"))->menuAction()->statusTip(),
+                 QStringLiteral("Filtros de punto"));
+    }
+
+    void ToolBarKeepsItsOrder()
+    {
+        MainFixture f;
+        QStringList buttons;
+        for (QAction* action : f.main->ToolBar()->actions())
+            buttons << (action->isSeparator() ? QStringLiteral("|")
+                                              : f.main->ToolBar()->widgetForAction(action)->objectName());
+        QCOMPARE(buttons, QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "|", "|",
+                                       "ToolButton14", "ToolButton15", "|", "ToolButton10", "Prediagnostico", "|",
+                                       "ToolButton12"}));
+        QVERIFY(f.main->ToolBar()->findChild<QWidget*>(QStringLiteral("ToolButton14"))->isHidden());
+        QVERIFY(!f.main->ToolBar()->findChild<QWidget*>(QStringLiteral("ToolButton3"))->isEnabled());
+        QCOMPARE(f.main->findChild<QAction*>(QStringLiteral("Prediagnostico"))->statusTip(),
+                 QStringLiteral("Prediagnostico Paso a Paso"));
+    }
+
+    void EveryTableRowHasItsActionInItsMenu()
+    {
+        MainFixture f;
+        for (const ImageOperation& op : ImageOperations()) {
+            const QString name = QString::fromUtf8(op.action.data(), qsizetype(op.action.size()));
+            QAction* action = f.main->Action(name);
+            QVERIFY2(action, qPrintable(name));
+            QCOMPARE(action->text(), QString::fromUtf8(op.MenuCaption().data(), qsizetype(op.MenuCaption().size())));
+            QCOMPARE(action->statusTip(), QString::fromUtf8(op.MenuHint().data(), qsizetype(op.MenuHint().size())));
+            QVERIFY2(!action->associatedObjects().isEmpty(), qPrintable(name + " sits in no menu"));
+        }
+        // Every advanced family has its menu whether or not its rows exist yet.
+        for (const char* menu : {"MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
+                                 "MenuFiltrosOpciones", "MenuFiltrosPunto", "MenuFiltrosMArit", "MenuMorfologia",
+                                 "Erosin1"})
+            QVERIFY2(f.main->Menu(QString::fromUtf8(menu)), menu);
+    }
+
+    void FirstOpenEnablesTheImageCommands()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("first.bmp"));
+        QCOMPARE(f.ChildCount(), 1);
+        for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
+                                 "ArchivoGuardarimagencomo", "ArchivoCerrarimagen"})
+            QVERIFY2(f.Action(name)->isEnabled(), name);
+        for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones",
+                                 "MenuFiltrosOpciones", "OpcionesHistogram", "MenuMorfologia"})
+            QVERIFY2(!f.MenuVisible(name), name);  // visibility belongs to the advanced options
+        ShowAdvanced(f);
+        for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones",
+                                 "MenuFiltrosOpciones", "OpcionesHistogram", "MenuMorfologia"})
+            QVERIFY2(f.MenuEnabled(name), name);
+    }
+
+    void CloseImageDisablesButLeavesMorphology()
+    {
+        MainFixture f;
+        ShowAdvanced(f);
+        f.Open(SmallPicture("close.bmp"));
+        f.Action("ArchivoCerrarimagen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.ChildCount(), 0);
+        for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
+                                 "ArchivoGuardarimagencomo", "ArchivoCerrarimagen"})
+            QVERIFY2(!f.Action(name)->isEnabled(), name);
+        for (const char* name :
+             {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
+              "OpcionesHistogram"})
+            QVERIFY2(!f.MenuEnabled(name), name);
+        QVERIFY(f.MenuEnabled("MenuMorfologia"));
+    }
+
+    void CloseImageWithAnotherWindowOpenKeepsTheCommands()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("one.bmp"));
+        f.Open(SmallPicture("two.bmp"));
+        f.Action("ArchivoCerrarimagen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.ChildCount(), 1);
+        QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
+    }
+
+    void PopupCloseLeavesTheCommandsEnabledAndSaveThenDoesNothing()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("popup.bmp"));
+        TChild* child = f.main->ActiveImageWindow();
+        QVERIFY(child);
+        child->Action(QStringLiteral("VentanaCerrar"))->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.ChildCount(), 0);
+        QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
+        f.Action("ArchivoGuardarimagen")->trigger();
+        f.Action("ArchivoGuardarimagencomo")->trigger();
+        QVERIFY(f.prompts.saveFolders.isEmpty());
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void StatusPanelShowsTheHints()
+    {
+        MainFixture f;
+        f.Action("ArchivoAbririmagen")->showStatusText(f.main.get());
+        QCOMPARE(f.main->StatusText(), QStringLiteral("Abrir una imagen"));
+    }
+
+    void FormsAreMadeOnceInOrderAndHidden()
+    {
+        MainFixture f;
+        QStringList order;
+        for (QObject* child : f.main->children())
+            if (auto* dialog = qobject_cast<QDialog*>(child)) {
+                order << dialog->objectName();
+                QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
+            }
+        QCOMPARE(order, QStringList({"Crea_EE", "Colores", "HistorialClinico", "IDBusca", "Win_Wizard",
+                                     "PasswordDlg", "OKBottomDlg"}));
+        QVERIFY(qobject_cast<TOKBottomDlg*>(f.main->Win_Wizard()));
+    }
+
+    void AboutBoxOpensThePageAndStaysOpenUntilOk()
+    {
+        MainFixture f;
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "Open");
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "Open");
+        bool stayedOpen = false;
+        QStringList texts;
+        f.prompts.QueueModal([&](QDialog& dialog) -> int {
+            auto& box = dynamic_cast<TAboutBox&>(dialog);
+            texts << box.windowTitle() << box.AboutTitleLbl()->text() << box.AboutVerLbl()->text()
+                  << box.AboutValtositeLabel()->toolTip() << box.AboutValtositeLabel()->text();
+            const bool enabled = box.isEnabled();
+            QTest::mouseClick(box.AboutValtositeLabel(), Qt::LeftButton);
+            stayedOpen = enabled && box.result() == 0 && box.isEnabled();
+            box.AboutOKButton()->click();
+            return box.result();
+        });
+        f.Action("AyudaAcercade")->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+        QCOMPARE(f.prompts.modalForms, QStringList({"AboutBox"}));
+        QCOMPARE(texts, QStringList({"Morvanel", "VALTO - Morvanel", "Versión 1.0", "Página web del proyecto",
+                                     ProjectWebPage()}));
+        QVERIFY(stayedOpen);
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened.front(), QUrl(ProjectWebPage()));
+        // The box is destroyed when closed; the next command makes a fresh one.
+        QVERIFY(f.main->findChildren<TAboutBox*>().isEmpty());
+    }
+
+    void SalirClosesEveryWindowWithoutAQuestion()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("s1.bmp"));
+        f.Open(SmallPicture("s2.bmp"));
+        f.Action("ArchivoSalir")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.main->isVisible());
+        QCOMPARE(f.ChildCount(), 0);
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void ArrangeIconsPutsMinimisedWindowsAtTheBottom()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("icon.bmp"));
+        TChild* child = f.main->ActiveImageWindow();
+        child->showMinimized();
+        child->move(40, 40);
+        f.Action("VentanaArreglaIconos")->trigger();
+        QCOMPARE(child->geometry().bottom() + 1, f.main->ClientArea()->viewport()->height());
+        QCOMPARE(child->x(), 0);
+    }
+};
+
+VALTO_GUI_TEST_MAIN(MainTest)
+#include "Main_test.moc"

@@ -1,0 +1,175 @@
+#include "GuiTestSupport.h"
+
+#include "app/windows/DialogoDatos.h"
+#include "platform/UpDown.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using namespace valto;
+using namespace valto::test;
+
+namespace {
+
+ParameterSpec Brightness()
+{
+    return {.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255, .upper = 255,
+            .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1};
+}
+
+ParameterSpec Contrast()
+{
+    return {.dialogCaption = "Contraste de la imagen", .label = "Contraste: (0.0 a 255.0)", .lower = 0.0,
+            .upper = 255.0, .initial = 1.0, .initialText = "1.0", .whole = false, .stepsPerUnit = 100,
+            .field = Field::RealParam1};
+}
+
+}  // namespace
+
+class DataDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void OkAndCancelGiveTheResultCode_data()
+    {
+        QTest::addColumn<bool>("contrast");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("result");
+        QTest::newRow("brightness 0") << false << false << QStringLiteral("0") << -256;
+        QTest::newRow("brightness 17") << false << false << QStringLiteral("17") << 17;
+        QTest::newRow("brightness -40") << false << false << QStringLiteral("-40") << -40;
+        QTest::newRow("brightness 300 is the limit") << false << false << QStringLiteral("300") << 255;
+        QTest::newRow("brightness cancel") << false << true << QString() << -257;
+        QTest::newRow("contrast 1.0") << true << false << QStringLiteral("1.0") << 100;
+        QTest::newRow("contrast 0") << true << false << QStringLiteral("0") << -1;
+        QTest::newRow("contrast 300 is the limit") << true << false << QStringLiteral("300") << 25500;
+        QTest::newRow("contrast text is 0") << true << false << QStringLiteral("mucho") << -1;
+        QTest::newRow("contrast cancel") << true << true << QString() << -2;
+    }
+
+    void OkAndCancelGiveTheResultCode()
+    {
+        QFETCH(bool, contrast);
+        QFETCH(bool, cancel);
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        TDataDialog dialog;
+        dialog.SetupDataDialog(contrast ? Contrast() : Brightness());
+        if (cancel) {
+            dialog.CancelBtnDataDlgClick();
+        } else {
+            dialog.EditDataDlg()->setText(typed);
+            dialog.OKBtnDataDlgClick();
+        }
+        QCOMPARE(dialog.result(), result);
+    }
+
+    void SetupShowsTheQuestion()
+    {
+        TDataDialog dialog;
+        QVERIFY(!dialog.HlpBtnDataDlg()->isEnabled());
+        dialog.SetupDataDialog(Contrast());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Contraste de la imagen"));
+        QCOMPARE(dialog.LabelDataDlg()->text(), QStringLiteral("Contraste: (0.0 a 255.0)"));
+        QCOMPARE(dialog.LabelDataDlg()->font().pixelSize(), 13);
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1.0"));
+        QCOMPARE(dialog.EditDataDlg()->selectedText(), QStringLiteral("1.0"));
+        QCOMPARE(dialog.StepsPerUnit(), 100);
+        QCOMPARE(dialog.UpDnDataDlg()->Lower(), 0);
+        QCOMPARE(dialog.UpDnDataDlg()->Upper(), 25500);
+        QCOMPARE(dialog.UpDnDataDlg()->Position(), 100);
+        QVERIFY(!dialog.UpDnDataDlg()->Associate());
+        QVERIFY(!dialog.HlpBtnDataDlg()->isEnabled());
+    }
+
+    void RealArrowsFollowTheirOwnRule()
+    {
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Contrast());
+        dialog.UpDnDataDlg()->ClickUp();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1.01"));
+        QCOMPARE(dialog.UpDnDataDlg()->Position(), 101);
+        dialog.EditDataDlg()->setText(QStringLiteral("0.0"));
+        dialog.UpDnDataDlg()->ClickDown();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("0"));
+        QCOMPARE(dialog.UpDnDataDlg()->Position(), 0);
+    }
+
+    void WholeArrowsMoveTheTiedNumber()
+    {
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Brightness());
+        QCOMPARE(dialog.UpDnDataDlg()->Associate(), dialog.EditDataDlg());
+        dialog.UpDnDataDlg()->ClickUp();
+        dialog.UpDnDataDlg()->ClickUp();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("2"));
+        QTest::keyClick(dialog.EditDataDlg(), Qt::Key_Down);
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1"));
+        dialog.OKBtnDataDlgClick();
+        QCOMPARE(dialog.result(), 1);
+    }
+
+    void EndingResetsTheDialog()
+    {
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Contrast());
+        dialog.OKBtnDataDlgClick();
+        QCOMPARE(dialog.result(), 100);
+        QVERIFY(dialog.windowTitle().isEmpty());
+        QVERIFY(dialog.EditDataDlg()->text().isEmpty());
+        QVERIFY(dialog.LabelDataDlg()->text().isEmpty());
+        QCOMPARE(dialog.StepsPerUnit(), 0);
+        QCOMPARE(dialog.UpDnDataDlg()->Upper(), 0);
+        QCOMPARE(dialog.UpDnDataDlg()->Position(), 0);
+        QCOMPARE(dialog.UpDnDataDlg()->Associate(), dialog.EditDataDlg());
+    }
+
+    void EscAndTheCloseBoxActAsCancel()
+    {
+        {
+            TDataDialog dialog;
+            dialog.SetupDataDialog(Brightness());
+            QTimer::singleShot(0, &dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); });
+            QCOMPARE(dialog.exec(), -257);
+        }
+        {
+            TDataDialog dialog;
+            dialog.SetupDataDialog(Contrast());
+            QTimer::singleShot(0, &dialog, [&] { dialog.close(); });
+            QCOMPARE(dialog.exec(), -2);
+        }
+        {
+            TDataDialog dialog;
+            dialog.SetupDataDialog(Contrast());
+            QTimer::singleShot(0, &dialog, [&] {
+                dialog.EditDataDlg()->setText(QStringLiteral("2.5"));
+                QTest::keyClick(dialog.EditDataDlg(), Qt::Key_Return);  // "OK" is the default button
+            });
+            QCOMPARE(dialog.exec(), 250);
+        }
+    }
+
+    void NumbersUseTheSystemDecimalSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Contrast());
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1,0"));
+        dialog.UpDnDataDlg()->ClickUp();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1,01"));
+        dialog.EditDataDlg()->setText(QStringLiteral("1,5"));
+        dialog.OKBtnDataDlgClick();
+        QCOMPARE(dialog.result(), 150);
+    }
+};
+
+VALTO_GUI_TEST_MAIN(DataDialogTest)
+#include "DialogoDatos_test.moc"

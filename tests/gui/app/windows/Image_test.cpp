@@ -1,0 +1,300 @@
+#include "GuiTestSupport.h"
+
+#include "app/windows/Image.h"
+#include "imaging/BitmapFile.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+
+using namespace valto;
+using namespace valto::test;
+
+class ImageTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    QString WriteGradient(const QString& name, int width = 12, int height = 9)
+    {
+        WritePicture(Path(name), Gradient(width, height));
+        return Path(name);
+    }
+
+    static int BitCount(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray header = file.read(30);
+        return static_cast<unsigned char>(header[28]) | (static_cast<unsigned char>(header[29]) << 8);
+    }
+
+private slots:
+    void IsUntitledComparesTheFirstEightLettersBeforeTheDot_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("untitled");
+        QTest::newRow("result") << QStringLiteral("Untitled3.bmp") << true;
+        QTest::newRow("plain") << QStringLiteral("Untitled.bmp") << true;
+        QTest::newRow("no extension") << QStringLiteral("Untitled") << true;
+        QTest::newRow("longer name") << QStringLiteral("UntitledXYZ.bmp") << true;
+        QTest::newRow("lower case") << QStringLiteral("untitled.bmp") << false;
+        QTest::newRow("shorter") << QStringLiteral("Untitle.bmp") << false;
+        QTest::newRow("dot inside") << QStringLiteral("Unti.tled.bmp") << false;
+        QTest::newRow("file name") << QStringLiteral("a.bmp") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+
+    void IsUntitledComparesTheFirstEightLettersBeforeTheDot()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, untitled);
+        QCOMPARE(IsUntitled(caption), untitled);
+    }
+
+    void OpeningShowsTheFileWithItsMagnification()
+    {
+        MainFixture f;
+        const QString path = WriteGradient(QStringLiteral("celulas.bmp"), 37, 21);
+        f.Open(path, 1260);
+        TChild* child = f.main->ActiveImageWindow();
+        QVERIFY(child);
+        QCOMPARE(child->Caption(), QStringLiteral("celulas.bmp"));
+        QCOMPARE(child->Hint(), QStringLiteral("Imagen celulas.bmp"));
+        QCOMPARE(child->Magnification(), 1260);
+        QCOMPARE(child->ImagePath(), path);
+        QCOMPARE(child->LastLabel(), -1);
+        QCOMPARE(child->ClassValue(), -1);
+        QCOMPARE(child->GetPicture(), Gradient(37, 21));
+        QCOMPARE(f.main->State().LastImageFolder, dir_.path());
+        QCOMPARE(f.prompts.openFolders.size(), 1);
+        QCOMPARE(f.prompts.scaleQuestions, 1);
+    }
+
+    void WindowShowsTheWholePictureAndCannotBeResized()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("fit.bmp"), 160, 90));
+        TChild* child = f.main->ActiveImageWindow();
+        QCOMPARE(child->minimumSize(), child->maximumSize());
+        QCOMPARE(child->size(), child->minimumSize());
+        QCOMPARE(child->Image()->size(), QSize(160, 90));
+        QVERIFY(child->rect().contains(child->Image()->geometry()));
+        child->resize(child->width() + 50, child->height() + 30);
+        QCOMPARE(child->size(), child->minimumSize());
+    }
+
+    void CancellingTheFileDialogAsksNothingElse()
+    {
+        MainFixture f;
+        f.prompts.QueueOpenPath(QString());
+        f.Action("ArchivoAbririmagen")->trigger();
+        QCOMPARE(f.prompts.scaleQuestions, 0);
+        QCOMPARE(f.ChildCount(), 0);
+    }
+
+    void CancellingTheScaleOpensNothing()
+    {
+        MainFixture f;
+        const QString before = f.main->State().LastImageFolder;
+        f.Open(WriteGradient(QStringLiteral("cancel.bmp")), 2);
+        QCOMPARE(f.ChildCount(), 0);
+        QCOMPARE(f.main->State().LastImageFolder, before);
+        QVERIFY(!f.Action("ArchivoGuardarimagen")->isEnabled());
+    }
+
+    void AnEightBitFileOpensAsTwentyFourBitsAndSavesAsTwentyFour()
+    {
+        MainFixture f;
+        const QString path = Path(QStringLiteral("paleta.bmp"));
+        WritePaletteBitmap(path, 7, 5);
+        QCOMPARE(BitCount(path), 8);
+        f.Open(path);
+        TChild* child = f.main->ActiveImageWindow();
+        QVERIFY(child);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 7; ++x) {
+                const int i = (x + 3 * y) % 256;
+                const std::uint8_t* p = child->GetPicture().Row(y) + 3 * x;
+                QCOMPARE(int(p[0]), i);
+                QCOMPARE(int(p[1]), 255 - i);
+                QCOMPARE(int(p[2]), i / 2);
+            }
+        const Picture opened = child->GetPicture();
+        // "&Guardar imagen" on an opened file replaces it without a question.
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QVERIFY(f.prompts.saveFolders.isEmpty());
+        QVERIFY(f.prompts.shown.empty());
+        QCOMPARE(BitCount(path), 24);
+        QCOMPARE(ReadBitmapFile(path.toStdString()), opened);
+    }
+
+    void BrokenFilesAreRefusedWithTheirReason_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const std::vector<std::uint8_t> good = EncodeBitmap(Gradient(10, 8));
+        const QByteArray whole(reinterpret_cast<const char*>(good.data()), qsizetype(good.size()));
+        QByteArray huge = whole.left(54);
+        huge[18] = char(0x20);  // width 20000 (0x4E20)
+        huge[19] = char(0x4E);
+        huge[22] = char(0x20);  // height 20000
+        huge[23] = char(0x4E);
+        QTest::newRow("not a bitmap") << QStringLiteral("texto.bmp") << QByteArray("hola, esto no es una imagen")
+                                      << QStringLiteral("not a bitmap file");
+        QTest::newRow("empty") << QStringLiteral("vacio.bmp") << QByteArray() << QStringLiteral("not a bitmap file");
+        QTest::newRow("truncated rows") << QStringLiteral("corto.bmp") << whole.left(54 + 3 * 32)
+                                        << QStringLiteral("truncated bitmap, 3 of 8 rows");
+        QTest::newRow("truncated header") << QStringLiteral("cabecera.bmp") << whole.left(20)
+                                          << QStringLiteral("truncated bitmap header");
+        QTest::newRow("too large") << QStringLiteral("enorme.bmp") << huge << QStringLiteral("picture too large");
+    }
+
+    void BrokenFilesAreRefusedWithTheirReason()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        MainFixture f;
+        const QString path = Path(name);
+        WriteBytes(path, bytes);
+        f.Open(path);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        const ScriptedPrompts::Message& message = f.prompts.shown.front();
+        QVERIFY2(message.text.startsWith(path + QStringLiteral(": ") + reason), qPrintable(message.text));
+        QCOMPARE(message.icon, MessageIcon::Error);
+        QCOMPARE(f.ChildCount(), 0);
+        QVERIFY(f.main->findChildren<TChild*>().isEmpty());
+        QVERIFY(!f.Action("ArchivoGuardarimagen")->isEnabled());
+        QVERIFY(!f.MenuEnabled("MenuEfectosOpciones"));
+    }
+
+    void AFileThatVanishedIsRefused()
+    {
+        MainFixture f;
+        const QString path = Path(QStringLiteral("borrado.bmp"));
+        f.Open(path);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().text, path + QStringLiteral(": no such file"));
+        QCOMPARE(f.ChildCount(), 0);
+    }
+
+    void ResultWindowsAreNumberedForTheWholeRun()
+    {
+        MainFixture f;
+        const QString source = dir_.path() + QStringLiteral("/a.bmp");
+        TChild* first = f.main->OpenResultWindow(source, Gradient(4, 3), 800);
+        QCOMPARE(first->Caption(), QStringLiteral("Untitled1.bmp"));
+        QCOMPARE(first->ImagePath(), dir_.path() + QStringLiteral("/Untitled1.bmp"));
+        QCOMPARE(first->Hint(), QStringLiteral("Imagen Untitled1.bmp"));
+        QCOMPARE(first->Magnification(), 800);
+        QCOMPARE(first->LastLabel(), -1);
+        QCOMPARE(first->ClassValue(), -1);
+        QCOMPARE(first->GetPicture(), Gradient(4, 3));
+        first->close();
+        TChild* second = f.main->OpenResultWindow(QStringLiteral("objetos"), Gradient(2, 2), 0);
+        QCOMPARE(second->Caption(), QStringLiteral("Untitled2.bmp"));
+        QCOMPARE(second->ImagePath(), QStringLiteral("Untitled2.bmp"));
+        QCOMPARE(f.main->State().ResultCounter, 3);
+        QCOMPARE(second->minimumSize(), second->maximumSize());
+    }
+
+    void SavingAnUntitledWindowAsksForAName()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("a.bmp")));
+        f.main->OpenResultWindow(dir_.path() + QStringLiteral("/a.bmp"), Gradient(6, 5), 0);
+        f.Action("ArchivoGuardarimagen")->trigger();  // cancelled: nothing written
+        QCOMPARE(f.prompts.saveNames, QStringList({"Untitled1.bmp"}));
+        QVERIFY(!QFile::exists(dir_.path() + QStringLiteral("/Untitled1.bmp")));
+
+        const QString target = Path(QStringLiteral("b.bmp"));
+        f.prompts.QueueSavePath(target);
+        f.Action("ArchivoGuardarimagen")->trigger();
+        TChild* child = f.main->ActiveImageWindow();
+        QCOMPARE(child->Caption(), QStringLiteral("b.bmp"));
+        QCOMPARE(child->ImagePath(), target);
+        QCOMPARE(child->Hint(), QStringLiteral("Imagen Untitled1.bmp"));
+        QCOMPARE(f.main->State().LastImageFolder, dir_.path());
+        QCOMPARE(ReadBitmapFile(target.toStdString()), Gradient(6, 5));
+        QCOMPARE(BitCount(target), 24);
+
+        QFile::remove(target);
+        f.Action("ArchivoGuardarimagen")->trigger();  // now written there without a dialog
+        QCOMPARE(f.prompts.saveNames.size(), 2);
+        QCOMPARE(ReadBitmapFile(target.toStdString()), Gradient(6, 5));
+    }
+
+    void AFileNamedUntitledIsUntitledButLowerCaseIsNot()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("Untitled.bmp")));
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(f.prompts.saveNames, QStringList({"Untitled.bmp"}));
+
+        QDir(dir_.path()).mkdir(QStringLiteral("lower"));
+        const QString lower = dir_.path() + QStringLiteral("/lower/untitled.bmp");
+        WritePicture(lower, Gradient(3, 3));
+        f.Open(lower);
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(f.prompts.saveNames.size(), 1);
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void AFailedSaveKeepsTheCaptionAndPath()
+    {
+        MainFixture f;
+        const QString path = WriteGradient(QStringLiteral("keep.bmp"));
+        f.Open(path);
+        const QString target = dir_.path() + QStringLiteral("/no/such/folder/x.bmp");
+        f.prompts.QueueSavePath(target);
+        f.Action("ArchivoGuardarimagencomo")->trigger();
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QVERIFY2(f.prompts.shown.front().text.startsWith(target + QStringLiteral(": ")),
+                 qPrintable(f.prompts.shown.front().text));
+        TChild* child = f.main->ActiveImageWindow();
+        QCOMPARE(child->Caption(), QStringLiteral("keep.bmp"));
+        QCOMPARE(child->ImagePath(), path);
+    }
+
+    void PopupHasEveryItemInOrder()
+    {
+        TChild child;
+        QStringList items;
+        for (QAction* action : child.ChildPopup()->actions())
+            items << action->objectName();
+        QCOMPARE(items, QStringList({"VentanaCerrar", "N1", "Histogram", "NumObjetos", "VerObjetos", "DetectForma",
+                                     "DetectTama", "DetectCelHolRate"}));
+        QCOMPARE(child.Action(QStringLiteral("DetectTama"))->text(), QStringLiteral("Detecta el &tamaño"));
+        QCOMPARE(child.Action(QStringLiteral("NumObjetos"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        QCOMPARE(child.Caption(), QStringLiteral("Untitled"));
+        QCOMPARE(child.Hint(), QStringLiteral("Imagen "));
+        QCOMPARE(child.Magnification(), 0);
+    }
+
+    void ClosingFreesTheHistogramCache()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("cache.bmp")));
+        TChild* child = f.main->ActiveImageWindow();
+        child->StoreHistogram(ComputeHistogram(child->GetPicture()));
+        QVERIFY(child->CachedHistogram());
+        QPointer<TChild> watch(child);
+        child->close();
+        QVERIFY(!watch.isNull());  // destroyed on the next turn of the event loop
+        QVERIFY(!child->CachedHistogram());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(watch.isNull());
+    }
+};
+
+VALTO_GUI_TEST_MAIN(ImageTest)
+#include "Image_test.moc"
