@@ -47,10 +47,9 @@ int main(int argc, char* argv[])
         windows.front()->move(12, 12);
     if (windows.size() > 1)
         windows.back()->move(windows.front()->geometry().right() + 24, 60);
-    mainWindow.SetStatusText(QStringLiteral("Bienvenidos al Morvanel"));
-
     int status = 1;
     QTimer::singleShot(800, [&] {
+        mainWindow.SetStatusText(QStringLiteral("Bienvenidos al Morvanel"));
         status = mainWindow.grab().save(out) ? 0 : 1;
         QApplication::quit();
     });

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Makes docs/screenshot.png: the main window with a blood-smear image open
+# (and its negative beside it), rendered under a virtual X display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake --preset release -G Ninja >/dev/null
+cmake --build --preset release --target valto-screenshot -j "$(nproc)" >/dev/null
+smear=../shared/datasets/bccd/bccd-001.bmp
+[ -f "$smear" ] || { echo "The smear image $smear is missing." >&2; exit 1; }
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+# Settings of its own, so the user's are neither read nor changed.
+XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1600x1000x24" \
+    build/release/valto-screenshot "$smear" docs/screenshot.png
+echo "Wrote docs/screenshot.png"
