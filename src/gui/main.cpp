@@ -3,6 +3,7 @@
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 
@@ -37,6 +38,12 @@ int main(int argc, char* argv[])
         prompts.SetParent(&mainWindow);
         auto* splash = new valto::TSplash;
         mainWindow.CreateForms();
+        // Centred first, so that a desktop that does not maximise still shows it whole.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->availableGeometry();
+            mainWindow.resize(area.size() * 4 / 5);
+            mainWindow.move(area.center() - mainWindow.rect().center());
+        }
         mainWindow.showMaximized();
         splash->show();
         return application.exec();

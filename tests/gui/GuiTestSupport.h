@@ -38,13 +38,14 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
 }  // namespace valto::test
 
 // Each test program gets settings of its own in a fresh folder, so that no
-// test reads or writes the user's settings.
+// test reads or writes the user's settings and test programs running side by
+// side do not share them. (Qt's test mode of QStandardPaths would put every
+// program's settings in one shared folder.)
 #define VALTO_GUI_TEST_MAIN(TestClass)                                                                                 \
     int main(int argc, char* argv[])                                                                                   \
     {                                                                                                                  \
         QTemporaryDir config;                                                                                          \
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                                            \
-        QStandardPaths::setTestModeEnabled(true);                                                                      \
         QApplication application(argc, argv);                                                                          \
         QApplication::setOrganizationName(QStringLiteral("VALTO"));                                                    \
         QApplication::setApplicationName(QStringLiteral("VALTO"));                                                     \

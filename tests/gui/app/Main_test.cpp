@@ -3,6 +3,7 @@
 #include "app/About.h"
 #include "app/Password.h"
 #include "app/Settings.h"
+#include "app/VALTOSplash.h"
 #include "app/okcancl1.h"
 #include "app/windows/Image.h"
 #include "app/windows/Unidad_Colores.h"
@@ -402,6 +403,33 @@ private slots:
         QVERIFY(!f.main->isVisible());
         QCOMPARE(f.ChildCount(), 0);
         QVERIFY(f.prompts.shown.empty());
+    }
+
+    void SplashShowsItselfForItsTimeThenGoes()
+    {
+        QPointer<TSplash> splash = new TSplash;
+        splash->show();
+        QCOMPARE(splash->size(), QSize(400, 300));
+        QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(splash->SplashTimer().isActive());
+        QCOMPARE(splash->SplashTimer().interval(), 2500);
+        splash->SplashTimerTimer();
+        QVERIFY(!splash->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(splash.isNull());
+    }
+
+    void CoreMessagesAreShownExceptInTheWizard()
+    {
+        MainFixture f;
+        f.main->Messages().Show("Etiquetado", "Hay demasiados objetos", MessageIcon::Warning);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().title, QStringLiteral("Etiquetado"));
+        QCOMPARE(f.prompts.shown.front().text, QStringLiteral("Hay demasiados objetos"));
+        QCOMPARE(f.prompts.shown.front().icon, MessageIcon::Warning);
+        f.main->State().WizardMode = true;
+        f.main->Messages().Show("Etiquetado", "Hay demasiados objetos", MessageIcon::Warning);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
     }
 
     void ArrangeIconsPutsMinimisedWindowsAtTheBottom()
