@@ -4,6 +4,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -64,6 +65,7 @@ TDataDialog::TDataDialog(QWidget* parent)
     connect(ok_, &QPushButton::clicked, this, &TDataDialog::OKBtnDataDlgClick);
     connect(cancel_, &QPushButton::clicked, this, &TDataDialog::CancelBtnDataDlgClick);
     connect(upDown_, &UpDown::Clicked, this, &TDataDialog::UpDnDataDlgClick);
+    edit_->installEventFilter(this);
     Reset();
 }
 
@@ -135,6 +137,18 @@ void TDataDialog::done(int result)
 {
     QDialog::done(result);
     Reset();
+}
+
+bool TDataDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edit_ && event->type() == QEvent::KeyPress && !upDown_->Associate()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            UpDnDataDlgClick(key == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TDataDialog::hideEvent(QHideEvent* event)

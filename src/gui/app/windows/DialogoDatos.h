@@ -48,6 +48,8 @@ public:
 
 protected:
     void hideEvent(QHideEvent* event) override;
+    // The up and down keys in the edit box act as the arrows in real mode too.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Reset();

@@ -32,7 +32,9 @@ class DataDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void cleanup()
+    // Texts with "." are typed as a user of a "." locale would; one test
+    // switches to a "," locale on purpose.
+    void init()
     {
         QLocale::setDefault(QLocale::c());
     }
@@ -101,6 +103,13 @@ private slots:
         dialog.UpDnDataDlg()->ClickDown();
         QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("0"));
         QCOMPARE(dialog.UpDnDataDlg()->Position(), 0);
+        dialog.EditDataDlg()->setText(QStringLiteral("2.0"));
+        QTest::keyClick(dialog.EditDataDlg(), Qt::Key_Up);
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("2.01"));
+        dialog.EditDataDlg()->setText(QStringLiteral("254.995"));
+        dialog.UpDnDataDlg()->ClickUp();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("255"));
+        QCOMPARE(dialog.UpDnDataDlg()->Position(), 25500);
     }
 
     void WholeArrowsMoveTheTiedNumber()
