@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace valto {
 namespace {
 
@@ -53,17 +57,17 @@ void WholeRow(const Byte* above, const Byte* row, const Byte* below, int width, 
 // value (8 bits) times a coefficient (24 bits) is exact in double, and so is
 // the sum unless s and the product differ in size by more than 2^20 or so,
 // which no mask of the system comes near.
-inline float FusedAdd(float s, Byte g, float m)
+inline float FusedAdd(float s, float g, float m)
 {
     return static_cast<float>(static_cast<double>(s) + static_cast<double>(g) * static_cast<double>(m));
 }
 
 // The terms are added in the fixed order centre, then top left to bottom
 // right; the order matters, since each partial sum is rounded.
-void FusedRow(const Byte* above, const Byte* row, const Byte* below, int width, const Mask3x3& mask, Byte* out)
+void FusedRow(const float* above, const float* row, const float* below, int width, const Mask3x3& mask, Byte* out)
 {
     for (int x = 0; x < width; ++x) {
-        float s = static_cast<float>(row[x]) * mask[4];
+        float s = row[x] * mask[4];
         s = FusedAdd(s, above[x - 1], mask[0]);
         s = FusedAdd(s, above[x], mask[1]);
         s = FusedAdd(s, above[x + 1], mask[2]);
@@ -80,21 +84,40 @@ void FusedRow(const Byte* above, const Byte* row, const Byte* below, int width, 
 #define VALTO_FMA_ROW 1
 // The same sums with the processor's fused multiply-add, which rounds
 // s + g * m once, exactly as FusedAdd does, eight pixels at a time.
-__attribute__((target("avx2,fma"))) void FusedRowFma(const Byte* above, const Byte* row, const Byte* below, int width,
-                                                     const Mask3x3& mask, Byte* out)
+__attribute__((target("avx2,fma"))) void FusedRowFma(const float* above, const float* row, const float* below,
+                                                     int width, const Mask3x3& mask, Byte* out)
 {
-    const float m0 = mask[0], m1 = mask[1], m2 = mask[2], m3 = mask[3], m4 = mask[4];
-    const float m5 = mask[5], m6 = mask[6], m7 = mask[7], m8 = mask[8];
-    for (int x = 0; x < width; ++x) {
-        float s = static_cast<float>(row[x]) * m4;
-        s = std::fma(static_cast<float>(above[x - 1]), m0, s);
-        s = std::fma(static_cast<float>(above[x]), m1, s);
-        s = std::fma(static_cast<float>(above[x + 1]), m2, s);
-        s = std::fma(static_cast<float>(row[x - 1]), m3, s);
-        s = std::fma(static_cast<float>(row[x + 1]), m5, s);
-        s = std::fma(static_cast<float>(below[x - 1]), m6, s);
-        s = std::fma(static_cast<float>(below[x]), m7, s);
-        s = std::fma(static_cast<float>(below[x + 1]), m8, s);
+    __m256 m[9];
+    for (int k = 0; k < 9; ++k)
+        m[k] = _mm256_set1_ps(mask[k]);
+    const __m256 zero = _mm256_setzero_ps();
+    const __m256 top = _mm256_set1_ps(255.0f);
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        __m256 s = _mm256_mul_ps(_mm256_loadu_ps(row + x), m[4]);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(above + x - 1), m[0], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(above + x), m[1], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(above + x + 1), m[2], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(row + x - 1), m[3], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(row + x + 1), m[5], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x - 1), m[6], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x), m[7], s);
+        s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x + 1), m[8], s);
+        // max(zero, s) also turns a NaN into 0, as ClampToGrey does.
+        const __m256i whole = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zero, s), top));
+        const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
+    }
+    for (; x < width; ++x) {
+        float s = row[x] * mask[4];
+        s = std::fma(above[x - 1], mask[0], s);
+        s = std::fma(above[x], mask[1], s);
+        s = std::fma(above[x + 1], mask[2], s);
+        s = std::fma(row[x - 1], mask[3], s);
+        s = std::fma(row[x + 1], mask[5], s);
+        s = std::fma(below[x - 1], mask[6], s);
+        s = std::fma(below[x], mask[7], s);
+        s = std::fma(below[x + 1], mask[8], s);
         out[x] = ClampToGrey(s);
     }
 }
@@ -105,6 +128,29 @@ bool HasFma()
     return has;
 }
 #endif
+
+// The grey rows around the current row as floats, widened by one cell of 0
+// on both sides: each row is converted once and serves three output rows.
+class FloatRows {
+public:
+    explicit FloatRows(int width) : stride_(width + 2), rows_(3 * static_cast<std::size_t>(width + 2)) {}
+
+    // Stores the grey row (read from x = -1 to width) as row y.
+    void Put(int y, const Byte* grey)
+    {
+        float* row = Slot(y) - 1;
+        for (int x = 0; x < stride_; ++x)
+            row[x] = grey[x - 1];
+    }
+
+    const float* Row(int y) { return Slot(y); }
+
+private:
+    float* Slot(int y) { return rows_.data() + static_cast<std::size_t>((y % 3 + 3) % 3) * stride_ + 1; }
+
+    int stride_;
+    std::vector<float> rows_;
+};
 
 Mask3x3 Filled(float value)
 {
@@ -142,16 +188,29 @@ void ConvolveMask3x3(const Picture& source, Picture& result, const Mask3x3& mask
     // it was, which is the same as leaving the neighbour out.
     GreyRowWindow grey(source, 1, 1, 0);
     std::vector<Byte> out(static_cast<std::size_t>(width));
-    auto row = FusedRow;
-    if (WholeMask(mask))
-        row = WholeRow;
+    if (WholeMask(mask)) {
+        for (int y = 0; y < source.Height(); ++y) {
+            grey.MoveTo(y);
+            WholeRow(grey.Row(-1), grey.Row(0), grey.Row(1), width, mask, out.data());
+            WriteGreyRow(out.data(), result, y);
+            ctx.Step();
+        }
+        return;
+    }
+    auto fusedRow = FusedRow;
 #ifdef VALTO_FMA_ROW
-    else if (HasFma())
-        row = FusedRowFma;
+    if (HasFma())
+        fusedRow = FusedRowFma;
 #endif
+    FloatRows rows(width);
     for (int y = 0; y < source.Height(); ++y) {
         grey.MoveTo(y);
-        row(grey.Row(-1), grey.Row(0), grey.Row(1), width, mask, out.data());
+        if (y == 0) {
+            rows.Put(-1, grey.Row(-1));
+            rows.Put(0, grey.Row(0));
+        }
+        rows.Put(y + 1, grey.Row(1));
+        fusedRow(rows.Row(y - 1), rows.Row(y), rows.Row(y + 1), width, mask, out.data());
         WriteGreyRow(out.data(), result, y);
         ctx.Step();
     }

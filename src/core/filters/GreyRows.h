@@ -38,11 +38,16 @@ private:
     std::vector<std::uint8_t> storage_;  // the ring of rows, then one row of `fill`
 };
 
+// The grey values of row y, the same as ReadGreyRow gives, sixteen pixels at
+// a time where the processor can.
+void ToGreyRow(const Picture& picture, int y, std::uint8_t* grey);
+
 // Writes grey values as the grey pixels (g, g, g) of row y of `result`.
 void WriteGreyRow(const std::uint8_t* grey, Picture& result, int y);
 
 // Makes `result` the size of `source` when it is not already (the operation
-// frame hands over a copy of the source, which is).
+// frame hands over a copy of the source, which is); the filters then write
+// every pixel of it.
 void MatchSize(const Picture& source, Picture& result);
 
 }  // namespace valto

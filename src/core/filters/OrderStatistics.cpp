@@ -5,9 +5,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace valto {
 namespace {
@@ -24,24 +28,78 @@ struct RowTriple {
 
 // The statistic at one position, taken over the neighbours that exist: the
 // rule for borders, for pictures too narrow for the fast path and for the
-// rarely used ranks.
+// rarely used ranks. Missing neighbours enter the sort as 256, above every
+// grey value, so the v values that exist come first; a fixed network of 25
+// exchanges sorts the nine without a branch.
 Byte RankAt(const RowTriple& rows, int width, int x, int selector)
 {
     int values[9];
     int count = 0;
-    for (const Byte* row : {rows.above, rows.row, rows.below}) {
-        if (!row)
-            continue;
-        for (int column = std::max(x - 1, 0); column <= std::min(x + 1, width - 1); ++column)
-            values[count++] = row[column];
+    int k = 0;
+    for (const Byte* row : {rows.above, rows.row, rows.below})
+        for (int column = x - 1; column <= x + 1; ++column, ++k) {
+            const bool inside = row && column >= 0 && column < width;
+            values[k] = inside ? row[column] : 256;
+            count += inside ? 1 : 0;
+        }
+    static constexpr int network[25][2] = {{0, 3}, {1, 7}, {2, 5}, {4, 8}, {0, 7}, {2, 4}, {3, 8}, {5, 6}, {0, 2},
+                                           {1, 3}, {4, 5}, {7, 8}, {1, 4}, {3, 6}, {5, 7}, {0, 1}, {2, 4}, {3, 5},
+                                           {6, 8}, {2, 3}, {4, 5}, {6, 7}, {1, 2}, {3, 4}, {5, 6}};
+    for (const auto& pair : network) {
+        const int low = std::min(values[pair[0]], values[pair[1]]);
+        values[pair[1]] = std::max(values[pair[0]], values[pair[1]]);
+        values[pair[0]] = low;
     }
-    // At most nine values: an insertion sort is all it takes.
-    for (int i = 1; i < count; ++i)
-        for (int j = i; j > 0 && values[j - 1] > values[j]; --j)
-            std::swap(values[j - 1], values[j]);
     if (selector == MidPointSelector)
         return static_cast<Byte>((values[0] + values[count - 1]) / 2);
     return static_cast<Byte>(values[(count - 1) * selector / 8]);
+}
+
+// Byte lanes for the sweeps below: one byte at a time, or sixteen in an SSE2
+// register (every x86-64 processor has SSE2).
+struct OneByte {
+    static constexpr int lanes = 1;
+    using Lanes = Byte;
+    static Lanes Load(const Byte* p) { return *p; }
+    static void Store(Byte* p, Lanes v) { *p = v; }
+    static Lanes Min(Lanes a, Lanes b) { return a < b ? a : b; }
+    static Lanes Max(Lanes a, Lanes b) { return a < b ? b : a; }
+    static Lanes HalfSum(Lanes a, Lanes b) { return static_cast<Byte>((a + b) / 2); }
+};
+
+#ifdef __SSE2__
+struct SixteenBytes {
+    static constexpr int lanes = 16;
+    using Lanes = __m128i;
+    static Lanes Load(const Byte* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+    static void Store(Byte* p, Lanes v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    static Lanes Min(Lanes a, Lanes b) { return _mm_min_epu8(a, b); }
+    static Lanes Max(Lanes a, Lanes b) { return _mm_max_epu8(a, b); }
+    // The rounded-up average less the carry of odd sums: (a + b) / 2 truncated.
+    static Lanes HalfSum(Lanes a, Lanes b)
+    {
+        return _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+    }
+};
+#endif
+
+// Runs body(lanes, x) over from <= x < to, sixteen columns at a time where it can.
+template <typename Body>
+void Sweep(int from, int to, Body body)
+{
+    int x = from;
+#ifdef __SSE2__
+    for (; x + SixteenBytes::lanes <= to; x += SixteenBytes::lanes)
+        body(SixteenBytes{}, x);
+#endif
+    for (; x < to; ++x)
+        body(OneByte{}, x);
+}
+
+template <typename L>
+typename L::Lanes Median3(typename L::Lanes a, typename L::Lanes b, typename L::Lanes c)
+{
+    return L::Max(L::Min(a, b), L::Min(L::Max(a, b), c));
 }
 
 // Column-sorted rows: lo, mid and hi hold, for every column, the smallest,
@@ -53,7 +111,21 @@ public:
 
     void Sort(const RowTriple& rows, int width)
     {
-        SortColumns(rows.above, rows.row, rows.below, width, lo_.data(), mid_.data(), hi_.data());
+        Byte* lo = lo_.data();
+        Byte* mid = mid_.data();
+        Byte* hi = hi_.data();
+        Sweep(0, width, [&](auto lanes, int x) {
+            using L = decltype(lanes);
+            const auto a = L::Load(rows.above + x);
+            const auto b = L::Load(rows.row + x);
+            const auto c = L::Load(rows.below + x);
+            const auto low1 = L::Min(a, b);
+            const auto high1 = L::Max(a, b);
+            const auto top = L::Max(low1, c);
+            L::Store(lo + x, L::Min(low1, c));
+            L::Store(mid + x, L::Min(high1, top));
+            L::Store(hi + x, L::Max(high1, top));
+        });
     }
 
     // The median of nine is the median of the largest low, the middle mid
@@ -63,60 +135,46 @@ public:
         const Byte* lo = lo_.data();
         const Byte* mid = mid_.data();
         const Byte* hi = hi_.data();
-        for (int x = 1; x + 1 < width; ++x) {
-            const Byte a = std::max(std::max(lo[x - 1], lo[x]), lo[x + 1]);
-            const Byte b = Median3(mid[x - 1], mid[x], mid[x + 1]);
-            const Byte c = std::min(std::min(hi[x - 1], hi[x]), hi[x + 1]);
-            out[x] = Median3(a, b, c);
-        }
+        Sweep(1, width - 1, [&](auto lanes, int x) {
+            using L = decltype(lanes);
+            const auto a = L::Max(L::Max(L::Load(lo + x - 1), L::Load(lo + x)), L::Load(lo + x + 1));
+            const auto b = Median3<L>(L::Load(mid + x - 1), L::Load(mid + x), L::Load(mid + x + 1));
+            const auto c = L::Min(L::Min(L::Load(hi + x - 1), L::Load(hi + x)), L::Load(hi + x + 1));
+            L::Store(out + x, Median3<L>(a, b, c));
+        });
     }
 
     void Maximum(int width, Byte* out) const
     {
         const Byte* hi = hi_.data();
-        for (int x = 1; x + 1 < width; ++x)
-            out[x] = std::max(std::max(hi[x - 1], hi[x]), hi[x + 1]);
+        Sweep(1, width - 1, [&](auto lanes, int x) {
+            using L = decltype(lanes);
+            L::Store(out + x, L::Max(L::Max(L::Load(hi + x - 1), L::Load(hi + x)), L::Load(hi + x + 1)));
+        });
     }
 
     void Minimum(int width, Byte* out) const
     {
         const Byte* lo = lo_.data();
-        for (int x = 1; x + 1 < width; ++x)
-            out[x] = std::min(std::min(lo[x - 1], lo[x]), lo[x + 1]);
+        Sweep(1, width - 1, [&](auto lanes, int x) {
+            using L = decltype(lanes);
+            L::Store(out + x, L::Min(L::Min(L::Load(lo + x - 1), L::Load(lo + x)), L::Load(lo + x + 1)));
+        });
     }
 
     void MidPoint(int width, Byte* out) const
     {
         const Byte* lo = lo_.data();
         const Byte* hi = hi_.data();
-        for (int x = 1; x + 1 < width; ++x) {
-            const int low = std::min(std::min(lo[x - 1], lo[x]), lo[x + 1]);
-            const int high = std::max(std::max(hi[x - 1], hi[x]), hi[x + 1]);
-            out[x] = static_cast<Byte>((low + high) / 2);
-        }
+        Sweep(1, width - 1, [&](auto lanes, int x) {
+            using L = decltype(lanes);
+            const auto low = L::Min(L::Min(L::Load(lo + x - 1), L::Load(lo + x)), L::Load(lo + x + 1));
+            const auto high = L::Max(L::Max(L::Load(hi + x - 1), L::Load(hi + x)), L::Load(hi + x + 1));
+            L::Store(out + x, L::HalfSum(low, high));
+        });
     }
 
 private:
-    // The rows and the three outputs never overlap; saying so lets the
-    // compiler sort sixteen columns at a time.
-    static void SortColumns(const Byte* __restrict above, const Byte* __restrict row, const Byte* __restrict below,
-                            int width, Byte* __restrict lo, Byte* __restrict mid, Byte* __restrict hi)
-    {
-        for (int x = 0; x < width; ++x) {
-            const Byte a = above[x];
-            const Byte b = row[x];
-            const Byte c = below[x];
-            const Byte low1 = std::min(a, b);
-            const Byte high1 = std::max(a, b);
-            const Byte top = std::max(low1, c);
-            lo[x] = std::min(low1, c);
-            mid[x] = std::min(high1, top);
-            hi[x] = std::max(high1, top);
-        }
-    }
-
-    static Byte Median3(Byte a, Byte b, Byte c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); }
-
     std::vector<Byte> lo_;
     std::vector<Byte> mid_;
     std::vector<Byte> hi_;
@@ -178,14 +236,14 @@ void OrderStatisticFilter(const Picture& source, Picture& result, int selector, 
     }
 }
 
-Picture MedianTwice(const Picture& picture, OperationContext& ctx)
+void MedianTwice(const Picture& source, Picture& result, OperationContext& ctx)
 {
-    const int width = picture.Width();
-    const int height = picture.Height();
-    Picture result(width, height);
-    if (picture.Empty())
-        return result;
-    GreyRowWindow grey(picture, 1, 0, 0);
+    MatchSize(source, result);
+    const int width = source.Width();
+    const int height = source.Height();
+    if (source.Empty())
+        return;
+    GreyRowWindow grey(source, 1, 0, 0);
     ColumnSort columns(width);
     // The second pass runs one row behind the first and reads its output
     // from a ring of three rows, so the once-filtered picture is never held
@@ -208,6 +266,12 @@ Picture MedianTwice(const Picture& picture, OperationContext& ctx)
             ctx.Step();
         }
     }
+}
+
+Picture MedianTwice(const Picture& picture, OperationContext& ctx)
+{
+    Picture result;
+    MedianTwice(picture, result, ctx);
     return result;
 }
 

@@ -31,9 +31,13 @@ void OrderStatisticFilter(const Picture& source, Picture& result, int selector, 
 // in a row, computed in one sweep that keeps only a few grey rows. Steps the
 // progress once per row of each pass (twice the picture's height in all).
 // A single white pixel on black gives an all-black picture; a 1 x 1 picture
-// is returned as its grey.
+// is returned as its grey. The frame's form writes `result` (ResultCopy).
 Picture MedianTwice(const Picture& picture, OperationContext& ctx);
 Picture MedianTwice(const Picture& picture);
+void MedianTwice(const Picture& source, Picture& result, OperationContext& ctx);
+
+// OrderStatisticFilter and MedianTwice write a row of `result` only once no
+// later row needs that row of `source`, so `result` may be `source` itself.
 
 // The four commands: "&Mediana", "&Punto Medio", "Punto Ma&ximo", "Punto M&inimo".
 void MedianFilter(const Picture& source, Picture& result, effectsdata& data, OperationContext& ctx);

@@ -161,6 +161,18 @@ TEST(MedianTwice, EqualsTwoMedianCommandsInARow)
     }
 }
 
+TEST(MedianTwice, MayWriteOverItsSource)
+{
+    const Picture source = RandomPicture(23, 19, 5);
+    QuietContext quiet;
+    Picture inPlace = source;
+    MedianTwice(inPlace, inPlace, quiet.context);
+    EXPECT_TRUE(inPlace == MedianTwice(source));
+    Picture once = source;
+    OrderStatisticFilter(once, once, MedianRank, quiet.context);
+    EXPECT_TRUE(once == ReferenceFilter(source, MedianRank));
+}
+
 class CountingProgress : public Progress {
 public:
     void Step() override { ++steps; }
