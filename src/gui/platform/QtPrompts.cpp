@@ -6,6 +6,7 @@
 #include "imaging/BitmapFile.h"
 #include "platform/PictureImage.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -56,7 +57,10 @@ public:
 QString RunPictureDialog(QWidget* parent, const QString& title, const QString& folder, const QString& name,
                          QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog(parent, title, folder);
+    // A folder that does not exist (a default Pictures folder never made)
+    // would end up as a file name in the box: start in the home folder then.
+    const QString start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    QFileDialog dialog(parent, title, start);
     // Qt's own dialog, since a native one cannot carry the preview.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
