@@ -4,7 +4,9 @@
 #include "imaging/Pixel.h"
 #include "segmentation/LabelCode.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -26,16 +28,26 @@ enum State : std::uint8_t {
     Unvisited = 1,  // grey c, not reached yet
     OtherGrey = 2,  // grey of another value, not reached yet
     Marked = 3,  // painted with the background mark
-    Entered = 4,  // an object pixel; Entered + d: its neighbours from d on are still to be visited
-    Done = Entered + 8,
-    Outside = Done + 1,
+    Entered = 4,  // an object pixel reached by the fill
+    Outside = 5,
+};
+
+// When the pixels of other grey values get the background mark. The final
+// picture is the same either way, except for contours of class 254 (whose
+// foreign test sees the marks) and after the labels run out (the picture
+// keeps what was painted at that moment): those follow the marks in order.
+enum class Marks {
+    InOrder,  // as the raster scan and the fills meet them
+    Ahead,  // all at once before the scan, which leaves the fills only object pixels to visit
 };
 
 // One object pixel whose neighbours are still being visited: its place in
-// the state plane and in the picture.
+// the state plane and in the picture, and the neighbours still to visit
+// (bit d for direction d).
 struct FillEntry {
     std::uint32_t state;
     std::uint32_t pixel;
+    std::uint32_t pending;
 };
 
 // The plane of states of a picture for class c and the neighbour steps in
@@ -49,9 +61,14 @@ struct FillPlane {
     std::array<std::ptrdiff_t, 8> stateStep{};
     std::array<std::ptrdiff_t, 8> pixelStep{};
 
-    FillPlane(const Picture& picture, int c)
-        : width(picture.Width())
-        , height(picture.Height())
+    // The plane of `source`; with marks ahead, `destination` (which may be
+    // `source`) receives every pixel that is not of the class, other greys
+    // already as the background mark, and with `contours` also colour
+    // pixels that look like the interior mark, as the final pass of a
+    // contour picture leaves them.
+    FillPlane(const Picture& source, Picture& destination, int c, Marks marks, bool contours)
+        : width(source.Width())
+        , height(source.Height())
         , stride(width + 2)
     {
         const std::size_t size = static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(height + 2);
@@ -59,13 +76,33 @@ struct FillPlane {
         if (size > std::numeric_limits<std::uint32_t>::max())
             throw Error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels: too large to label");
+        if (marks == Marks::InOrder) {
+            if (&destination != &source)
+                destination = source;
+        } else if (&destination != &source && (destination.Width() != width || destination.Height() != height)) {
+            destination = Picture::Uninitialised(width, height);
+        }
         states.assign(size, Outside);
         for (int y = 0; y < height; ++y) {
-            const std::uint8_t* p = picture.Row(y);
+            const std::uint8_t* p = source.Row(y);
+            std::uint8_t* out = destination.Row(y);
             std::uint8_t* s = states.data() + (y + 1) * stride + 1;
-            for (int x = 0; x < width; ++x, p += 3) {
-                const bool grey = p[0] == p[1] && p[1] == p[2];
-                s[x] = grey ? (p[0] == c ? Unvisited : OtherGrey) : Colour;
+            for (int x = 0; x < width; ++x, p += 3, out += 3) {
+                const std::uint8_t red = p[0];
+                const std::uint8_t green = p[1];
+                const std::uint8_t blue = p[2];
+                const bool grey = red == green && green == blue;
+                const bool object = grey && red == c;
+                if (marks == Marks::InOrder) {
+                    s[x] = grey ? (object ? Unvisited : OtherGrey) : Colour;
+                    continue;
+                }
+                // Object pixels are painted by their fill; the rest is final now.
+                const bool other = (grey && !object) || (contours && red == 255 && green == 255 && blue == 253);
+                s[x] = grey ? (object ? Unvisited : Marked) : Colour;
+                out[0] = other ? 255 : red;
+                out[1] = other ? 255 : green;
+                out[2] = other ? 254 : blue;
             }
         }
         const int dx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
@@ -87,118 +124,163 @@ void Paint(std::uint8_t* pixels, std::uint32_t pixel, std::uint32_t colour)
     p[2] = static_cast<std::uint8_t>(colour >> 16);
 }
 
-// The depth-first fill of one object from its first pixel, which `enter`
-// has already painted: each pixel, then its eight neighbours in order, the
-// recursion unrolled onto `stack` because an object can hold more pixels
-// than the call stack can hold frames. enter(state, pixel) paints an object
-// pixel and returns false to stop the whole routine; neighbours of other
-// grey values are painted with the background mark as they are met.
-template <typename Enter>
-bool FillObject(FillPlane& plane, std::uint8_t* pixels, std::uint32_t rootState, std::uint32_t rootPixel,
-                std::vector<FillEntry>& stack, Enter&& enter)
+// The states of a pixel's eight neighbours at the moment it is entered,
+// byte d for direction d. Kept in one integer: stores into the state plane
+// may alias any byte array, which would make the compiler reload it.
+using Around = std::uint64_t;
+
+constexpr std::uint8_t StateOf(Around around, int d)
 {
-    std::uint8_t* states = plane.states.data();
+    return static_cast<std::uint8_t>(around >> (8 * d));
+}
+
+// The depth-first fill of one object from its first pixel: each pixel, then
+// its eight neighbours in order, the recursion unrolled onto `stack`
+// because an object can hold more pixels than the call stack can hold
+// frames. enter(state, pixel, around) paints an object pixel and returns
+// false to stop the whole routine; with marks in order, neighbours of other
+// grey values get the background mark as they are met.
+template <Marks marks, typename Enter>
+[[gnu::noinline]] bool FillObject(FillPlane& plane, std::uint8_t* pixels, std::uint32_t rootState,
+                                  std::uint32_t rootPixel, std::vector<FillEntry>& stack, Enter&& enter)
+{
+    std::uint8_t* const states = plane.states.data();
+    const std::array<std::ptrdiff_t, 8> stateStep = plane.stateStep;
+    const std::array<std::ptrdiff_t, 8> pixelStep = plane.pixelStep;
+    // Entering a pixel reads its neighbours once, for the contour test and
+    // for the neighbours worth a visit. Only unreached ones can need one, and
+    // each is looked at again when its turn comes, so the order is that of
+    // trying all eight.
+    const auto survey = [&](std::uint32_t state, Around& around) {
+        std::uint32_t pending = 0;
+        Around found = 0;
+        for (int d = 0; d < 8; ++d) {
+            const std::uint8_t s = states[state + stateStep[static_cast<std::size_t>(d)]];
+            found |= Around{s} << (8 * d);
+            const bool worth = marks == Marks::InOrder ? (s == Unvisited || s == OtherGrey) : s == Unvisited;
+            pending |= static_cast<std::uint32_t>(worth) << d;
+        }
+        states[state] = Entered;
+        around = found;
+        return pending;
+    };
     stack.clear();
     std::uint32_t state = rootState;
     std::uint32_t pixel = rootPixel;
-    int d = 0;
+    Around around = 0;
+    std::uint32_t pending = survey(state, around);
+    if (!enter(state, pixel, around))
+        return false;
     for (;;) {
-        while (d < 8) {
-            const std::uint32_t nextState = static_cast<std::uint32_t>(state + plane.stateStep[d]);
+        while (pending != 0) {
+            const auto d = static_cast<std::size_t>(std::countr_zero(pending));
+            pending &= pending - 1;
+            const std::uint32_t nextState = static_cast<std::uint32_t>(state + stateStep[d]);
             const std::uint8_t s = states[nextState];
             if (s == Unvisited) {
-                const std::uint32_t nextPixel = static_cast<std::uint32_t>(pixel + plane.pixelStep[d]);
-                states[state] = static_cast<std::uint8_t>(Entered + d + 1);
-                stack.push_back({state, pixel});
-                states[nextState] = Entered;
-                if (!enter(nextState, nextPixel))
-                    return false;
+                stack.push_back({state, pixel, pending});
                 state = nextState;
-                pixel = nextPixel;
-                d = 0;
-                continue;
-            }
-            if (s == OtherGrey) {
+                pixel = static_cast<std::uint32_t>(pixel + pixelStep[d]);
+                pending = survey(state, around);
+                if (!enter(state, pixel, around))
+                    return false;
+            } else if (marks == Marks::InOrder && s == OtherGrey) {
                 states[nextState] = Marked;
-                Paint(pixels, static_cast<std::uint32_t>(pixel + plane.pixelStep[d]), BackgroundMark);
+                Paint(pixels, static_cast<std::uint32_t>(pixel + pixelStep[d]), BackgroundMark);
             }
-            ++d;
         }
-        states[state] = Done;
         if (stack.empty())
             return true;
         state = stack.back().state;
         pixel = stack.back().pixel;
+        pending = stack.back().pending;
         stack.pop_back();
-        d = states[state] - Entered;
     }
 }
 
 // The raster scan shared by labelling and contours: every object starts a
-// fill with the next label, every other grey pixel met first by the scan
-// gets the background mark. Returns the last label (firstLabel - 1 when
-// there is no object), or nothing when a fill fails.
-template <typename Enter>
+// fill with the next label; with marks in order, every other grey pixel met
+// first by the scan gets the background mark. Returns the last label
+// (firstLabel - 1 when there is no object), or nothing when a fill fails.
+template <Marks marks, typename Enter>
 std::optional<std::int32_t> ScanObjects(FillPlane& plane, Picture& destination, std::int32_t firstLabel, Enter&& enter)
 {
     std::uint8_t* pixels = destination.Data();
     std::uint8_t* states = plane.states.data();
     std::vector<FillEntry> stack;
     std::int32_t label = firstLabel - 1;
-    std::uint32_t pixel = 0;
+    const auto start = [&](std::uint32_t state, std::uint32_t pixel) {
+        ++label;
+        const auto enterLabel = [&](std::uint32_t st, std::uint32_t px, Around around) {
+            return enter(label, st, px, around);
+        };
+        return FillObject<marks>(plane, pixels, state, pixel, stack, enterLabel);
+    };
     for (int y = 0; y < plane.height; ++y) {
-        std::uint32_t state = plane.StateIndex(0, y);
-        for (int x = 0; x < plane.width; ++x, ++state, ++pixel) {
-            const std::uint8_t s = states[state];
-            if (s == OtherGrey) {
-                states[state] = Marked;
-                Paint(pixels, pixel, BackgroundMark);
-            } else if (s == Unvisited) {
-                ++label;
-                states[state] = Entered;
-                const auto enterLabel = [&](std::uint32_t st, std::uint32_t px) { return enter(label, st, px); };
-                if (!enterLabel(state, pixel) || !FillObject(plane, pixels, state, pixel, stack, enterLabel))
+        const std::uint32_t rowState = plane.StateIndex(0, y);
+        const std::uint32_t rowPixel = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(plane.width);
+        if constexpr (marks == Marks::Ahead) {
+            // Only the first pixels of objects are left for the scan to find.
+            const std::uint8_t* row = states + rowState;
+            const std::uint8_t* end = row + plane.width;
+            for (const std::uint8_t* s = std::find(row, end, Unvisited); s != end;
+                 s = std::find(s + 1, end, Unvisited)) {
+                const auto x = static_cast<std::uint32_t>(s - row);
+                if (!start(rowState + x, rowPixel + x))
                     return std::nullopt;
+            }
+        } else {
+            for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(plane.width); ++x) {
+                const std::uint8_t s = states[rowState + x];
+                if (s == OtherGrey) {
+                    states[rowState + x] = Marked;
+                    Paint(pixels, rowPixel + x, BackgroundMark);
+                } else if (s == Unvisited && !start(rowState + x, rowPixel + x)) {
+                    return std::nullopt;
+                }
             }
         }
     }
     return label;
 }
 
-std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
-                       OperationContext& ctx)
+// The labelled picture with marks placed as `marks` says; nothing when the
+// labels run out, after the message when `report` is set.
+template <Marks marks>
+std::optional<std::int32_t> LabelWith(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                                      OperationContext& ctx, bool report)
 {
-    if (&destination != &source)
-        destination = source;
-    FillPlane plane(destination, c);
+    FillPlane plane(source, destination, c, marks, false);
     std::uint8_t* pixels = destination.Data();
     std::int32_t colourLabel = -2;
     std::uint32_t colour = 0;
-    const auto last =
-        ScanObjects(plane, destination, firstLabel, [&](std::int32_t label, std::uint32_t, std::uint32_t pixel) {
-            if (label != colourLabel) {
-                const LabelColour code = EncodeLabel(label);
-                if (!code.Ok()) {
+    const auto enter = [&](std::int32_t label, std::uint32_t, std::uint32_t pixel, Around) {
+        if (label != colourLabel) {
+            const LabelColour code = EncodeLabel(label);
+            if (!code.Ok()) {
+                if (report)
                     ctx.messages.Show("Etiquetado", "Hay demasiados objetos", MessageIcon::Warning);
-                    return false;
-                }
-                colourLabel = label;
-                colour = code.Colour();
+                return false;
             }
-            Paint(pixels, pixel, colour);
-            return true;
-        });
-    return last.value_or(-1);
+            colourLabel = label;
+            colour = code.Colour();
+        }
+        Paint(pixels, pixel, colour);
+        return true;
+    };
+    return ScanObjects<marks>(plane, destination, firstLabel, enter);
 }
 
-std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
-                         OperationContext& ctx)
+// The contour picture before its final pass, as LabelWith.
+template <Marks marks>
+std::optional<std::int32_t> ContourWith(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                                        OperationContext& ctx, bool report)
 {
-    if (&destination != &source)
-        destination = source;
-    FillPlane plane(destination, c);
+    FillPlane plane(source, destination, c, marks, true);
     std::uint8_t* pixels = destination.Data();
-    const std::uint8_t* states = plane.states.data();
+    // With marks ahead nothing reads an interior pixel's colour again, so it
+    // gets its final colour at once and no final pass is needed.
+    const std::uint32_t interiorColour = marks == Marks::Ahead ? BackgroundMark : InteriorMark;
 
     // Whether a neighbour in each state is foreign: 1 yes, 0 no, 2 read its
     // colour. The background mark has grey 254, so for c = 254 marked
@@ -211,51 +293,73 @@ std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, c
 
     std::int32_t colourLabel = -2;
     std::uint32_t colour = 0;
-    const int fourSteps[4] = {1, 3, 4, 6};
-    const int diagonalSteps[4] = {0, 2, 5, 7};
 
-    const auto isForeign = [&](std::int32_t label, std::uint32_t state, std::uint32_t pixel, int d) {
-        const std::uint8_t f = foreign[states[state + plane.stateStep[d]]];
-        if (f != 2)
-            return f == 1;
-        const std::uint8_t* p = pixels + static_cast<std::size_t>(pixel + plane.pixelStep[d]) * 3;
+    // A colour pixel is foreign unless it decodes to the label or the
+    // interior mark or its mean is c. Colour pixels are never painted during
+    // the fill, so the source shows them as the picture does.
+    const auto colourForeign = [&](std::int32_t label, std::uint32_t pixel, int d) {
+        const std::uint8_t* p = source.Data() + static_cast<std::size_t>(pixel + plane.pixelStep[d]) * 3;
         const std::int32_t decoded = DecodeLabel(p[0], p[1], p[2]);
         return decoded != label && decoded != InteriorMarkLabel && GreyOf(p[0], p[1], p[2]) != c;
     };
 
-    const auto last =
-        ScanObjects(plane, destination, firstLabel, [&](std::int32_t label, std::uint32_t state, std::uint32_t pixel) {
-            bool contour = false;
-            for (int d : fourSteps)
-                if (isForeign(label, state, pixel, d)) {
-                    contour = true;
-                    break;
-                }
-            if (!contour) {
-                int diagonal = 0;
-                for (int d : diagonalSteps)
-                    diagonal += isForeign(label, state, pixel, d) ? 1 : 0;
-                contour = diagonal > 2;
-            }
-            if (!contour) {
-                Paint(pixels, pixel, InteriorMark);
-                return true;
-            }
-            if (label != colourLabel) {
-                if (label > MaxContourLabel) {
-                    ctx.messages.Show("Contornos", "Hay demasiados objetos", MessageIcon::Error);
-                    return false;
-                }
-                colourLabel = label;
-                colour = EncodeLabel(label).Colour();
-            }
-            Paint(pixels, pixel, colour);
+    const auto enter = [&](std::int32_t label, std::uint32_t, std::uint32_t pixel, Around around) {
+        const auto isForeign = [&](int d) {
+            const std::uint8_t f = foreign[StateOf(around, d)];
+            return f == 2 ? colourForeign(label, pixel, d) : f == 1;
+        };
+        bool contour = isForeign(1) || isForeign(3) || isForeign(4) || isForeign(6);
+        if (!contour) {
+            const int diagonal =
+                (isForeign(0) ? 1 : 0) + (isForeign(2) ? 1 : 0) + (isForeign(5) ? 1 : 0) + (isForeign(7) ? 1 : 0);
+            contour = diagonal > 2;
+        }
+        if (!contour) {
+            Paint(pixels, pixel, interiorColour);
             return true;
-        });
+        }
+        if (label != colourLabel) {
+            if (label > MaxContourLabel) {
+                if (report)
+                    ctx.messages.Show("Contornos", "Hay demasiados objetos", MessageIcon::Error);
+                return false;
+            }
+            colourLabel = label;
+            colour = EncodeLabel(label).Colour();
+        }
+        Paint(pixels, pixel, colour);
+        return true;
+    };
+    return ScanObjects<marks>(plane, destination, firstLabel, enter);
+}
+
+std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                       OperationContext& ctx)
+{
+    // Marks ahead unless the labels run out; then the picture must show what
+    // was painted at that moment, so it is made again with marks in order.
+    const Picture kept = &destination == &source ? source : Picture();
+    const Picture& original = &destination == &source ? kept : source;
+    if (const auto last = LabelWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+        return *last;
+    return LabelWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true).value_or(-1);
+}
+
+std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                         OperationContext& ctx)
+{
+    const Picture kept = &destination == &source ? source : Picture();
+    const Picture& original = &destination == &source ? kept : source;
+    // Marks ahead unless c is 254 or the labels run out, as for labelling.
+    if (c != 254)
+        if (const auto last = ContourWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+            return *last;
+    const auto last = ContourWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true);
     // A failed fill leaves the picture as it was at that moment, interior marks included.
     if (!last)
         return -1;
 
+    std::uint8_t* pixels = destination.Data();
     const std::size_t count = static_cast<std::size_t>(destination.Width()) * destination.Height();
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t* p = pixels + i * 3;

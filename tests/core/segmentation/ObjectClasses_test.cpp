@@ -273,6 +273,20 @@ TEST(ApplyClassRoutine, BinarisationHasNoLabels)
     EXPECT_EQ(ApplyClassRoutine(ClassRoutine::Contour, 100, result, source, run.ctx), 1);
 }
 
+TEST(ObjectClasses, DestinationMayBeTheSource)
+{
+    const Picture source = Draw({".....", ".##o.", ".###.", "o...#", "....#"}, 100);
+    for (const ClassRoutine routine : {ClassRoutine::Binarize, ClassRoutine::Label, ClassRoutine::Contour}) {
+        SCOPED_TRACE(static_cast<int>(routine));
+        Collecting run;
+        Picture apart;
+        const int expected = ApplyClassRoutine(routine, 100, apart, source, run.ctx);
+        Picture inPlace = source;
+        EXPECT_EQ(ApplyClassRoutine(routine, 100, inPlace, inPlace, run.ctx), expected);
+        EXPECT_TRUE(inPlace == apart);
+    }
+}
+
 // The routines as first written: a recursive fill, fine for small pictures.
 class RecursiveReference {
 public:
