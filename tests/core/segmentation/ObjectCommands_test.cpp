@@ -91,14 +91,14 @@ TEST(ApplyToEveryClass, OneResultPerClassInAscendingOrder)
 
 TEST(ClassValueQuestion, ZeroTo255WholeNumbers)
 {
-    const ParameterSpec spec = ClassValueQuestion("Valor de escala de gris a etiquetar");
-    EXPECT_EQ(spec.dialogCaption, "Valor de escala de gris a etiquetar");
-    EXPECT_EQ(spec.label, "valor: (0 a 255)");
+    const ParameterSpec question = ClassValueQuestion("Valor de escala de gris a etiquetar");
+    EXPECT_EQ(question.dialogCaption, "Valor de escala de gris a etiquetar");
+    EXPECT_EQ(question.label, "valor: (0 a 255)");
     // "OK" with 0 gives -1, which means the value 0; "Cancel" gives -2.
-    EXPECT_EQ(OkResult(spec, "0", 0), -1);
-    EXPECT_EQ(DecodeResult(spec, -1), 0.0f);
-    EXPECT_FALSE(DecodeResult(spec, CancelResult(spec)));
-    EXPECT_EQ(OkResult(spec, "254", 0), 254);
+    EXPECT_EQ(OkResult(question, "0", 0), -1);
+    EXPECT_EQ(DecodeResult(question, -1), 0.0f);
+    EXPECT_FALSE(DecodeResult(question, CancelResult(question)));
+    EXPECT_EQ(OkResult(question, "254", 0), 254);
 }
 
 }  // namespace
