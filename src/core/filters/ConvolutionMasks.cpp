@@ -103,8 +103,9 @@ __attribute__((target("avx2,fma"))) void FusedRowFma(const float* above, const f
         s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x - 1), m[6], s);
         s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x), m[7], s);
         s = _mm256_fmadd_ps(_mm256_loadu_ps(below + x + 1), m[8], s);
-        // max(zero, s) also turns a NaN into 0, as ClampToGrey does.
-        const __m256i whole = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(zero, s), top));
+        // maxps gives its second operand when either is NaN, so s goes first
+        // and a NaN sum becomes 0, as ClampToGrey makes it.
+        const __m256i whole = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(s, zero), top));
         const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(words, words));
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 namespace valto {
 namespace {
@@ -106,6 +107,20 @@ TEST(ConvolveMask3x3, ColourInputGivesGreyOutput)
     source.Fill(MakeColour(10, 20, 30));
     const Picture result = Convolved(source, HighPassMask());
     EXPECT_EQ(result.Colour(1, 1), MakeColour(20, 20, 20));
+}
+
+// A sum that is not a number becomes 0 in every column, in the eight-pixel
+// sums as in the single ones at the end of a row. (Only a mask of the
+// caller's own can hold a NaN; the commands' masks are finite.)
+TEST(ConvolveMask3x3, ANotANumberSumGivesBlackInEveryColumn)
+{
+    Mask3x3 mask = LowPassMask();
+    mask[0] = std::numeric_limits<float>::quiet_NaN();
+    const Picture result = Convolved(Flat(19, 3, 40), mask);
+    // Every pixel from the second row and column on has its top-left neighbour.
+    for (int y = 1; y < 3; ++y)
+        for (int x = 1; x < 19; ++x)
+            EXPECT_EQ(ReadGrey(result, x, y), 0) << x << ", " << y;
 }
 
 TEST(ConvolveMask3x3, EqualsThePlainSumOnRandomPictures)
