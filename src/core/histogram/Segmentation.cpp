@@ -71,10 +71,11 @@ void ThresholdByCriticalPoints(std::span<const std::int32_t> maxima, std::span<c
     }
 }
 
-CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx)
+CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx,
+                                    std::string& savedStatusText)
 {
     Progress& progress = ctx.progress;
-    const std::string saved = progress.Status();
+    savedStatusText = progress.Status();
     progress.SetStatus(std::string(SegmentFilterStatus));
     progress.SetMaximum(24);
     progress.SetPosition(0);
@@ -97,9 +98,14 @@ CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, 
     progress.Step();
     CriticalPoints classes = FindCriticalPoints(h2);
     progress.Step();
-
-    progress.SetStatus(saved);
+    // "Umbralizando" stays showing: putting the text of before back is the caller's last step.
     return classes;
+}
+
+CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx)
+{
+    std::string savedStatusText;
+    return SegmentByRecognition(input, destination, ctx, savedStatusText);
 }
 
 }  // namespace valto

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace valto {
@@ -43,9 +44,15 @@ inline constexpr std::string_view SegmentThresholdStatus = "Umbralizando";
 // picture's histogram, which are returned. Their maxima are the class values
 // present in the result, ascending; their minima are the empty bins beside
 // those spikes. The progress runs 0..24, one step per smoothing pass and one
-// per later stage; each stage shows its status text, and the text that was
-// showing at the start is put back at the end. A picture of greys 40 and
-// 200 in equal parts comes back unchanged, with classes [40, 200].
+// per later stage; each stage shows its status text and the last one,
+// "Umbralizando", is left showing. `savedStatusText` receives the text that
+// was showing at the start: the caller puts it back when it is done, so the
+// commands by recognition end showing the text of their median step. A
+// picture of greys 40 and 200 in equal parts comes back unchanged, with
+// classes [40, 200].
+CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx,
+                                    std::string& savedStatusText);
+// The same for a caller that has no use for the text of before.
 CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx);
 
 }  // namespace valto

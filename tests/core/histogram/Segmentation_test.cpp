@@ -136,9 +136,25 @@ TEST(SegmentByRecognition, TwoGreysStayAsTheyAre)
     EXPECT_EQ(classes.minima, (List{39, 41, 199, 201}));
     EXPECT_EQ(log.maximum, 24);
     EXPECT_EQ(log.position, 24);
-    EXPECT_EQ(log.shown, (std::vector<std::string>{"Filtrando el histograma", "Detectando puntos criticos",
-                                                   "Umbralizando", "Filtrando la imagen con la mediana"}));
-    EXPECT_EQ(log.status, "Filtrando la imagen con la mediana");
+    // The last step's text stays showing; putting back the text of before is the caller's.
+    EXPECT_EQ(log.shown,
+              (std::vector<std::string>{"Filtrando el histograma", "Detectando puntos criticos", "Umbralizando"}));
+    EXPECT_EQ(log.status, "Umbralizando");
+}
+
+TEST(SegmentByRecognition, HandsBackTheStatusTextOfBefore)
+{
+    Picture input(2, 1);
+    input.SetGrey(0, 0, 40);
+    input.SetGrey(1, 0, 200);
+    ProgressLog log;
+    SilentSink sink;
+    OperationContext ctx{log, sink, RandomState{0}};
+    Picture destination;
+    std::string saved = "something older";
+    SegmentByRecognition(input, destination, ctx, saved);
+    EXPECT_EQ(saved, "Filtrando la imagen con la mediana");
+    EXPECT_EQ(log.status, "Umbralizando");
 }
 
 TEST(SegmentByRecognition, ColoursBecomeTheGreyOfTheirClass)
