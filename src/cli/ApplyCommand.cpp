@@ -15,13 +15,10 @@ namespace {
 int ResultForValue(const ParameterSpec& spec, const std::string& text, std::size_t index)
 {
     const std::string what = "value " + std::to_string(index + 1) + " (" + spec.label + ")";
-    if (spec.whole) {
+    if (spec.whole)
         ParseWhole(text, what);
-    } else if (!std::isfinite(ParseReal(text, what))) {
-        // "nan" and "inf" parse, but nobody types them into the dialog, and a
-        // NaN has no position to limit.
-        throw UsageError(what + ": '" + text + "' is not a number");
-    }
+    else
+        ParseReal(text, what);
     return OkResult(spec, text, SetupSteps(spec).position);
 }
 

@@ -1,6 +1,7 @@
 #include "Command.h"
 
 #include "frame/Error.h"
+#include "frame/ParameterSpec.h"
 #include "imaging/BitmapFile.h"
 
 #include <algorithm>
@@ -80,9 +81,16 @@ double ParseReal(const std::string& text, const std::string& what)
     const char* begin = text.data();
     if (!text.empty() && text.front() == '+')
         ++begin;
-    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    const char* const textEnd = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(begin, textEnd, value);
+    // "inf" and "nan" parse, but nobody types them into a dialog, and a NaN has no position to limit.
+    const bool spelledOut = text.find_first_of("iInN") != std::string::npos;
+    if (text.empty() || end != textEnd || spelledOut || (ec != std::errc() && ec != std::errc::result_out_of_range))
         throw UsageError(what + ": '" + text + "' is not a number");
+    // A number too large for a double is still a number: the dialog reads it as
+    // infinite, brought to its limit by "OK", and one too small as 0.
+    if (ec == std::errc::result_out_of_range)
+        return static_cast<double>(ReadRealText(text));
     return value;
 }
 

@@ -39,7 +39,9 @@ void ExpectPositional(const Arguments& args, std::size_t count, std::string_view
 
 // A whole number in the C locale, or bad usage naming `what`.
 int ParseWhole(const std::string& text, const std::string& what);
-// A real number with "." as the separator, or bad usage naming `what`.
+// A real number with "." as the separator, or bad usage naming `what`
+// ("inf" and "nan" are not numbers); "1e400" reads as infinite, as the
+// parameter dialog reads it.
 double ParseReal(const std::string& text, const std::string& what);
 
 // Reads an input picture; a file that cannot be read is bad usage (exit 2).

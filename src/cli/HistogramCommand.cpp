@@ -4,7 +4,6 @@
 #include "histogram/CriticalPoints.h"
 #include "histogram/HistogramFilter.h"
 
-#include <cmath>
 #include <ostream>
 
 namespace valto::cli {
@@ -32,8 +31,7 @@ FilterStep ParseFilter(const std::string& word)
         step.n = *HalfWidthFromResult(OkResult(spec, value, SetupSteps(spec).position));
     } else if (kind == "alpha") {
         step.kind = FilterStep::Kind::Alpha;
-        if (!std::isfinite(ParseReal(value, "--filter alpha")))
-            throw UsageError("--filter alpha: '" + value + "' is not a number");
+        ParseReal(value, "--filter alpha");
         const ParameterSpec spec = AlphaDialog(FilterOrigin::HistogramWindow);
         step.alpha = *AlphaFromResult(OkResult(spec, value, SetupSteps(spec).position));
     } else {

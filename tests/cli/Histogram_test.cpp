@@ -307,6 +307,7 @@ TEST_F(HistogramCli, ValuesAreLimitedAndDecodedAsTheDialogsDo)
     EXPECT_EQ(bins({"mean:300"}), bins({"mean:127"}));
     EXPECT_EQ(bins({"median:-4"}), plain);
     EXPECT_EQ(bins({"alpha:2"}), bins({"alpha:1"}));
+    EXPECT_EQ(bins({"alpha:1e400"}), bins({"alpha:1"}));
     // Thousandths are truncated: 0.0005 is 0 steps, the value 0.
     EXPECT_EQ(bins({"alpha:0.0005"}), plain);
     const std::vector<float> half = bins({"alpha:0.5"});
