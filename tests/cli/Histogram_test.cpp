@@ -1,53 +1,24 @@
 // valto-cli histogram and segment, run as a user runs them.
+#include "CliRunner.h"
+
 #include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <utility>
 #include <vector>
 
+namespace valto::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using valto::MakeColour;
-using valto::Picture;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& word)
-{
-    std::string quoted = "'";
-    for (const char c : word) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    quoted += '\'';
-    return quoted;
-}
-
-std::string Slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A scratch folder of its own for each test.
 class HistogramCli : public ::testing::Test {
@@ -63,28 +34,6 @@ protected:
     void TearDown() override { fs::remove_all(folder_); }
 
     fs::path File(const std::string& name) const { return folder_ / name; }
-
-    CliRun Cli(const std::vector<std::string>& words) const
-    {
-        std::string command = Quote(VALTO_CLI);
-        for (const auto& w : words) {
-            command += ' ';
-            command += Quote(w);
-        }
-        const fs::path out = File("stdout.txt");
-        const fs::path err = File("stderr.txt");
-        command += " >";
-        command += Quote(out.string());
-        command += " 2>";
-        command += Quote(err.string());
-        command += " </dev/null";
-        const int raw = std::system(command.c_str());
-        CliRun run;
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        run.out = Slurp(out);
-        run.err = Slurp(err);
-        return run;
-    }
 
     // A 4 x 2 picture: six pixels of grey 10 (one of them the colour
     // (9, 10, 11)) and two of grey 200.
@@ -239,7 +188,7 @@ std::vector<float> Bins(const Value& answer)
 
 TEST_F(HistogramCli, UnfilteredHistogramAndItsCriticalPoints)
 {
-    const CliRun run = Cli({"histogram", TwoGreys()});
+    const CliResult run = RunCli({"histogram", TwoGreys()});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ASSERT_EQ(run.out.back(), '\n');
@@ -278,7 +227,7 @@ TEST_F(HistogramCli, FiltersRunInTheOrderGiven)
             words.push_back(f);
         }
         words.push_back(in);
-        const CliRun run = Cli(words);
+        const CliResult run = RunCli(words);
         ASSERT_EQ(run.status, 0) << run.err;
         const Value answer = ParseJson(run.out);
         EXPECT_EQ(answer["maxima"].Ints(), row.maxima);
@@ -299,7 +248,7 @@ TEST_F(HistogramCli, ValuesAreLimitedAndDecodedAsTheDialogsDo)
             words.push_back(f);
         }
         words.push_back(in);
-        const CliRun run = Cli(words);
+        const CliResult run = RunCli(words);
         EXPECT_EQ(run.status, 0) << run.err;
         return Bins(ParseJson(run.out));
     };
@@ -340,7 +289,7 @@ TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const CliRun run = Cli(row.words);
+        const CliResult run = RunCli(row.words);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -353,7 +302,7 @@ TEST_F(HistogramCli, SegmentWritesTheThresholdedPicture)
 {
     const std::string in = TwoGreys();
     const std::string out = File("segmented.bmp").string();
-    const CliRun run = Cli({"segment", in, out});
+    const CliResult run = RunCli({"segment", in, out});
     ASSERT_EQ(run.status, 0) << run.err;
     const Value answer = ParseJson(run.out);
     EXPECT_EQ(answer.Keys(), (std::vector<std::string>{"classes", "minima"}));
@@ -371,10 +320,11 @@ TEST_F(HistogramCli, SegmentWritesTheThresholdedPicture)
 TEST_F(HistogramCli, SegmentThatCannotWriteLeavesNothing)
 {
     const fs::path out = File("no-such-folder") / "out.bmp";
-    const CliRun run = Cli({"segment", TwoGreys(), out.string()});
+    const CliResult run = RunCli({"segment", TwoGreys(), out.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace
+}  // namespace valto::cli
