@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <langinfo.h>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace valto::cli {
 namespace {
 
@@ -36,6 +44,76 @@ TEST(ValtoCli, HelpAndUsage)
             EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         }
     }
+}
+
+// An installed locale that writes numbers with a decimal comma, or empty.
+std::string CommaLocale()
+{
+    for (const char* name : {"de_DE.UTF-8", "es_ES.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
+        const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
+        if (!locale)
+            continue;
+        const bool comma = std::string(nl_langinfo_l(RADIXCHAR, locale)) == ",";
+        freelocale(locale);
+        if (comma)
+            return name;
+    }
+    return {};
+}
+
+// Sets an environment variable for the programs this test starts, and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedVariable()
+    {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(ValtoCli, NumbersUseAPointWhateverTheLocale)
+{
+    const std::string commaLocale = CommaLocale();
+    if (commaLocale.empty())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("valto-cli-locale-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string in = (fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
+    const std::string out = (folder / "out.bmp").string();
+    const std::vector<std::vector<std::string>> commands = {
+        {"histogram", "--filter", "alpha:0.5", "--filter", "mean:1", in},
+        {"apply", "EfectosContraste", "--value", "1.5", in, out},
+    };
+    for (const auto& words : commands) {
+        SCOPED_TRACE(words[0]);
+        const CliResult plain = RunCli(words);
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        const std::string picture = ReadWholeFile(out);
+        for (const char* variable : {"LC_ALL", "LC_NUMERIC"}) {
+            SCOPED_TRACE(variable);
+            const ScopedVariable scoped(variable, commaLocale);
+            const CliResult localised = RunCli(words);
+            EXPECT_EQ(localised.status, 0) << localised.err;
+            EXPECT_EQ(localised.out, plain.out);
+            EXPECT_EQ(ReadWholeFile(out), picture);
+        }
+    }
+    fs::remove_all(folder);
 }
 
 }  // namespace
