@@ -116,29 +116,41 @@ TEST(MaskedMean5x5, TinyPicturesAndColour)
     EXPECT_EQ(ReadGrey(Averaged(column, ArithmeticMask(2)), 0, 4), 51);
 }
 
-TEST(MaskedMean5x5, EqualsThePlainSumOnRandomPictures)
+// The masked mean as it reads: the centre times its coefficient, then the
+// other positions that lie inside in row order, each partial sum in single
+// precision, times 0.04 and truncated.
+Picture ReferenceMean(const Picture& source, const Mask5x5& mask)
 {
-    Picture source(23, 11);
-    std::uint32_t state = 17;
+    Picture result(source.Width(), source.Height());
     for (int y = 0; y < source.Height(); ++y)
         for (int x = 0; x < source.Width(); ++x) {
-            state = state * 1664525u + 1013904223u;
-            source.SetColour(x, y, state >> 8);
+            float s = static_cast<float>(ReadGrey(source, x, y)) * mask[12];
+            for (int k = 0; k < 25; ++k) {
+                const int g = ReadGrey(source, x + k % 5 - 2, y + k / 5 - 2);
+                if (k != 12 && g >= 0)
+                    s = static_cast<float>(g) * mask[k] + s;
+            }
+            result.SetGrey(x, y, static_cast<int>(s * 0.04));
         }
-    for (int variant = 1; variant <= 6; ++variant) {
-        SCOPED_TRACE(variant);
-        const Mask5x5 mask = ArithmeticMask(variant);
-        const Picture result = Averaged(source, mask);
+    return result;
+}
+
+TEST(MaskedMean5x5, EqualsThePlainSumOnRandomPictures)
+{
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 2}, {3, 4}, {4, 3}, {23, 11}};
+    std::uint32_t state = 17;
+    for (const auto& size : sizes) {
+        Picture source(size[0], size[1]);
         for (int y = 0; y < source.Height(); ++y)
             for (int x = 0; x < source.Width(); ++x) {
-                float s = 0.0f;
-                for (int k = 0; k < 25; ++k) {
-                    const int g = ReadGrey(source, x + k % 5 - 2, y + k / 5 - 2);
-                    if (g >= 0)
-                        s += static_cast<float>(g) * mask[k];
-                }
-                ASSERT_EQ(ReadGrey(result, x, y), static_cast<int>(s * 0.04)) << x << ", " << y;
+                state = state * 1664525u + 1013904223u;
+                source.SetColour(x, y, state >> 8);
             }
+        for (int variant = 1; variant <= 6; ++variant) {
+            SCOPED_TRACE(::testing::Message() << "variant " << variant << ", " << size[0] << " x " << size[1]);
+            const Mask5x5 mask = ArithmeticMask(variant);
+            EXPECT_TRUE(Averaged(source, mask) == ReferenceMean(source, mask));
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <utility>
 #include <vector>
@@ -153,6 +156,87 @@ TEST(Equalisations, WithoutAHistogramUsesTheSourcesOwn)
     Picture result = source;
     EqualiseHistogram(source, result, data, quiet.context);
     EXPECT_EQ(Mapping(source, result), (std::map<int, int>{{50, 0}, {200, 63}}));
+}
+
+// A colour picture of pseudo-random pixels whose grey values crowd into a
+// few levels, so that the counts and the sums P differ from level to level.
+Picture RandomPicture(int width, int height, std::uint32_t state)
+{
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            const int level = static_cast<int>((state >> 10) % 9) * 29 + static_cast<int>((state >> 20) % 3);
+            picture.SetColour(x, y, MakeColour(level, ClampChannel(level + 1), ClampChannel(level - 1)));
+        }
+    return picture;
+}
+
+// The equalisations pixel by pixel as their transfer functions read: P(g)
+// summed afresh for each pixel over the bins below its level in single
+// precision, the rest in double, truncated toward zero and clamped. A sum P
+// that reached 1 has no logarithm; those pixels take 255.
+Picture ReferenceEqualisation(Routine routine, const Picture& source, float a)
+{
+    const HistogramResult histogram = ComputeHistogram(source);
+    const double gMin = histogram.lowestCount;
+    const double gMax = histogram.largestCount;
+    Picture result = source;
+    for (int y = 0; y < result.Height(); ++y)
+        for (int x = 0; x < result.Width(); ++x) {
+            const int g = ReadPixel(result, x, y).grey;
+            float sum = 0.0f;
+            for (int level = 0; level < g; ++level)
+                sum = sum + histogram.histogram[level];
+            const double p = sum;
+            double value = 0;
+            if (routine == EqualiseHistogram) {
+                value = 256 * p - 1;
+            } else if (routine == ExponentialEqualisation) {
+                const double alpha = a == 0.0f ? 0.000001 : a * 0.01;
+                value = p >= 1 ? 255 : gMin - std::log10(1 - p) / alpha;
+            } else if (routine == RayleighEqualisation) {
+                const double alpha = a;
+                value = p >= 1 ? 255 : gMin + std::sqrt(2 * alpha * alpha * std::log10(1 / (1 - p)));
+            } else if (routine == LogarithmicEqualisation) {
+                value = gMin * std::pow(gMax / gMin, p);
+            } else if (routine == CubicEqualisation) {
+                value = std::pow((std::cbrt(gMax) - std::cbrt(gMin)) * p + std::cbrt(gMin), 3);
+            }
+            const int c = ClampChannel(static_cast<int>(std::trunc(std::min(value, 1.0e9))));
+            result.SetColour(x, y, MakeColour(c, c, c));
+        }
+    return result;
+}
+
+TEST(Equalisations, EqualTheTransferFunctionsOnRandomPictures)
+{
+    struct Row {
+        const char* name;
+        Routine routine;
+        float parameter;
+    };
+    const Row rows[] = {
+        {"uniform", EqualiseHistogram, 0.0f},
+        {"exponential, a = 0", ExponentialEqualisation, 0.0f},
+        {"exponential, a = 1", ExponentialEqualisation, 1.0f},
+        {"exponential, a = 37.5", ExponentialEqualisation, 37.5f},
+        {"Rayleigh, a = 0", RayleighEqualisation, 0.0f},
+        {"Rayleigh, a = 3.7", RayleighEqualisation, 3.7f},
+        {"Rayleigh, a = 100", RayleighEqualisation, 100.0f},
+        {"logarithmic", LogarithmicEqualisation, 0.0f},
+        {"cubic", CubicEqualisation, 0.0f},
+    };
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {31, 17}, {101, 67}};
+    std::uint32_t seed = 11;
+    for (const auto& size : sizes) {
+        const Picture source = RandomPicture(size[0], size[1], ++seed);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << row.name << ", " << size[0] << " x " << size[1]);
+            EXPECT_TRUE(Equalise(row.routine, source, row.parameter) ==
+                        ReferenceEqualisation(row.routine, source, row.parameter));
+        }
+    }
 }
 
 class CountingProgress : public Progress {

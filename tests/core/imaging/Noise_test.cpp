@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace valto {
@@ -124,6 +126,126 @@ TEST(Noise, FixedSeedPictures)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(GreysOfRow(Apply(row.routine, GreyRow(row.input), row.data, 1), 0), row.expected);
+    }
+}
+
+Picture RandomPicture(int width, int height, std::uint32_t state)
+{
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.SetColour(x, y, state >> 8);
+        }
+    return picture;
+}
+
+// The noise commands pixel by pixel as they are described: the grey value
+// through the pixel routine, "Alfa" repetitions drawing the radius before the
+// angle, single-precision intermediates, each sum in double truncated toward
+// zero, the clamped grey written in place. A uniform noise of mean 0 adds
+// nothing and draws nothing.
+Picture ReferenceNoise(Routine routine, const Picture& source, const effectsdata& data, std::uint32_t seed)
+{
+    RandomState random{seed};
+    const double e4 = std::exp(-4.0);
+    const auto radius = [&](double spread) {
+        const double u = 1 - NextRandom(random) / 32767.1;
+        return static_cast<float>(std::sqrt(-2 * spread * std::log10(u)));
+    };
+    const auto angle = [&] { return static_cast<float>(NextRandom(random) * 1.9175345 * e4 - 3.14159265); };
+    const float v = data.RealParam1;
+    const float m = data.RealParam2;
+    const float p = std::sqrt(v * 0.5f);
+    const auto q = static_cast<float>(v * 2.3299);
+    const auto rayleighMean = static_cast<float>(std::sqrt(q * 1.5707963267948966));
+    const auto k = static_cast<float>(e4 * (v * 1.057192));
+    const auto b = static_cast<float>(std::sqrt(v * 1.7326508));
+    const int band = static_cast<int>(std::trunc(static_cast<double>(data.RealParam1) * 32767 * 0.5));
+    Picture result = source;
+    for (int y = 0; y < result.Height(); ++y)
+        for (int x = 0; x < result.Width(); ++x) {
+            int g = ReadPixel(result, x, y).grey;
+            const int alfa = routine == CoherentNoise ? data.IntParam2 : data.IntParam1;
+            int addend = 0;
+            for (int i = 0; i < alfa; ++i) {
+                if (routine == GammaNoise) {
+                    const float r = radius(v);
+                    const float theta = angle();
+                    const float cx = r * std::cos(theta);
+                    const float cy = r * std::sin(theta);
+                    const float sum = cx * cx + cy * cy;
+                    g = static_cast<int>(std::trunc(g + static_cast<double>(sum) + 0.5));
+                } else if (routine == GaussianNoise) {
+                    const float r = radius(v);
+                    const float theta = angle();
+                    const float n = m + r * std::cos(theta);
+                    g = static_cast<int>(std::trunc(g + static_cast<double>(n) + 0.5));
+                } else if (routine == NegativeExponentialNoise || routine == RayleighNoise) {
+                    const bool exponential = routine == NegativeExponentialNoise;
+                    const float r = radius(exponential ? p : q);
+                    const float theta = angle();
+                    const float cx = r * std::cos(theta);
+                    const float cy = r + (exponential ? m : rayleighMean);
+                    const float sum = cx * cx + cy * cy;
+                    g = static_cast<int>(std::trunc(g + static_cast<double>(sum) + 0.5));
+                } else if (routine == UniformNoise) {
+                    if (m == 0.0f)
+                        continue;
+                    const auto qu = static_cast<float>(std::sqrt(NextRandom(random) * static_cast<double>(k) / m));
+                    const float n = qu - b;
+                    g = static_cast<int>(std::trunc(g + static_cast<double>(n) + 0.5));
+                } else if (routine == SaltAndPepperNoise) {
+                    const int d = NextRandom(random);
+                    if (16384 <= d && d < 16384 + band)
+                        addend = 0;
+                    if (16384 - band <= d && d < 16384)
+                        addend = 255;
+                    g = g + addend;
+                } else if (routine == CoherentNoise) {
+                    const float n = static_cast<float>(data.IntParam1) *
+                                    std::sin(static_cast<float>(x) * data.RealParam1 +
+                                             static_cast<float>(y) * data.RealParam2);
+                    g = static_cast<int>(std::trunc(g + static_cast<double>(n)));
+                }
+            }
+            const int c = ClampChannel(g);
+            result.SetColour(x, y, MakeColour(c, c, c));
+        }
+    return result;
+}
+
+TEST(Noise, EqualsTheDescribedDrawsOnRandomPictures)
+{
+    struct Row {
+        const char* name;
+        Routine routine;
+        effectsdata data;
+    };
+    const Row rows[] = {
+        {"gamma, variance 7.3, Alfa 3", GammaNoise, Params(7.3f, 0.0f, 3)},
+        {"gamma, variance 255, Alfa 1", GammaNoise, Params(255.0f, 0.0f, 1)},
+        {"Gaussian, variance 40, mean 2.5, Alfa 2", GaussianNoise, Params(40.0f, 2.5f, 2)},
+        {"Gaussian, variance 255, mean 0, Alfa 1", GaussianNoise, Params(255.0f, 0.0f, 1)},
+        {"negative exponential, variance 8, mean 1.5, Alfa 2", NegativeExponentialNoise, Params(8.0f, 1.5f, 2)},
+        {"Rayleigh, variance 3, Alfa 2", RayleighNoise, Params(3.0f, 0.0f, 2)},
+        {"salt and pepper, probability 0.3, Alfa 3", SaltAndPepperNoise, Params(0.3f, 0.0f, 3)},
+        {"salt and pepper, probability 1, Alfa 1", SaltAndPepperNoise, Params(1.0f, 0.0f, 1)},
+        {"uniform, variance 100, mean 50, Alfa 2", UniformNoise, Params(100.0f, 50.0f, 2)},
+        {"uniform, variance 0.5, mean 255, Alfa 1", UniformNoise, Params(0.5f, 255.0f, 1)},
+        {"uniform, mean 0", UniformNoise, Params(30.0f, 0.0f, 2)},
+        {"coherent, amplitude 50, Fx 0.7, Fy 1.3, Alfa 3", CoherentNoise, Params(0.7f, 1.3f, 50, 3)},
+    };
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {13, 7}};
+    std::uint32_t seed = 20;
+    for (const auto& size : sizes) {
+        const Picture source = RandomPicture(size[0], size[1], ++seed);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << row.name << ", " << size[0] << " x " << size[1]);
+            const std::uint32_t draws = seed * 7919u;
+            EXPECT_TRUE(Apply(row.routine, source, row.data, draws) ==
+                        ReferenceNoise(row.routine, source, row.data, draws));
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace valto {
@@ -144,6 +146,91 @@ TEST(PointEffects, ContrastSumsTheMeanInSinglePrecision)
     const Picture result = Apply(Contrast, picture, Real(0.0f));
     EXPECT_EQ(ReadGrey(result, 0, 0), 127);
     EXPECT_EQ(ReadGrey(result, 255, 599), 127);
+}
+
+// A colour picture of pseudo-random pixels, the same in every run.
+Picture RandomPicture(int width, int height, std::uint32_t state)
+{
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.SetColour(x, y, state >> 8);
+        }
+    return picture;
+}
+
+// The effects pixel by pixel as their mappings read: the grey value through
+// the pixel routine, the new value computed from it, clamped and written as a
+// grey pixel in its place.
+Picture ReferenceEffect(Routine routine, const Picture& source, effectsdata data)
+{
+    Picture result = source;
+    double mean = 0;
+    if (routine == Contrast) {
+        float sum = 0.0f;
+        for (int y = 0; y < result.Height(); ++y)
+            for (int x = 0; x < result.Width(); ++x)
+                sum = sum + static_cast<float>(ReadPixel(result, x, y).grey);
+        mean = sum / static_cast<float>(result.Width() * result.Height());
+    }
+    if (routine == Chimney && data.IntParam3 < data.IntParam2)
+        data.IntParam2 = data.IntParam3;
+    for (int y = 0; y < result.Height(); ++y)
+        for (int x = 0; x < result.Width(); ++x) {
+            const int g = ReadPixel(result, x, y).grey;
+            const int d = g - 128;
+            int value = g;
+            if (routine == Brightness)
+                value = g + data.IntParam1;
+            else if (routine == Contrast)
+                value = static_cast<int>(std::trunc(mean + (g - mean) * static_cast<double>(data.RealParam1)));
+            else if (routine == Negative)
+                value = 255 - g;
+            else if (routine == StepLevels)
+                value = std::min(32 * (g / 32), 224);
+            else if (routine == PositiveParabola)
+                value = static_cast<int>(std::sqrt(128.0 * 128.0 - d * d));
+            else if (routine == NegativeParabola)
+                value = static_cast<int>(std::sqrt(128.0 * 128.0 - d * d)) + 128;
+            else if (routine == Chimney)
+                value = data.IntParam2 < g && g < data.IntParam3 ? data.IntParam1 : g;
+            const int c = ClampChannel(value);
+            result.SetColour(x, y, MakeColour(c, c, c));
+        }
+    return result;
+}
+
+TEST(PointEffects, EqualsThePixelByPixelMappingOnRandomPictures)
+{
+    struct Row {
+        const char* name;
+        Routine routine;
+        effectsdata data;
+    };
+    const Row rows[] = {
+        {"grey scale", GreyScale, {}},
+        {"brightness -37", Brightness, Ints(-37)},
+        {"brightness 200", Brightness, Ints(200)},
+        {"contrast 0.37", Contrast, Real(0.37f)},
+        {"contrast 2.5", Contrast, Real(2.5f)},
+        {"contrast 0", Contrast, Real(0.0f)},
+        {"negative", Negative, {}},
+        {"step", StepLevels, {}},
+        {"positive parabola", PositiveParabola, {}},
+        {"negative parabola", NegativeParabola, {}},
+        {"chimney 77 between 30 and 200", Chimney, Ints(77, 30, 200)},
+        {"chimney with its limits the wrong way round", Chimney, Ints(10, 200, 100)},
+    };
+    const int sizes[][2] = {{1, 1}, {1, 9}, {9, 1}, {2, 3}, {31, 17}};
+    std::uint32_t seed = 3;
+    for (const auto& size : sizes) {
+        const Picture source = RandomPicture(size[0], size[1], ++seed);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(::testing::Message() << row.name << ", " << size[0] << " x " << size[1]);
+            EXPECT_TRUE(Apply(row.routine, source, row.data) == ReferenceEffect(row.routine, source, row.data));
+        }
+    }
 }
 
 class CountingProgress : public Progress {
