@@ -58,7 +58,14 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> words(argv + 1, argv + argc);
     try {
-        return Run(words);
+        const int status = Run(words);
+        // An answer that never reached its reader is a failure, even when the
+        // command itself went well (a full disk, a closed pipe).
+        if (!std::cout.flush()) {
+            std::cerr << "valto-cli: standard output cannot be written\n";
+            return 1;
+        }
+        return status;
     } catch (const valto::cli::UsageError& e) {
         std::cerr << "valto-cli: " << e.what() << '\n';
         return 2;

@@ -42,8 +42,9 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
 }
 
 // Runs VALTO_CLI with the words; standard output and error go to files
-// that are read back.
-inline CliResult RunCli(const std::vector<std::string>& words)
+// that are read back. `stdoutTarget`, when given, receives standard output
+// instead (for example /dev/full), and `out` stays empty.
+inline CliResult RunCli(const std::vector<std::string>& words, const std::string& stdoutTarget = {})
 {
     static int counter = 0;
     const auto folder = std::filesystem::temp_directory_path();
@@ -56,7 +57,7 @@ inline CliResult RunCli(const std::vector<std::string>& words)
         command += ShellQuote(w);
     }
     command += " >";
-    command += ShellQuote(outPath.string());
+    command += ShellQuote(stdoutTarget.empty() ? outPath.string() : stdoutTarget);
     command += " 2>";
     command += ShellQuote(errPath.string());
     command += " </dev/null";

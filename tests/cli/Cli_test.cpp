@@ -46,6 +46,17 @@ TEST(ValtoCli, HelpAndUsage)
     }
 }
 
+TEST(ValtoCli, AnAnswerThatCannotBeWrittenIsAFailure)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full";
+    const std::string in = (std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
+    const CliResult r = RunCli({"histogram", in}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
 // An installed locale that writes numbers with a decimal comma, or empty.
 std::string CommaLocale()
 {
