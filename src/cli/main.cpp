@@ -60,7 +60,7 @@ int main(int argc, char** argv)
     try {
         const int status = Run(words);
         // An answer that never reached its reader is a failure, even when the
-        // command itself went well (a full disk, a closed pipe).
+        // command itself went well (a full disk, for one).
         if (!std::cout.flush()) {
             std::cerr << "valto-cli: standard output cannot be written\n";
             return 1;
