@@ -40,8 +40,15 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
         throw UsageError("apply needs an ACTION, IN.bmp and OUT.bmp");
     const std::string action = args.positional.front();
     const ImageOperation* op = FindImageOperation(action);
-    if (!op)
+    if (!op) {
+        // The morphology actions are named by the CLI but not built yet.
+        static const char* const later[] = {"MorfologiaErosion", "MorfologiaErosionFinal", "MorfologiaDilatacion",
+                                            "MorfologiaApertura", "MorfologiaCerradura"};
+        for (const char* name : later)
+            if (action == name)
+                throw UsageError("the action " + action + " is not available yet");
         throw UsageError("unknown action '" + action + "'");
+    }
     if (args.positional.size() != 3)
         throw UsageError("apply " + action + " needs IN.bmp and OUT.bmp");
     const auto& values = args.Values("--value");

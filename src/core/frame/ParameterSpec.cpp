@@ -1,5 +1,6 @@
 #include "frame/ParameterSpec.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,13 @@ float ReadRealText(std::string_view text)
     text = TrimLeft(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
+    // Only digits start a number: "inf" and "nan" are text, read as 0.
+    const std::size_t first = (!text.empty() && text.front() == '-') ? 1 : 0;
+    const bool digit = first < text.size() && (std::isdigit(static_cast<unsigned char>(text[first])) ||
+                                               (text[first] == '.' && first + 1 < text.size() &&
+                                                std::isdigit(static_cast<unsigned char>(text[first + 1]))));
+    if (!digit)
+        return 0.0f;
     float value = 0.0f;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {

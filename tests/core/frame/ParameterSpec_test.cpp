@@ -33,6 +33,9 @@ TEST(TDataDialogResult, OkAndCancelCodes)
         {"contrast text reads as 0", Contrast, "x", -1},
         {"contrast -3 is the lower limit", Contrast, "-3", -1},
         {"contrast beyond single precision is the upper limit", Contrast, "1e39", 25500},
+        {"contrast nan is text, read as 0", Contrast, "nan", -1},
+        {"contrast inf is text, read as 0", Contrast, "inf", -1},
+        {"contrast .5", Contrast, ".5", 50},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
