@@ -26,6 +26,22 @@ const std::array<float, 9 * 255 + 1>& NinthOfSums()
     return table;
 }
 
+// The line mean 0.33333334 x s of every line sum s, each product rounded to
+// single precision. Held in a table, the rounding stays where it belongs
+// even when the compiler would fuse a multiplication and a subtraction into
+// one instruction, which would make C - m round once instead of twice (a
+// flat white corner would then give 84 instead of 85).
+const std::array<float, 3 * 255 + 1>& LineMeans()
+{
+    static const auto table = [] {
+        std::array<float, 3 * 255 + 1> means{};
+        for (int sum = 0; sum <= 3 * 255; ++sum)
+            means[static_cast<std::size_t>(sum)] = 0.33333334f * static_cast<float>(sum);
+        return means;
+    }();
+    return table;
+}
+
 }  // namespace
 
 float ClampGrey(float value)
@@ -41,6 +57,7 @@ void DirectionalSmoothing(const Picture& source, Picture& result, OperationConte
     if (source.Empty())
         return;
     const int width = source.Width();
+    const auto& lineMeans = LineMeans();
     GreyRowWindow grey(source, 1, 1, 0);
     std::vector<Byte> out(static_cast<std::size_t>(width));
     for (int y = 0; y < source.Height(); ++y) {
@@ -58,7 +75,7 @@ void DirectionalSmoothing(const Picture& source, Picture& result, OperationConte
             // clamped value: the smallest of the four is the one of the line
             // with the largest sum.
             const int largest = std::max(std::max(diagonal, column), std::max(antidiagonal, line));
-            const float mean = 0.33333334f * static_cast<float>(largest);
+            const float mean = lineMeans[static_cast<std::size_t>(largest)];
             const float difference = static_cast<float>(centre) - mean;
             out[x] = static_cast<Byte>(ClampGrey(difference));
         }

@@ -80,7 +80,8 @@ Picture ReferenceDirectional(const Picture& source)
             for (int i = 0; i < 4; ++i) {
                 const float s = (Neighbour(source, x + lines[i][0][0], y + lines[i][0][1]) + c) +
                                 Neighbour(source, x + lines[i][1][0], y + lines[i][1][1]);
-                const float m = 0.33333334f * s;
+                // Stored before the subtraction, so that no build fuses the two.
+                const volatile float m = 0.33333334f * s;
                 r[i] = ClampGrey(c - m);
             }
             std::sort(r, r + 4);
