@@ -230,10 +230,16 @@ void TVALTOMain::BuildOpcionesMenu()
     closeHistogram->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
     histogram->addAction(showHistogram);
     histogram->addAction(closeHistogram);
-    histogram->addAction(MakeAction("OpcionesFltHisto", "Histograma", Text("Filtra el Histograma &1"),
-                                    Text("Filtra el histograma de la imagen")));
-    histogram->addAction(MakeAction("OpcionesFltHisto2", "Histograma", Text("Filtra el Histograma &2"),
-                                    Text("2da implementacion para filtrar el histograma")));
+    QAction* filterHistogram = MakeAction("OpcionesFltHisto", "Histograma", Text("Filtra el Histograma &1"),
+                                          Text("Filtra el histograma de la imagen"));
+    QAction* filterHistogram2 = MakeAction("OpcionesFltHisto2", "Histograma", Text("Filtra el Histograma &2"),
+                                           Text("2da implementacion para filtrar el histograma"));
+    histogram->addAction(filterHistogram);
+    histogram->addAction(filterHistogram2);
+    connect(showHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesHistogramaExecute(); }); });
+    connect(closeHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesCierraHistoExecute(); }); });
+    connect(filterHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesFltHistoExecute(); }); });
+    connect(filterHistogram2, &QAction::triggered, this, [this] { Guarded([this] { OpcionesFltHisto2Execute(); }); });
     AddSeparator(menu, "N5Opciones")->setVisible(false);
 
     menu->addMenu(MakeMenu(menu, "MenuEfectosOpciones", Text("&Efectos")));
@@ -274,6 +280,9 @@ void TVALTOMain::BuildOpcionesMenu()
     menu->addAction(nuclei);
     menu->addAction(analysis);
     connect(analysis, &QAction::triggered, this, &TVALTOMain::OpcionesPatronsExecute);
+    connect(binarise, &QAction::triggered, this, &TVALTOMain::OpcionesBinarizaExecute);
+    connect(label, &QAction::triggered, this, &TVALTOMain::OpcionesEtiquetaExecute);
+    connect(contours, &QAction::triggered, this, &TVALTOMain::OpcionesContornosExecute);
 
     for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
                              "MenuFiltrosOpciones", "MenuMorfologia"}) {

@@ -142,6 +142,16 @@ public:
     void AyudaContenidoExecute() {}
     void AyudaIndiceExecute() {}
     void AyudaAcercadeExecute();
+    // "Histo&grama": open and close histogram windows, filter the active
+    // image window's cached histogram.
+    void OpcionesHistogramaExecute();
+    void OpcionesCierraHistoExecute();
+    void OpcionesFltHistoExecute();
+    void OpcionesFltHisto2Execute();
+    // The commands by recognition: one window per grey class of the active image.
+    void OpcionesBinarizaExecute();
+    void OpcionesEtiquetaExecute();
+    void OpcionesContornosExecute();
 
 protected:
     bool event(QEvent* event) override;

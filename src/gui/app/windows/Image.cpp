@@ -45,6 +45,16 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
                                  "la misma",
                                  "Ctrl+R"));
     connect(close, &QAction::triggered, this, &TChild::VentanaCerrarExecute);
+    const struct {
+        const char* action;
+        void (TChild::*run)();
+    } commands[] = {
+        {"Histogram", &TChild::HistogramExecute},   {"NumObjetos", &TChild::NumObjetosExecute},
+        {"VerObjetos", &TChild::VerObjetosExecute}, {"DetectForma", &TChild::DetectFormaExecute},
+        {"DetectTama", &TChild::DetectTamaExecute}, {"DetectCelHolRate", &TChild::DetectCelHolRateExecute},
+    };
+    for (const auto& command : commands)
+        connect(Action(QString::fromUtf8(command.action)), &QAction::triggered, this, command.run);
     connect(image_, &QLabel::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
 }

@@ -53,6 +53,13 @@ public:
     QAction* Action(const QString& name) const;
 
     void VentanaCerrarExecute() { close(); }
+    // The popup's commands on this window's picture.
+    void HistogramExecute();
+    void NumObjetosExecute();
+    void VerObjetosExecute();
+    void DetectFormaExecute();
+    void DetectTamaExecute();
+    void DetectCelHolRateExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
