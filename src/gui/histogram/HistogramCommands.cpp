@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
-#include <QMessageBox>
 
 namespace valto {
 namespace {
@@ -20,13 +19,9 @@ QString Text(std::string_view text)
 }
 
 // "¿Usar promedio?": true for Yes (the mean), false for No (the median).
-// The box is run through the prompts, so that scripts answer it too.
 bool AskUseMean(Prompts& prompts)
 {
-    QMessageBox box(QMessageBox::Question, Text(UseMeanTitle), Text(UseMeanText), QMessageBox::Yes | QMessageBox::No);
-    box.setObjectName(QStringLiteral("UsarPromedio"));
-    box.setWindowModality(Qt::ApplicationModal);
-    return prompts.RunModal(box) == QMessageBox::Yes;
+    return prompts.AskYesNo(Text(UseMeanTitle), Text(UseMeanText));
 }
 
 // Runs one of the two main-window filters into the image window's cache

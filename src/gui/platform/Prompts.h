@@ -40,6 +40,9 @@ public:
     // Shows the long-lived password dialog modally; its own "OK" decides.
     virtual void AskPassword(TPasswordDlg& dialog) = 0;
 
+    // A question box with "Yes" and "No" (question icon): true for "Yes".
+    virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+
     // Shows any other form modally and returns its result code.
     virtual int RunModal(QDialog& dialog) = 0;
 };

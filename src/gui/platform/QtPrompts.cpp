@@ -116,6 +116,13 @@ void QtPrompts::AskPassword(TPasswordDlg& dialog)
     dialog.exec();
 }
 
+bool QtPrompts::AskYesNo(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setWindowModality(Qt::ApplicationModal);
+    return box.exec() == QMessageBox::Yes;
+}
+
 int QtPrompts::RunModal(QDialog& dialog)
 {
     return dialog.exec();

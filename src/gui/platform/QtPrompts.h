@@ -20,6 +20,7 @@ public:
     int AskParameter(const ParameterSpec& spec) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
+    bool AskYesNo(const QString& title, const QString& text) override;
     int RunModal(QDialog& dialog) override;
 
 private:

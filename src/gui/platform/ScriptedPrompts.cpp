@@ -80,6 +80,14 @@ void ScriptedPrompts::AskPassword(TPasswordDlg& dialog)
     dialog.OKBtnClick();
 }
 
+bool ScriptedPrompts::AskYesNo(const QString& title, const QString& text)
+{
+    asked.push_back({title, text, MessageIcon::Question});
+    bool yes = false;
+    Next(yesNo_, yes);
+    return yes;
+}
+
 int ScriptedPrompts::RunModal(QDialog& dialog)
 {
     modalForms.push_back(dialog.objectName());

@@ -33,6 +33,8 @@ public:
     void QueueScale(int result) { scales_.push_back(result); }
     // The text typed into the password dialog before "OK", or "Cancel".
     void QueuePassword(std::optional<QString> typed) { passwords_.push_back({!typed, typed.value_or(QString())}); }
+    // The answer to the next Yes/No question; none queued answers "No".
+    void QueueYesNo(bool yes) { yesNo_.push_back(yes); }
     // What the user does in the next other modal form: the action gets the
     // form, as if shown, and returns its result code.
     void QueueModal(std::function<int(QDialog&)> action) { modals_.push_back(std::move(action)); }
@@ -45,10 +47,12 @@ public:
     int AskParameter(const ParameterSpec& spec) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
+    bool AskYesNo(const QString& title, const QString& text) override;
     int RunModal(QDialog& dialog) override;
 
     // What the program asked and showed.
     std::vector<Message> shown;
+    std::vector<Message> asked;  // the Yes/No questions, icon Question
     std::vector<ParameterSpec> askedParameters;
     QStringList openFolders;
     QStringList saveFolders;
@@ -69,6 +73,7 @@ private:
     std::deque<int> scales_;
     std::deque<Typed> passwords_;
     std::deque<std::function<int(QDialog&)>> modals_;
+    std::deque<bool> yesNo_;
 };
 
 }  // namespace valto

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 
 using namespace valto;
@@ -343,31 +342,26 @@ private slots:
 
     void MainWindowFiltersReplaceTheCache_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("answer");
         QTest::addColumn<int>("mode");
-        QTest::newRow("yes is the mean") << int(QMessageBox::Yes) << int(HistogramFilterMode::Mean);
-        QTest::newRow("no is the median") << int(QMessageBox::No) << int(HistogramFilterMode::Median);
+        QTest::newRow("yes is the mean") << true << int(HistogramFilterMode::Mean);
+        QTest::newRow("no is the median") << false << int(HistogramFilterMode::Median);
     }
 
     void MainWindowFiltersReplaceTheCache()
     {
-        QFETCH(int, answer);
+        QFETCH(bool, answer);
         QFETCH(int, mode);
         auto f = WithImage(TwoGreys());
         TChild* image = f->main->ActiveImageWindow();
         f->main->SetStatusText(QStringLiteral("lo que habia"));
         f->prompts.QueueParameterText(QStringLiteral("1"));
-        f->prompts.QueueModal([answer](QDialog& box) {
-            auto* question = qobject_cast<QMessageBox*>(&box);
-            if (!question || question->windowTitle() != QStringLiteral("¿Usar promedio?") ||
-                question->text() !=
-                    QStringLiteral("Si eliges Si, se usara promedio, de lo contrario se usara mediana") ||
-                question->icon() != QMessageBox::Question)
-                return -1;
-            return answer;
-        });
+        f->prompts.QueueYesNo(answer);
         f->Action("OpcionesFltHisto")->trigger();
-        QCOMPARE(f->prompts.modalForms, QStringList{QStringLiteral("UsarPromedio")});
+        QCOMPARE(f->prompts.asked.size(), std::size_t{1});
+        QCOMPARE(f->prompts.asked[0].title, QStringLiteral("¿Usar promedio?"));
+        QCOMPARE(f->prompts.asked[0].text,
+                 QStringLiteral("Si eliges Si, se usara promedio, de lo contrario se usara mediana"));
         const GreyHistogram expected =
             FilterHistogram(ComputeHistogram(TwoGreys()).histogram, 1, HistogramFilterMode(mode));
         QVERIFY(image->CachedHistogram());
