@@ -34,6 +34,8 @@ function(valto_test_folder name folder)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest_main valto_warnings)
+  # The helpers the test folders share, such as core/TestPictures.h.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VALTO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VALTO_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"

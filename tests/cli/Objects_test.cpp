@@ -1,6 +1,7 @@
 // valto-cli objects and measure, run as a user runs them.
 #include "CliRunner.h"
 
+#include "core/TestPictures.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 
@@ -15,11 +16,6 @@ namespace valto::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint32_t Grey(int g)
-{
-    return MakeColour(g, g, g);
-}
 
 // A scratch folder of its own for each test.
 class ObjectsCli : public ::testing::Test {
@@ -48,8 +44,7 @@ private:
 // Grey 40 objects at (0, 0)-(1, 1) and (4, 2) on grey 90.
 Picture Classes()
 {
-    Picture picture(5, 3);
-    picture.Fill(Grey(90));
+    Picture picture = FlatGrey(5, 3, 90);
     picture.SetGrey(0, 0, 40);
     picture.SetGrey(1, 1, 40);
     picture.SetGrey(4, 2, 40);
@@ -59,18 +54,9 @@ Picture Classes()
 // An outline of 9 x 9 with an outline of 3 x 3 inside: a cell and its nucleus.
 Picture Ring()
 {
-    Picture picture(12, 12);
-    picture.Fill(Grey(255));
-    const auto square = [&](int left, int top, int side) {
-        for (int i = 0; i < side; ++i) {
-            picture.SetGrey(left + i, top, 0);
-            picture.SetGrey(left + i, top + side - 1, 0);
-            picture.SetGrey(left, top + i, 0);
-            picture.SetGrey(left + side - 1, top + i, 0);
-        }
-    };
-    square(1, 1, 9);
-    square(4, 4, 3);
+    Picture picture = FlatGrey(12, 12, 255);
+    DrawSquareOutline(picture, 1, 1, 9);
+    DrawSquareOutline(picture, 4, 4, 3);
     return picture;
 }
 

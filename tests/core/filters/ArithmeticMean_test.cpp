@@ -1,5 +1,6 @@
 #include "filters/ArithmeticMean.h"
 
+#include "core/TestPictures.h"
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
 
@@ -11,13 +12,6 @@
 
 namespace valto {
 namespace {
-
-Picture Flat(int width, int height, int grey)
-{
-    Picture picture(width, height);
-    picture.Fill(MakeColour(grey, grey, grey));
-    return picture;
-}
 
 Picture Averaged(const Picture& source, const Mask5x5& mask)
 {
@@ -76,7 +70,7 @@ TEST(MaskedMean5x5, FlatPicturesDarkenByTheWholeWindow)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Picture result = Averaged(Flat(7, 6, row.grey), ArithmeticMask(row.variant));
+        const Picture result = Averaged(FlatGrey(7, 6, row.grey), ArithmeticMask(row.variant));
         EXPECT_EQ(ReadGrey(result, 3, 2), row.inside);
         EXPECT_EQ(ReadGrey(result, 2, 3), row.inside);
     }
@@ -99,7 +93,7 @@ TEST(MaskedMean5x5, BordersTakeFewerPixels)
         {"diamond one in from the top: 12 of 13", 6, 2, 1, 122},
         {"knight's moves on the left edge: centre and four", 1, 0, 2, 51},
     };
-    const Picture white = Flat(6, 5, 255);
+    const Picture white = FlatGrey(6, 5, 255);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadGrey(Averaged(white, ArithmeticMask(row.variant)), row.x, row.y), row.expected);
@@ -111,7 +105,7 @@ TEST(MaskedMean5x5, TinyPicturesAndColour)
     Picture one(1, 1);
     one.SetColour(0, 0, MakeColour(250, 0, 5));  // grey 85
     EXPECT_EQ(Averaged(one, ArithmeticMask(6)).Colour(0, 0), MakeColour(3, 3, 3));
-    const Picture column = Flat(1, 9, 255);
+    const Picture column = FlatGrey(1, 9, 255);
     // The plus in a column one pixel wide keeps only its vertical arm: 5 pixels.
     EXPECT_EQ(ReadGrey(Averaged(column, ArithmeticMask(2)), 0, 4), 51);
 }

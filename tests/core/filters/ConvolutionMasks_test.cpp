@@ -1,5 +1,6 @@
 #include "filters/ConvolutionMasks.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,6 @@
 
 namespace valto {
 namespace {
-
-Picture Flat(int width, int height, int grey)
-{
-    Picture picture(width, height);
-    picture.Fill(MakeColour(grey, grey, grey));
-    return picture;
-}
 
 Picture Convolved(const Picture& source, const Mask3x3& mask)
 {
@@ -67,7 +61,7 @@ TEST(ConvolveMask3x3, FlatPictures)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Picture result = Convolved(Flat(5, 4, row.grey), row.mask);
+        const Picture result = Convolved(FlatGrey(5, 4, row.grey), row.mask);
         EXPECT_EQ(ReadGrey(result, 2, 1), row.inside);
         EXPECT_EQ(ReadGrey(result, 1, 2), row.inside);
         if (row.edge >= 0) {
@@ -116,7 +110,7 @@ TEST(ConvolveMask3x3, ANotANumberSumGivesBlackInEveryColumn)
 {
     Mask3x3 mask = LowPassMask();
     mask[0] = std::numeric_limits<float>::quiet_NaN();
-    const Picture result = Convolved(Flat(19, 3, 40), mask);
+    const Picture result = Convolved(FlatGrey(19, 3, 40), mask);
     // Every pixel from the second row and column on has its top-left neighbour.
     for (int y = 1; y < 3; ++y)
         for (int x = 1; x < 19; ++x)

@@ -1,5 +1,6 @@
 #include "filters/DirectionalSmoothing.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 
 namespace valto {
 namespace {
-
-Picture Flat(int width, int height, int grey)
-{
-    Picture picture(width, height);
-    picture.Fill(MakeColour(grey, grey, grey));
-    return picture;
-}
 
 Picture Speck(int width, int height, int x, int y)
 {
@@ -32,17 +26,6 @@ Picture LastRowSpeck()
 {
     Picture picture = Speck(5, 3, 1, 2);
     picture.SetGrey(3, 1, 90);
-    return picture;
-}
-
-Picture RandomPicture(int width, int height, std::uint32_t state)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            picture.SetColour(x, y, state >> 8);
-        }
     return picture;
 }
 
@@ -144,10 +127,10 @@ TEST(DirectionalSmoothing, FlatAndSpeck)
         int expected;
     };
     const Row rows[] = {
-        {"flat white: corner", Flat(5, 4, 255), 0, 0, 85},
-        {"flat white: other corner", Flat(5, 4, 255), 4, 3, 85},
-        {"flat white: edge", Flat(5, 4, 255), 2, 0, 0},
-        {"flat white: inside", Flat(5, 4, 255), 2, 2, 0},
+        {"flat white: corner", FlatGrey(5, 4, 255), 0, 0, 85},
+        {"flat white: other corner", FlatGrey(5, 4, 255), 4, 3, 85},
+        {"flat white: edge", FlatGrey(5, 4, 255), 2, 0, 0},
+        {"flat white: inside", FlatGrey(5, 4, 255), 2, 2, 0},
         {"speck: each line's mean is 85", Speck(5, 5, 2, 2), 2, 2, 170},
         {"speck: a neighbour is not brighter than its lines", Speck(5, 5, 2, 2), 1, 2, 0},
         {"speck in a corner: every line but the row keeps 255 / 3", Speck(3, 3, 0, 0), 0, 0, 170},

@@ -1,5 +1,6 @@
 #include "filters/GreyRows.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -9,17 +10,6 @@
 
 namespace valto {
 namespace {
-
-Picture RandomPicture(int width, int height, std::uint32_t state)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            picture.SetColour(x, y, state >> 8);
-        }
-    return picture;
-}
 
 TEST(ToGreyRow, EqualsThePixelRoutineAtEveryWidth)
 {

@@ -1,5 +1,6 @@
 #include "filters/OrderStatistics.h"
 
+#include "core/TestPictures.h"
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
 
@@ -12,27 +13,6 @@
 namespace valto {
 namespace {
 
-Picture GreyFrom(int width, int height, const std::vector<int>& values)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.SetGrey(x, y, values[static_cast<std::size_t>(y * width + x)]);
-    return picture;
-}
-
-std::vector<int> GreysOf(const Picture& picture)
-{
-    std::vector<int> greys;
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x) {
-            const PixelValues v = ReadPixel(picture, x, y);
-            EXPECT_TRUE(v.red == v.green && v.green == v.blue) << "pixel " << x << ", " << y << " is not grey";
-            greys.push_back(v.grey);
-        }
-    return greys;
-}
-
 Picture Filtered(const Picture& source, int selector)
 {
     QuietContext quiet;
@@ -42,7 +22,7 @@ Picture Filtered(const Picture& source, int selector)
 }
 
 // A colour picture of pseudo-random values, the same in every run.
-Picture RandomPicture(int width, int height, std::uint32_t seed)
+Picture RandomPictureWithTies(int width, int height, std::uint32_t seed)
 {
     Picture picture(width, height);
     for (int y = 0; y < height; ++y)
@@ -144,7 +124,7 @@ TEST(OrderStatisticFilter, EqualsThePlainFilterOnRandomPictures)
     for (const auto& size : sizes)
         for (int selector = -1; selector <= 8; ++selector) {
             SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1] << ", selector " << selector);
-            const Picture source = RandomPicture(size[0], size[1], ++seed);
+            const Picture source = RandomPictureWithTies(size[0], size[1], ++seed);
             EXPECT_TRUE(Filtered(source, selector) == ReferenceFilter(source, selector));
         }
 }
@@ -155,7 +135,7 @@ TEST(MedianTwice, EqualsTwoMedianCommandsInARow)
     std::uint32_t seed = 99;
     for (const auto& size : sizes) {
         SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
-        const Picture source = RandomPicture(size[0], size[1], ++seed);
+        const Picture source = RandomPictureWithTies(size[0], size[1], ++seed);
         const Picture once = ReferenceFilter(source, MedianRank);
         EXPECT_TRUE(MedianTwice(source) == ReferenceFilter(once, MedianRank));
     }
@@ -163,7 +143,7 @@ TEST(MedianTwice, EqualsTwoMedianCommandsInARow)
 
 TEST(MedianTwice, MayWriteOverItsSource)
 {
-    const Picture source = RandomPicture(23, 19, 5);
+    const Picture source = RandomPictureWithTies(23, 19, 5);
     QuietContext quiet;
     Picture inPlace = source;
     MedianTwice(inPlace, inPlace, quiet.context);
@@ -181,7 +161,7 @@ public:
 
 TEST(OrderStatisticFilter, StepsOncePerRowAndTwiceForTwoPasses)
 {
-    const Picture source = RandomPicture(6, 11, 3);
+    const Picture source = RandomPictureWithTies(6, 11, 3);
     CountingProgress progress;
     SilentSink sink;
     OperationContext ctx{progress, sink, RandomState{0}};

@@ -1,5 +1,6 @@
 #include "histogram/HistogramFilter.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -145,11 +146,7 @@ public:
 
 TEST(FilterPictureHistogram, RefreshesTheCountsAndRestoresTheStatus)
 {
-    Picture picture(4, 1);
-    picture.SetGrey(0, 0, 50);
-    picture.SetGrey(1, 0, 50);
-    picture.SetGrey(2, 0, 50);
-    picture.SetGrey(3, 0, 52);
+    Picture picture = GreyRow({50, 50, 50, 52});
     StatusLog log;
     SilentSink sink;
     OperationContext ctx{log, sink, RandomState{0}};

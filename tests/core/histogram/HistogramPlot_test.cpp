@@ -1,5 +1,6 @@
 #include "histogram/HistogramPlot.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -71,9 +72,7 @@ TEST(GeneralThreeDigits, FixedUnlessTheExponentIsBelowMinusFourOrAtLeastThree)
 
 TEST(MaximumLabel, OneGreyLevelShowsOne)
 {
-    Picture picture(3, 3);
-    picture.Fill(MakeColour(90, 90, 90));
-    const GreyHistogram h = ComputeHistogram(picture).histogram;
+    const GreyHistogram h = ComputeHistogram(FlatGrey(3, 3, 90)).histogram;
     EXPECT_EQ(MaximumLabel(h), "1");
     EXPECT_EQ(BarHeight(h[90], DisplayMaximum(h)), 200);
 

@@ -1,5 +1,6 @@
 #include "histogram/Histogram.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,7 @@ namespace {
 
 TEST(ComputeHistogram, OneGreyLevelFillsOneBin)
 {
-    Picture picture(5, 3);
-    picture.Fill(MakeColour(7, 7, 7));
-    const HistogramResult result = ComputeHistogram(picture);
+    const HistogramResult result = ComputeHistogram(FlatGrey(5, 3, 7));
     for (int g = 0; g < 256; ++g) {
         SCOPED_TRACE(g);
         EXPECT_EQ(result.histogram[g], g == 7 ? 1.0f : 0.0f);

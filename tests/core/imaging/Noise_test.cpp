@@ -1,5 +1,6 @@
 #include "imaging/Noise.h"
 
+#include "core/TestPictures.h"
 #include "frame/NextRandom.h"
 #include "imaging/Pixel.h"
 
@@ -13,25 +14,6 @@ namespace valto {
 namespace {
 
 using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
-
-Picture GreyRow(const std::vector<int>& greys)
-{
-    Picture picture(static_cast<int>(greys.size()), 1);
-    for (std::size_t x = 0; x < greys.size(); ++x)
-        picture.SetGrey(static_cast<int>(x), 0, greys[x]);
-    return picture;
-}
-
-std::vector<int> GreysOfRow(const Picture& picture, int y)
-{
-    std::vector<int> greys;
-    for (int x = 0; x < picture.Width(); ++x) {
-        const PixelValues v = ReadPixel(picture, x, y);
-        EXPECT_TRUE(v.red == v.green && v.green == v.blue) << "pixel " << x << ", " << y << " is not grey";
-        greys.push_back(v.grey);
-    }
-    return greys;
-}
 
 Picture Apply(Routine routine, const Picture& source, effectsdata data, std::uint32_t seed)
 {
@@ -127,17 +109,6 @@ TEST(Noise, FixedSeedPictures)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(GreysOfRow(Apply(row.routine, GreyRow(row.input), row.data, 1), 0), row.expected);
     }
-}
-
-Picture RandomPicture(int width, int height, std::uint32_t state)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            picture.SetColour(x, y, state >> 8);
-        }
-    return picture;
 }
 
 // The noise commands pixel by pixel as they are described: the grey value

@@ -1,5 +1,6 @@
 #include "imaging/PointEffects.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -13,27 +14,6 @@ namespace valto {
 namespace {
 
 using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
-
-// A picture of one row with the given grey values.
-Picture GreyRow(const std::vector<int>& greys)
-{
-    Picture picture(static_cast<int>(greys.size()), 1);
-    for (std::size_t x = 0; x < greys.size(); ++x)
-        picture.SetGrey(static_cast<int>(x), 0, greys[x]);
-    return picture;
-}
-
-// The grey values of the first row; a pixel that is not grey fails the test.
-std::vector<int> GreysOf(const Picture& picture)
-{
-    std::vector<int> greys;
-    for (int x = 0; x < picture.Width(); ++x) {
-        const PixelValues v = ReadPixel(picture, x, 0);
-        EXPECT_TRUE(v.red == v.green && v.green == v.blue) << "pixel " << x << " is not grey";
-        greys.push_back(v.grey);
-    }
-    return greys;
-}
 
 // Runs a routine as the frame does: the result starts as a copy of the source.
 Picture Apply(Routine routine, const Picture& source, effectsdata data)
@@ -146,18 +126,6 @@ TEST(PointEffects, ContrastSumsTheMeanInSinglePrecision)
     const Picture result = Apply(Contrast, picture, Real(0.0f));
     EXPECT_EQ(ReadGrey(result, 0, 0), 127);
     EXPECT_EQ(ReadGrey(result, 255, 599), 127);
-}
-
-// A colour picture of pseudo-random pixels, the same in every run.
-Picture RandomPicture(int width, int height, std::uint32_t state)
-{
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            state = state * 1664525u + 1013904223u;
-            picture.SetColour(x, y, state >> 8);
-        }
-    return picture;
 }
 
 // The effects pixel by pixel as their mappings read: the grey value through

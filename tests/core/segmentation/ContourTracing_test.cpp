@@ -1,5 +1,6 @@
 #include "segmentation/ContourTracing.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,6 @@ namespace valto {
 namespace {
 
 using Points = std::vector<std::pair<int, int>>;
-
-// A contour image drawn with '#' black and '.' white.
-Picture Draw(const std::vector<std::string>& rows)
-{
-    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetGrey(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 0 : 255);
-    return picture;
-}
 
 Points Contour(const ContourPoints& points, int k)
 {
@@ -72,13 +63,13 @@ TEST(TraceContours, VisitingOrder)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Picture working = Draw(row.picture);
+        Picture working = BlackOnWhite(row.picture);
         const ContourPoints points = TraceContours(working);
         ASSERT_EQ(points.ContourCount(), static_cast<int>(row.contours.size()));
         for (std::size_t k = 0; k < row.contours.size(); ++k)
             EXPECT_EQ(Contour(points, static_cast<int>(k)), row.contours[k]) << "contour " << k;
-        EXPECT_TRUE(working ==
-                    Draw(std::vector<std::string>(row.picture.size(), std::string(row.picture[0].size(), '.'))));
+        EXPECT_TRUE(working == BlackOnWhite(std::vector<std::string>(row.picture.size(),
+                                                                     std::string(row.picture[0].size(), '.'))));
     }
 }
 
@@ -86,7 +77,7 @@ TEST(TraceContours, NearBlackPixelsCountButAreNotTraced)
 {
     // (1, 1, 0) has grey 0, so the picture is valid and it has a slot, but
     // only black pixels are traced.
-    Picture working = Draw({"#..", "..."});
+    Picture working = BlackOnWhite({"#..", "..."});
     working.SetColour(2, 1, MakeColour(1, 1, 0));
     const ContourPoints points = TraceContours(working);
     EXPECT_EQ(points.x.size(), 2u);
@@ -114,7 +105,7 @@ TEST(ValidateAndTrace, GreyLevelsOtherThanBlackAndWhiteAreInvalid)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Picture picture = Draw({"#.#", "..."});
+        Picture picture = BlackOnWhite({"#.#", "..."});
         picture.SetColour(1, 1, row.colour);
         struct : MessageSink {
             void Show(const std::string& title, const std::string& text, MessageIcon icon) override
@@ -188,9 +179,7 @@ TEST(TraceContours, OneObjectOfTwelveMillionPixels)
     }
     EXPECT_EQ(points.x[static_cast<std::size_t>(width)], width - 1);
     EXPECT_EQ(points.y[static_cast<std::size_t>(width)], 1);
-    Picture white(width, height);
-    white.Fill(MakeColour(255, 255, 255));
-    EXPECT_TRUE(working == white);
+    EXPECT_TRUE(working == FlatGrey(width, height, 255));
 }
 
 }  // namespace

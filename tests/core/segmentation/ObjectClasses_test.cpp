@@ -1,5 +1,6 @@
 #include "segmentation/ObjectClasses.h"
 
+#include "core/TestPictures.h"
 #include "segmentation/LabelCode.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,6 @@ struct Collecting {
     CollectingSink sink;
     OperationContext ctx{progress, sink, RandomState{}};
 };
-
-constexpr std::uint32_t Grey(int g)
-{
-    return MakeColour(g, g, g);
-}
 
 constexpr std::uint32_t SomeColour = MakeColour(10, 20, 30);
 

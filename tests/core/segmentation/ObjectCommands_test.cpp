@@ -1,5 +1,6 @@
 #include "segmentation/ObjectCommands.h"
 
+#include "core/TestPictures.h"
 #include "segmentation/LabelCode.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +61,7 @@ public:
 
 TEST(ApplyToEveryClass, OneResultPerClassInAscendingOrder)
 {
-    Picture thresholded(5, 1);
-    const int values[] = {200, 40, 200, 120, 40};
-    for (int x = 0; x < 5; ++x)
-        thresholded.SetGrey(x, 0, values[x]);
+    const Picture thresholded = GreyRow({200, 40, 200, 120, 40});
     StatusLog status;
     SilentSink sink;
     OperationContext ctx{status, sink, RandomState{}};

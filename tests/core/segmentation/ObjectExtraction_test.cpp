@@ -1,5 +1,6 @@
 #include "segmentation/ObjectExtraction.h"
 
+#include "core/TestPictures.h"
 #include "frame/OperationContext.h"
 #include "segmentation/LabelCode.h"
 #include "segmentation/ObjectClasses.h"
@@ -12,7 +13,6 @@
 namespace valto {
 namespace {
 
-constexpr std::uint32_t Black = MakeColour(0, 0, 0);
 constexpr std::uint32_t White = MakeColour(255, 255, 255);
 
 // A label image drawn with one character per pixel: a digit is that
@@ -27,17 +27,6 @@ Picture DrawLabels(const std::vector<std::string>& rows)
                               k == '-' ? BackgroundMark
                                        : (k == '.' ? MakeColour(200, 200, 200) : EncodeLabel(k - '0').Colour()));
         }
-    return picture;
-}
-
-// A mask drawn with '#' black and '.' white.
-Picture DrawMask(const std::vector<std::string>& rows)
-{
-    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetColour(x, y,
-                              rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? Black : White);
     return picture;
 }
 
@@ -75,7 +64,7 @@ TEST(ExtractObjectMask, MasksAndBoxes)
         for (std::int32_t other = 0; other < 3; ++other)
             EXPECT_EQ(list[static_cast<std::size_t>(other)].has_value(), other == row.label);
         ASSERT_TRUE(list[static_cast<std::size_t>(row.label)]);
-        EXPECT_TRUE(*list[static_cast<std::size_t>(row.label)] == DrawMask(row.mask));
+        EXPECT_TRUE(*list[static_cast<std::size_t>(row.label)] == BlackOnWhite(row.mask));
     }
 }
 

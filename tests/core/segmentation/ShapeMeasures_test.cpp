@@ -1,5 +1,6 @@
 #include "segmentation/ShapeMeasures.h"
 
+#include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -33,23 +34,6 @@ struct Collecting {
     OperationContext ctx{progress, sink, RandomState{}};
 };
 
-Picture White(int width, int height)
-{
-    Picture picture(width, height);
-    picture.Fill(MakeColour(255, 255, 255));
-    return picture;
-}
-
-// A contour image drawn with '#' black and '.' white.
-Picture Draw(const std::vector<std::string>& rows)
-{
-    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetGrey(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 0 : 255);
-    return picture;
-}
-
 // The midpoint circle outline of radius r centred at (cx, cy).
 void DrawCircle(Picture& picture, int cx, int cy, int r)
 {
@@ -73,7 +57,7 @@ void DrawCircle(Picture& picture, int cx, int cy, int r)
 // The midpoint ellipse outline with half-axes a (x) and b (y).
 Picture Ellipse(int a, int b)
 {
-    Picture picture = White(2 * a + 9, 2 * b + 9);
+    Picture picture = FlatGrey(2 * a + 9, 2 * b + 9, 255);
     const int cx = picture.Width() / 2;
     const int cy = picture.Height() / 2;
     const auto plot = [&](long x, long y) {
@@ -121,21 +105,11 @@ Picture Ellipse(int a, int b)
     return picture;
 }
 
-void DrawSquare(Picture& picture, int left, int top, int side)
-{
-    for (int i = 0; i < side; ++i) {
-        picture.SetGrey(left + i, top, 0);
-        picture.SetGrey(left + i, top + side - 1, 0);
-        picture.SetGrey(left, top + i, 0);
-        picture.SetGrey(left + side - 1, top + i, 0);
-    }
-}
-
 // An open sawtooth of n pixels with flat steps two pixels long, whose y
 // sequence changes direction at every step: (n - 1) / 2 changes in all.
 Picture Sawtooth(int n)
 {
-    Picture picture = White(n, 2);
+    Picture picture = FlatGrey(n, 2, 255);
     for (int x = 0; x < n; ++x)
         picture.SetGrey(x, (x / 2) % 2, 0);
     return picture;
@@ -153,7 +127,7 @@ TEST(RecogniseShape, DigitalCirclesAreCircular)
 {
     for (int r = 5; r <= 30; ++r) {
         SCOPED_TRACE(::testing::Message() << "radius " << r);
-        Picture picture = White(2 * r + 9, 2 * r + 9);
+        Picture picture = FlatGrey(2 * r + 9, 2 * r + 9, 255);
         DrawCircle(picture, r + 4, r + 4, r);
         Collecting run;
         EXPECT_EQ(RecogniseShape(picture, run.ctx), ShapeCircular);
@@ -165,13 +139,13 @@ TEST(RecogniseShape, DigitalCirclesAreCircular)
 
 TEST(RecogniseShape, Outlines)
 {
-    Picture square = White(20, 20);
-    DrawSquare(square, 3, 3, 12);
-    Picture circleThenSquare = White(40, 60);
+    Picture square = FlatGrey(20, 20, 255);
+    DrawSquareOutline(square, 3, 3, 12);
+    Picture circleThenSquare = FlatGrey(40, 60, 255);
     DrawCircle(circleThenSquare, 20, 12, 10);
-    DrawSquare(circleThenSquare, 5, 30, 25);
-    Picture squareThenCircle = White(40, 60);
-    DrawSquare(squareThenCircle, 5, 2, 25);
+    DrawSquareOutline(circleThenSquare, 5, 30, 25);
+    Picture squareThenCircle = FlatGrey(40, 60, 255);
+    DrawSquareOutline(squareThenCircle, 5, 2, 25);
     DrawCircle(squareThenCircle, 20, 45, 10);
 
     struct Row {
@@ -245,7 +219,7 @@ TEST(RegionArea, AFilledDiscAndWhatLeaksBelowItsRightFlank)
     const auto inside = [&](int x, int y) {
         return (x - centre) * (x - centre) + (y - centre) * (y - centre) <= r * r;
     };
-    Picture picture = White(size, size);
+    Picture picture = FlatGrey(size, size, 255);
     std::int32_t disc = 0;
     int lastWidestRow = 0;
     int maxX = 0;
@@ -275,10 +249,10 @@ TEST(RegionArea, AFilledDiscAndWhatLeaksBelowItsRightFlank)
 
 TEST(MeasureSize, Areas)
 {
-    Picture ring = White(12, 12);
-    DrawSquare(ring, 1, 1, 9);
-    DrawSquare(ring, 4, 4, 3);
-    Picture blobs = Draw({"..........", ".##.......", ".##...###.", "......###.", "......###.", ".........."});
+    Picture ring = FlatGrey(12, 12, 255);
+    DrawSquareOutline(ring, 1, 1, 9);
+    DrawSquareOutline(ring, 4, 4, 3);
+    Picture blobs = BlackOnWhite({"..........", ".##.......", ".##...###.", "......###.", "......###.", ".........."});
     struct Row {
         const char* name;
         Picture picture;
@@ -288,9 +262,9 @@ TEST(MeasureSize, Areas)
     const Row rows[] = {
         {"two blobs: the first in raster order, or both", blobs, 4, 13},
         {"a ring encloses its hole, which is a contour of its own", ring, 81, 90},
-        {"white border pixels are never counted, even enclosed", Draw({"####", "...#", "####"}), 9, 9},
-        {"a filled square in the middle", Draw({".....", ".###.", ".###.", ".###.", "....."}), 9, 9},
-        {"no black pixel", White(4, 4), 0, 0},
+        {"white border pixels are never counted, even enclosed", BlackOnWhite({"####", "...#", "####"}), 9, 9},
+        {"a filled square in the middle", BlackOnWhite({".....", ".###.", ".###.", ".###.", "....."}), 9, 9},
+        {"no black pixel", FlatGrey(4, 4, 255), 0, 0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -303,15 +277,15 @@ TEST(MeasureSize, Areas)
 
 TEST(HoleRatio, HolesOverTheOuterArea)
 {
-    Picture ring = White(12, 12);
-    DrawSquare(ring, 1, 1, 9);
-    DrawSquare(ring, 4, 4, 3);
-    Picture twoHoles = White(14, 14);
-    DrawSquare(twoHoles, 1, 1, 12);
-    DrawSquare(twoHoles, 3, 3, 3);
-    DrawSquare(twoHoles, 8, 8, 2);
-    Picture outline = White(12, 12);
-    DrawSquare(outline, 1, 1, 9);
+    Picture ring = FlatGrey(12, 12, 255);
+    DrawSquareOutline(ring, 1, 1, 9);
+    DrawSquareOutline(ring, 4, 4, 3);
+    Picture twoHoles = FlatGrey(14, 14, 255);
+    DrawSquareOutline(twoHoles, 1, 1, 12);
+    DrawSquareOutline(twoHoles, 3, 3, 3);
+    DrawSquareOutline(twoHoles, 8, 8, 2);
+    Picture outline = FlatGrey(12, 12, 255);
+    DrawSquareOutline(outline, 1, 1, 9);
     struct Row {
         const char* name;
         Picture picture;
@@ -321,7 +295,7 @@ TEST(HoleRatio, HolesOverTheOuterArea)
         {"a ring: the inner outline's area over the outer's", ring, 9.0f / 81.0f},
         {"two holes add up", twoHoles, 13.0f / 144.0f},
         {"an outline without holes", outline, 0.0f},
-        {"no outer area", White(3, 3), 1.0f},
+        {"no outer area", FlatGrey(3, 3, 255), 1.0f},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -334,7 +308,7 @@ TEST(HoleRatio, HolesOverTheOuterArea)
 TEST(ShapeMeasures, AnInvalidPictureIsReportedBeforeAnythingElse)
 {
     // Valid outlines first, one grey pixel at the very end.
-    Picture picture = White(20, 20);
+    Picture picture = FlatGrey(20, 20, 255);
     DrawCircle(picture, 8, 8, 6);
     picture.SetGrey(19, 19, 128);
     struct Row {
@@ -364,7 +338,7 @@ TEST(ShapeMeasures, AnInvalidPictureIsReportedBeforeAnythingElse)
 TEST(RecogniseShape, NoContourCannotBeProcessed)
 {
     Collecting run;
-    EXPECT_EQ(RecogniseShape(White(5, 5), run.ctx), ShapeInvalid);
+    EXPECT_EQ(RecogniseShape(FlatGrey(5, 5, 255), run.ctx), ShapeInvalid);
     EXPECT_TRUE(run.sink.shown.empty());
 }
 
