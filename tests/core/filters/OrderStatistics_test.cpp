@@ -1,5 +1,6 @@
 #include "filters/OrderStatistics.h"
 
+#include "core/TestContexts.h"
 #include "core/TestPictures.h"
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
@@ -152,12 +153,6 @@ TEST(MedianTwice, MayWriteOverItsSource)
     OrderStatisticFilter(once, once, MedianRank, quiet.context);
     EXPECT_TRUE(once == ReferenceFilter(source, MedianRank));
 }
-
-class CountingProgress : public Progress {
-public:
-    void Step() override { ++steps; }
-    int steps = 0;
-};
 
 TEST(OrderStatisticFilter, StepsOncePerRowAndTwiceForTwoPasses)
 {

@@ -1,5 +1,6 @@
 #include "imaging/Equalisations.h"
 
+#include "core/TestContexts.h"
 #include "histogram/Histogram.h"
 #include "imaging/Pixel.h"
 
@@ -14,8 +15,6 @@
 
 namespace valto {
 namespace {
-
-using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
 
 // A picture 100 pixels wide holding `count` pixels of each grey level, in
 // raster order; the rest of the last row repeats the last level.
@@ -238,12 +237,6 @@ TEST(Equalisations, EqualTheTransferFunctionsOnRandomPictures)
         }
     }
 }
-
-class CountingProgress : public Progress {
-public:
-    void Step() override { ++steps; }
-    int steps = 0;
-};
 
 TEST(Equalisations, OneProgressStepPerRow)
 {

@@ -1,5 +1,6 @@
 #include "imaging/Noise.h"
 
+#include "core/TestContexts.h"
 #include "core/TestPictures.h"
 #include "frame/NextRandom.h"
 #include "imaging/Pixel.h"
@@ -12,16 +13,6 @@
 
 namespace valto {
 namespace {
-
-using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
-
-Picture Apply(Routine routine, const Picture& source, effectsdata data, std::uint32_t seed)
-{
-    QuietContext quiet(seed);
-    Picture result = source;
-    routine(source, result, data, quiet.context);
-    return result;
-}
 
 // The parameter record of one noise command: variance (or probability,
 // frequency) in RealParam1, mean in RealParam2, the whole numbers as given.
@@ -219,12 +210,6 @@ TEST(Noise, EqualsTheDescribedDrawsOnRandomPictures)
         }
     }
 }
-
-class CountingProgress : public Progress {
-public:
-    void Step() override { ++steps; }
-    int steps = 0;
-};
 
 TEST(Noise, DrawsPerPixelAndStepsPerRow)
 {

@@ -1,5 +1,6 @@
 #include "imaging/PointEffects.h"
 
+#include "core/TestContexts.h"
 #include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
@@ -12,17 +13,6 @@
 
 namespace valto {
 namespace {
-
-using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
-
-// Runs a routine as the frame does: the result starts as a copy of the source.
-Picture Apply(Routine routine, const Picture& source, effectsdata data)
-{
-    QuietContext quiet;
-    Picture result = source;
-    routine(source, result, data, quiet.context);
-    return result;
-}
 
 effectsdata Ints(int a, int b = 0, int c = 0)
 {
@@ -200,12 +190,6 @@ TEST(PointEffects, EqualsThePixelByPixelMappingOnRandomPictures)
         }
     }
 }
-
-class CountingProgress : public Progress {
-public:
-    void Step() override { ++steps; }
-    int steps = 0;
-};
 
 TEST(PointEffects, OneProgressStepPerRow)
 {

@@ -1,5 +1,6 @@
 #include "segmentation/ObjectClasses.h"
 
+#include "core/TestContexts.h"
 #include "core/TestPictures.h"
 #include "segmentation/LabelCode.h"
 
@@ -11,27 +12,6 @@
 
 namespace valto {
 namespace {
-
-struct Shown {
-    std::string title;
-    std::string text;
-    MessageIcon icon;
-};
-
-class CollectingSink : public MessageSink {
-public:
-    void Show(const std::string& title, const std::string& text, MessageIcon icon) override
-    {
-        shown.push_back({title, text, icon});
-    }
-    std::vector<Shown> shown;
-};
-
-struct Collecting {
-    Progress progress;
-    CollectingSink sink;
-    OperationContext ctx{progress, sink, RandomState{}};
-};
 
 constexpr std::uint32_t SomeColour = MakeColour(10, 20, 30);
 

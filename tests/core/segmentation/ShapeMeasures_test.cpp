@@ -1,5 +1,6 @@
 #include "segmentation/ShapeMeasures.h"
 
+#include "core/TestContexts.h"
 #include "core/TestPictures.h"
 #include "imaging/Pixel.h"
 
@@ -12,27 +13,6 @@
 
 namespace valto {
 namespace {
-
-struct Shown {
-    std::string title;
-    std::string text;
-    MessageIcon icon;
-};
-
-class CollectingSink : public MessageSink {
-public:
-    void Show(const std::string& title, const std::string& text, MessageIcon icon) override
-    {
-        shown.push_back({title, text, icon});
-    }
-    std::vector<Shown> shown;
-};
-
-struct Collecting {
-    Progress progress;
-    CollectingSink sink;
-    OperationContext ctx{progress, sink, RandomState{}};
-};
 
 // The midpoint circle outline of radius r centred at (cx, cy).
 void DrawCircle(Picture& picture, int cx, int cy, int r)
