@@ -3,6 +3,7 @@
 // refused input.
 #include "CliRunner.h"
 #include "Json.h"
+#include "ScratchFolder.h"
 
 #include "histogram/Histogram.h"
 #include "imaging/BitmapFile.h"
@@ -58,19 +59,9 @@ effectsdata Data(int int1, int int2, int int3, float real1, float real2 = 0.0f)
     return data;
 }
 
-class ApplyTest : public ::testing::Test {
+class ApplyTest : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        folder_ = fs::temp_directory_path() /
-                  ("valto-apply-" + std::to_string(::getpid()) + "-" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path Path(const std::string& name) const { return folder_ / name; }
+    ApplyTest() : ScratchFolderTest("valto-apply") {}
 
     // Runs apply ACTION with the words on `in`, writing `out`.
     CliResult Apply(const std::string& action, std::vector<std::string> words, const fs::path& in,
@@ -81,8 +72,6 @@ protected:
         words.push_back(out.string());
         return RunCli(words);
     }
-
-    fs::path folder_;
 };
 
 TEST_F(ApplyTest, GoldenPicturesAreWhatTheCoreRoutinesGive)

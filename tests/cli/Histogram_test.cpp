@@ -1,5 +1,6 @@
 // valto-cli histogram and segment, run as a user runs them.
 #include "CliRunner.h"
+#include "ScratchFolder.h"
 
 #include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
@@ -20,20 +21,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of its own for each test.
-class HistogramCli : public ::testing::Test {
+class HistogramCli : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            fs::temp_directory_path() / ("valto-histogram-cli-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path File(const std::string& name) const { return folder_ / name; }
+    HistogramCli() : ScratchFolderTest("valto-histogram-cli") {}
 
     // A 4 x 2 picture: six pixels of grey 10 (one of them the colour
     // (9, 10, 11)) and two of grey 200.
@@ -44,12 +34,10 @@ protected:
         picture.SetColour(1, 0, MakeColour(9, 10, 11));
         picture.SetColour(2, 1, MakeColour(200, 200, 200));
         picture.SetColour(3, 1, MakeColour(200, 200, 200));
-        const std::string path = File("two.bmp").string();
+        const std::string path = Path("two.bmp").string();
         valto::WriteBitmapFile(path, picture);
         return path;
     }
-
-    fs::path folder_;
 };
 
 // Just enough JSON for the answers: objects, arrays, numbers and strings.
@@ -267,7 +255,7 @@ TEST_F(HistogramCli, ValuesAreLimitedAndDecodedAsTheDialogsDo)
 TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
 {
     const std::string in = TwoGreys();
-    const fs::path broken = File("broken.bmp");
+    const fs::path broken = Path("broken.bmp");
     std::ofstream(broken, std::ios::binary) << "BM this is not a bitmap";
     struct Row {
         const char* name;
@@ -283,8 +271,8 @@ TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
         {"alpha empty", {"histogram", "--filter", "alpha:", in}, "alpha"},
         {"no picture", {"histogram"}, "IN.bmp"},
         {"broken file", {"histogram", broken.string()}, broken.string()},
-        {"missing file", {"histogram", File("none.bmp").string()}, "none.bmp"},
-        {"segment of a broken file", {"segment", broken.string(), File("out.bmp").string()}, broken.string()},
+        {"missing file", {"histogram", Path("none.bmp").string()}, "none.bmp"},
+        {"segment of a broken file", {"segment", broken.string(), Path("out.bmp").string()}, broken.string()},
         {"segment without its output", {"segment", in}, "OUT.bmp"},
     };
     for (const Row& row : rows) {
@@ -295,13 +283,13 @@ TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(row.mentions), std::string::npos) << run.err;
     }
-    EXPECT_FALSE(fs::exists(File("out.bmp")));
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
 TEST_F(HistogramCli, SegmentWritesTheThresholdedPicture)
 {
     const std::string in = TwoGreys();
-    const std::string out = File("segmented.bmp").string();
+    const std::string out = Path("segmented.bmp").string();
     const CliResult run = RunCli({"segment", in, out});
     ASSERT_EQ(run.status, 0) << run.err;
     const Value answer = ParseJson(run.out);
@@ -319,7 +307,7 @@ TEST_F(HistogramCli, SegmentWritesTheThresholdedPicture)
 
 TEST_F(HistogramCli, SegmentThatCannotWriteLeavesNothing)
 {
-    const fs::path out = File("no-such-folder") / "out.bmp";
+    const fs::path out = Path("no-such-folder") / "out.bmp";
     const CliResult run = RunCli({"segment", TwoGreys(), out.string()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");

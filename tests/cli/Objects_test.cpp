@@ -1,5 +1,6 @@
 // valto-cli objects and measure, run as a user runs them.
 #include "CliRunner.h"
+#include "ScratchFolder.h"
 
 #include "core/TestPictures.h"
 #include "imaging/BitmapFile.h"
@@ -17,28 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A scratch folder of its own for each test.
-class ObjectsCli : public ::testing::Test {
+class ObjectsCli : public ScratchFolderTest {
 protected:
-    void SetUp() override
-    {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ = fs::temp_directory_path() / ("valto-objects-cli-" + std::to_string(::getpid()) + "-" + info->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    ObjectsCli() : ScratchFolderTest("valto-objects-cli") {}
 
-    std::string File(const std::string& name) const { return (folder_ / name).string(); }
+    std::string File(const std::string& name) const { return Path(name).string(); }
 
     std::string Write(const std::string& name, const Picture& picture) const
     {
         WriteBitmapFile(File(name), picture);
         return File(name);
     }
-
-private:
-    fs::path folder_;
 };
 
 // Grey 40 objects at (0, 0)-(1, 1) and (4, 2) on grey 90.
