@@ -2,7 +2,15 @@
 
 #include "imaging/Picture.h"
 
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+
+#ifdef VALTO_HAVE_OPENCV
+#include <opencv2/core.hpp>
+#endif
 
 namespace valto::bench {
 
@@ -24,5 +32,64 @@ inline Picture MakeColourPicture(int width, int height)
     }
     return picture;
 }
+
+// The 4000 x 3000 colour picture, made once for every benchmark that reads it.
+inline const Picture& BigPicture()
+{
+    static const Picture picture = MakeColourPicture(4000, 3000);
+    return picture;
+}
+
+// The seconds since `start` on the steady clock.
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The best of `runs` runs of `body`, in seconds.
+template <typename Body>
+double BestSeconds(Body body, int runs = 10)
+{
+    double best = 1e9;
+    for (int run = 0; run < runs; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        best = std::min(best, SecondsSince(start));
+    }
+    return best;
+}
+
+// The total and the best of the iteration times of a manually timed benchmark.
+struct IterationTimes {
+    double total = 0;
+    double best = 1e9;
+};
+
+// Times `body` once per iteration of `state` and hands each time to the
+// benchmark as the iteration's manual time.
+template <typename Body>
+IterationTimes TimeIterations(benchmark::State& state, Body body)
+{
+    IterationTimes times;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        times.total += seconds;
+        times.best = std::min(times.best, seconds);
+    }
+    return times;
+}
+
+#ifdef VALTO_HAVE_OPENCV
+
+// The picture's pixels seen as a three-channel OpenCV image, without a copy.
+inline cv::Mat WrapPicture(const Picture& picture)
+{
+    return cv::Mat(picture.Height(), picture.Width(), CV_8UC3, const_cast<std::uint8_t*>(picture.Data()));
+}
+
+#endif
 
 }  // namespace valto::bench

@@ -14,9 +14,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <map>
 #include <utility>
 
@@ -38,26 +35,9 @@ const Picture& PictureOfSize(int width, int height)
     return it->second;
 }
 
-// The best of a few runs of `body`, in seconds.
-double BestSeconds(const std::function<void()>& body)
-{
-    double best = 1e9;
-    for (int run = 0; run < 10; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 enum class Filter { Median, MedianTwice, LowPass, Mean1, Mean6 };
 
 #ifdef VALTO_HAVE_OPENCV
-
-cv::Mat Wrap(const Picture& picture)
-{
-    return cv::Mat(picture.Height(), picture.Width(), CV_8UC3, const_cast<std::uint8_t*>(picture.Data()));
-}
 
 // The OpenCV filter closest to ours on a grey picture; missing neighbours
 // count as black where ours leave them out (the same work either way). The
@@ -126,35 +106,28 @@ void BM_Filter(benchmark::State& state, Filter filter)
     const Picture& source = PictureOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QuietContext quiet;
     Picture result = source;
-    double total = 0;
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    const bench::IterationTimes times = bench::TimeIterations(state, [&] {
         Run(filter, source, result, quiet.context);
         benchmark::DoNotOptimize(result.Data());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-        best = std::min(best, seconds);
-    }
-    state.counters["Mpixel/s"] =
-        static_cast<double>(source.Width()) * source.Height() / (total / static_cast<double>(state.iterations())) / 1e6;
+    });
+    state.counters["Mpixel/s"] = static_cast<double>(source.Width()) * source.Height() /
+                                 (times.total / static_cast<double>(state.iterations())) / 1e6;
 #ifdef VALTO_HAVE_OPENCV
     // Best time against best time, so that a busy moment on either side does not decide.
     cv::setNumThreads(1);
-    const cv::Mat colour = Wrap(source);
+    const cv::Mat colour = bench::WrapPicture(source);
     Peer peer;
     const auto job = [&] {
         peer.RunJob(filter, colour);
         benchmark::DoNotOptimize(peer.result.data);
     };
-    state.counters["ratio_to_opencv"] = best / BestSeconds(job);
+    state.counters["ratio_to_opencv"] = times.best / bench::BestSeconds(job);
     const cv::Mat grey = peer.grey.clone();
     const auto filterOnly = [&] {
         peer.RunFilter(filter, grey);
         benchmark::DoNotOptimize(peer.filtered.data);
     };
-    state.counters["ratio_to_filter_only"] = best / BestSeconds(filterOnly);
+    state.counters["ratio_to_filter_only"] = times.best / bench::BestSeconds(filterOnly);
 #endif
 }
 

@@ -9,9 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-
 #ifdef VALTO_HAVE_OPENCV
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -21,24 +18,11 @@ namespace {
 
 using namespace valto;
 
-const Picture& BigPicture()
-{
-    static const Picture picture = bench::MakeColourPicture(4000, 3000);
-    return picture;
-}
-
 #ifdef VALTO_HAVE_OPENCV
 
-cv::Mat Wrap(const Picture& picture)
+// The 256-bin histogram of a one-channel picture.
+cv::Mat Histogram256(const cv::Mat& grey)
 {
-    return cv::Mat(picture.Height(), picture.Width(), CV_8UC3, const_cast<std::uint8_t*>(picture.Data()));
-}
-
-// The grey conversion and the 256-bin histogram: the same work as ComputeHistogram.
-cv::Mat PeerHistogram(const cv::Mat& colour)
-{
-    cv::Mat grey;
-    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
     cv::Mat hist;
     const int channels[] = {0};
     const int size[] = {256};
@@ -48,24 +32,27 @@ cv::Mat PeerHistogram(const cv::Mat& colour)
     return hist;
 }
 
+// The grey conversion and the 256-bin histogram: the same work as ComputeHistogram.
+cv::Mat PeerHistogram(const cv::Mat& colour)
+{
+    cv::Mat grey;
+    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+    return Histogram256(grey);
+}
+
 // Histogram, a class table applied with LUT, back to three channels, and the
 // histogram of the result: the same passes over the pixels as SegmentByRecognition.
 cv::Mat PeerSegment(const cv::Mat& colour, const cv::Mat& table)
 {
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
-    cv::Mat hist;
-    const int channels[] = {0};
-    const int size[] = {256};
-    const float range[] = {0, 256};
-    const float* ranges[] = {range};
-    cv::calcHist(&grey, 1, channels, cv::Mat(), hist, 1, size, ranges);
+    // Both histograms are made for the work they cost; nothing reads them.
+    Histogram256(grey);
     cv::Mat classes;
     cv::LUT(grey, table, classes);
     cv::Mat result;
     cv::cvtColor(classes, result, cv::COLOR_GRAY2RGB);
-    cv::Mat hist2;
-    cv::calcHist(&classes, 1, channels, cv::Mat(), hist2, 1, size, ranges);
+    Histogram256(classes);
     return result;
 }
 
@@ -77,45 +64,25 @@ cv::Mat ClassTable()
     return table;
 }
 
-// The best of a few runs of `body`, in seconds.
-template <typename Body>
-double BestSeconds(Body body)
-{
-    double best = 1e9;
-    for (int run = 0; run < 10; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
 #endif
 
 // Times `body` per iteration; with OpenCV, reports its ratio to the peer's best time.
 template <typename Body>
 void Time(benchmark::State& state, double peerSeconds, Body body)
 {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
+    const bench::IterationTimes times = bench::TimeIterations(state, body);
     if (peerSeconds > 0)
-        state.counters["ratio_to_opencv"] = total / static_cast<double>(state.iterations()) / peerSeconds;
+        state.counters["ratio_to_opencv"] = times.total / static_cast<double>(state.iterations()) / peerSeconds;
 }
 
 void BM_ComputeHistogram(benchmark::State& state)
 {
-    const Picture& picture = BigPicture();
+    const Picture& picture = bench::BigPicture();
     double peer = 0;
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
-    const cv::Mat colour = Wrap(picture);
-    peer = BestSeconds([&] { benchmark::DoNotOptimize(PeerHistogram(colour).data); });
+    const cv::Mat colour = bench::WrapPicture(picture);
+    peer = bench::BestSeconds([&] { benchmark::DoNotOptimize(PeerHistogram(colour).data); });
 #endif
     Time(state, peer, [&] {
         HistogramResult result = ComputeHistogram(picture);
@@ -126,13 +93,13 @@ BENCHMARK(BM_ComputeHistogram)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SegmentByRecognition(benchmark::State& state)
 {
-    const Picture& picture = BigPicture();
+    const Picture& picture = bench::BigPicture();
     double peer = 0;
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
-    const cv::Mat colour = Wrap(picture);
+    const cv::Mat colour = bench::WrapPicture(picture);
     const cv::Mat table = ClassTable();
-    peer = BestSeconds([&] { benchmark::DoNotOptimize(PeerSegment(colour, table).data); });
+    peer = bench::BestSeconds([&] { benchmark::DoNotOptimize(PeerSegment(colour, table).data); });
 #endif
     QuietContext quiet;
     Picture destination;
@@ -149,7 +116,7 @@ BENCHMARK(BM_SegmentByRecognition)->UseManualTime()->Unit(benchmark::kMillisecon
 void BM_OpenCVHistogram(benchmark::State& state)
 {
     cv::setNumThreads(1);
-    const cv::Mat colour = Wrap(BigPicture());
+    const cv::Mat colour = bench::WrapPicture(bench::BigPicture());
     for (auto _ : state)
         benchmark::DoNotOptimize(PeerHistogram(colour).data);
 }
@@ -158,7 +125,7 @@ BENCHMARK(BM_OpenCVHistogram)->Unit(benchmark::kMillisecond);
 void BM_OpenCVSegment(benchmark::State& state)
 {
     cv::setNumThreads(1);
-    const cv::Mat colour = Wrap(BigPicture());
+    const cv::Mat colour = bench::WrapPicture(bench::BigPicture());
     const cv::Mat table = ClassTable();
     for (auto _ : state)
         benchmark::DoNotOptimize(PeerSegment(colour, table).data);

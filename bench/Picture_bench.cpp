@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -18,43 +16,26 @@ using namespace valto;
 
 const std::vector<std::uint8_t>& BitmapBytes()
 {
-    static const std::vector<std::uint8_t> bytes = EncodeBitmap(bench::MakeColourPicture(4000, 3000));
+    static const std::vector<std::uint8_t> bytes = EncodeBitmap(bench::BigPicture());
     return bytes;
-}
-
-const Picture& BigPicture()
-{
-    static const Picture picture = bench::MakeColourPicture(4000, 3000);
-    return picture;
 }
 
 // The time of one plain copy of `size` bytes: the best of a few runs.
 double CopySeconds(std::size_t size)
 {
     std::vector<std::uint8_t> from(size, 1), to(size);
-    double best = 1e9;
-    for (int run = 0; run < 10; ++run) {
-        const auto start = std::chrono::steady_clock::now();
+    return bench::BestSeconds([&] {
         std::memcpy(to.data(), from.data(), size);
         benchmark::DoNotOptimize(to.data());
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+    });
 }
 
 // Times `body` per iteration and reports its ratio to a plain copy of `size` bytes.
 template <typename Body>
 void TimeAgainstCopy(benchmark::State& state, std::size_t size, Body body)
 {
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        total += seconds;
-    }
-    state.counters["ratio_to_copy"] = total / static_cast<double>(state.iterations()) / CopySeconds(size);
+    const bench::IterationTimes times = bench::TimeIterations(state, body);
+    state.counters["ratio_to_copy"] = times.total / static_cast<double>(state.iterations()) / CopySeconds(size);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
@@ -83,7 +64,7 @@ BENCHMARK(BM_DecodeBitmap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_CopyPictureBytes(benchmark::State& state)
 {
-    const Picture& source = BigPicture();
+    const Picture& source = bench::BigPicture();
     Picture target(source.Width(), source.Height());
     const std::size_t size = source.RowBytes() * static_cast<std::size_t>(source.Height());
     for (auto _ : state) {
@@ -98,7 +79,7 @@ BENCHMARK(BM_CopyPictureBytes)->Unit(benchmark::kMillisecond);
 // Every pixel read with ReadPixel and written back as the grey MakeColour.
 void BM_ReadPixelMakeColourPass(benchmark::State& state)
 {
-    const Picture& source = BigPicture();
+    const Picture& source = bench::BigPicture();
     Picture target(source.Width(), source.Height());
     TimeAgainstCopy(state, source.RowBytes() * static_cast<std::size_t>(source.Height()), [&] {
         for (int y = 0; y < source.Height(); ++y) {

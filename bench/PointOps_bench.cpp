@@ -24,12 +24,6 @@ using namespace valto;
 
 using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
 
-const Picture& BigPicture()
-{
-    static const Picture picture = bench::MakeColourPicture(4000, 3000);
-    return picture;
-}
-
 effectsdata Parameters(int int1, int int2, int int3, float real1)
 {
     effectsdata data;
@@ -40,21 +34,16 @@ effectsdata Parameters(int int1, int int2, int int3, float real1)
     return data;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata parameters)
 {
-    const Picture& source = BigPicture();
+    const Picture& source = bench::BigPicture();
     const HistogramResult histogram = ComputeHistogram(source);
     Picture result = source;
     const std::size_t size = source.RowBytes() * static_cast<std::size_t>(source.Height());
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
     // Converted once: the LUT reads the same bytes through a Mat header.
-    const cv::Mat colour(source.Height(), source.Width(), CV_8UC3, const_cast<std::uint8_t*>(source.Data()));
+    const cv::Mat colour = bench::WrapPicture(source);
     cv::Mat lut(1, 256, CV_8U);
     {
         // The routine's own mapping, read off a ramp of the 256 greys.
@@ -82,7 +71,7 @@ void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata par
         routine(source, result, data, quiet.context);
         benchmark::DoNotOptimize(result.Data());
         benchmark::ClobberMemory();
-        const double seconds = Seconds(start);
+        const double seconds = bench::SecondsSince(start);
         state.SetIterationTime(seconds);
         ourSeconds += seconds;
 #ifdef VALTO_HAVE_OPENCV
@@ -90,7 +79,7 @@ void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata par
         cv::LUT(colour, lut, mapped);
         benchmark::DoNotOptimize(mapped.data);
         benchmark::ClobberMemory();
-        lutSeconds += Seconds(lutStart);
+        lutSeconds += bench::SecondsSince(lutStart);
 #endif
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));

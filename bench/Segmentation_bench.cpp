@@ -2,6 +2,8 @@
 // about 2000 blobs, each beside its OpenCV peer measured in the same run
 // (one OpenCV thread, since ours run on one): the class mask and
 // connectedComponents (8-connectivity), the class mask and findContours.
+#include "BenchPictures.h"
+
 #include "frame/OperationContext.h"
 #include "imaging/Picture.h"
 #include "imaging/Pixel.h"
@@ -9,8 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <vector>
 
 #ifdef VALTO_HAVE_OPENCV
@@ -70,94 +70,73 @@ const Picture& BlobPicture()
 // The pixels of the class as an 8-bit mask, from the 24-bit picture.
 cv::Mat PeerMask(const Picture& picture)
 {
-    const cv::Mat colour(picture.Height(), picture.Width(), CV_8UC3, const_cast<std::uint8_t*>(picture.Data()));
     cv::Mat mask;
-    cv::inRange(colour, cv::Scalar(BlobClass, BlobClass, BlobClass), cv::Scalar(BlobClass, BlobClass, BlobClass), mask);
+    cv::inRange(bench::WrapPicture(picture), cv::Scalar(BlobClass, BlobClass, BlobClass),
+                cv::Scalar(BlobClass, BlobClass, BlobClass), mask);
     return mask;
-}
-
-// The best of a few runs of `body`, in seconds.
-template <typename Body> double BestSeconds(Body body)
-{
-    double best = 1e9;
-    for (int run = 0; run < 5; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
 }
 
 double PeerLabelSeconds(const Picture& picture)
 {
     cv::setNumThreads(1);
-    return BestSeconds([&] {
-        cv::Mat labels;
-        benchmark::DoNotOptimize(cv::connectedComponents(PeerMask(picture), labels, 8, CV_32S));
-    });
+    return bench::BestSeconds(
+        [&] {
+            cv::Mat labels;
+            benchmark::DoNotOptimize(cv::connectedComponents(PeerMask(picture), labels, 8, CV_32S));
+        },
+        5);
 }
 
 double PeerContourSeconds(const Picture& picture)
 {
     cv::setNumThreads(1);
-    return BestSeconds([&] {
-        std::vector<std::vector<cv::Point>> contours;
-        cv::findContours(PeerMask(picture), contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
-        benchmark::DoNotOptimize(contours.data());
-    });
+    return bench::BestSeconds(
+        [&] {
+            std::vector<std::vector<cv::Point>> contours;
+            cv::findContours(PeerMask(picture), contours, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+            benchmark::DoNotOptimize(contours.data());
+        },
+        5);
 }
 
 #endif
 
-// Times `body` per iteration; with OpenCV, reports the ratio of its best
-// time to the peer's best, since the machine's load changes between runs.
-template <typename Body> void Time(benchmark::State& state, double peerSeconds, Body body)
+// Times one class routine on the blob picture; with OpenCV, reports the ratio
+// of its best time to the peer's best, since the machine's load changes
+// between runs.
+void TimeClassRoutine(benchmark::State& state, int (*routine)(int, Picture&, const Picture&, OperationContext&),
+                      double peerSeconds)
 {
-    double best = 1e9;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        best = std::min(best, seconds);
-    }
+    const Picture& picture = BlobPicture();
+    QuietContext quiet;
+    Picture destination;
+    int last = -1;
+    const bench::IterationTimes times = bench::TimeIterations(state, [&] {
+        last = routine(BlobClass, destination, picture, quiet.context);
+        benchmark::DoNotOptimize(destination.Data());
+    });
     if (peerSeconds > 0)
-        state.counters["ratio_to_opencv"] = best / peerSeconds;
+        state.counters["ratio_to_opencv"] = times.best / peerSeconds;
+    state.counters["objects"] = last + 1;
 }
 
 void BM_LabelClass(benchmark::State& state)
 {
-    const Picture& picture = BlobPicture();
     double peer = 0;
 #ifdef VALTO_HAVE_OPENCV
-    peer = PeerLabelSeconds(picture);
+    peer = PeerLabelSeconds(BlobPicture());
 #endif
-    QuietContext quiet;
-    Picture destination;
-    int last = -1;
-    Time(state, peer, [&] {
-        last = LabelClass(BlobClass, destination, picture, quiet.context);
-        benchmark::DoNotOptimize(destination.Data());
-    });
-    state.counters["objects"] = last + 1;
+    TimeClassRoutine(state, LabelClass, peer);
 }
 BENCHMARK(BM_LabelClass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_ContourClass(benchmark::State& state)
 {
-    const Picture& picture = BlobPicture();
     double peer = 0;
 #ifdef VALTO_HAVE_OPENCV
-    peer = PeerContourSeconds(picture);
+    peer = PeerContourSeconds(BlobPicture());
 #endif
-    QuietContext quiet;
-    Picture destination;
-    int last = -1;
-    Time(state, peer, [&] {
-        last = ContourClass(BlobClass, destination, picture, quiet.context);
-        benchmark::DoNotOptimize(destination.Data());
-    });
-    state.counters["objects"] = last + 1;
+    TimeClassRoutine(state, ContourClass, peer);
 }
 BENCHMARK(BM_ContourClass)->UseManualTime()->Unit(benchmark::kMillisecond);
 
