@@ -40,14 +40,6 @@ FilterStep ParseFilter(const std::string& word)
     return step;
 }
 
-Json IntList(const std::vector<std::int32_t>& values)
-{
-    Json list = Json::MakeArray();
-    for (const std::int32_t v : values)
-        list.Push(v);
-    return list;
-}
-
 }  // namespace
 
 int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::ostream&)
@@ -70,15 +62,12 @@ int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::
     }
     const CriticalPoints points = FindCriticalPoints(h);
 
-    Json bins = Json::MakeArray();
-    for (const float bin : h.bins)
-        bins.Push(bin);
     Json answer = Json::MakeObject();
-    answer.Set("bins", std::move(bins))
+    answer.Set("bins", Json::ArrayOf(h.bins))
         .Set("largest", computed.largestCount)
         .Set("lowest", computed.lowestCount)
-        .Set("maxima", IntList(points.maxima))
-        .Set("minima", IntList(points.minima));
+        .Set("maxima", Json::ArrayOf(points.maxima))
+        .Set("minima", Json::ArrayOf(points.minima));
     out << answer.Dump() << '\n';
     return 0;
 }

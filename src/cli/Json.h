@@ -35,6 +35,16 @@ public:
     static Json MakeObject() { return Json(Object{}); }
     static Json MakeArray() { return Json(Array{}); }
 
+    // An array of the values in their order: ArrayOf(std::vector<int>{3, 1}) dumps as [3, 1].
+    template <typename Values>
+    static Json ArrayOf(const Values& values)
+    {
+        Json array = MakeArray();
+        for (const auto& v : values)
+            array.Push(v);
+        return array;
+    }
+
     // Sets a key of an object (appended, or replaced where present).
     Json& Set(const std::string& key, Json value);
     // Appends to an array.

@@ -21,14 +21,8 @@ int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::os
     const CriticalPoints classes = SegmentByRecognition(input, result, ctx);
     WriteOutput(args.positional[1], result);
 
-    Json classList = Json::MakeArray();
-    for (const std::int32_t v : classes.maxima)
-        classList.Push(v);
-    Json minima = Json::MakeArray();
-    for (const std::int32_t v : classes.minima)
-        minima.Push(v);
     Json answer = Json::MakeObject();
-    answer.Set("classes", std::move(classList)).Set("minima", std::move(minima));
+    answer.Set("classes", Json::ArrayOf(classes.maxima)).Set("minima", Json::ArrayOf(classes.minima));
     out << answer.Dump() << '\n';
     return 0;
 }
