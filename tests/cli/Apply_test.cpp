@@ -5,6 +5,7 @@
 #include "Json.h"
 #include "ScratchFolder.h"
 
+#include "core/TestContexts.h"
 #include "histogram/Histogram.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Equalisations.h"
@@ -23,8 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Routine = void (*)(const Picture&, Picture&, effectsdata&, OperationContext&);
-
 const fs::path GoldenInput = fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp";
 
 std::string Answer(const std::string& action, int width, int height)
@@ -35,16 +34,9 @@ std::string Answer(const std::string& action, int width, int height)
 }
 
 // The bytes the core routine gives for `source`, run as the frame runs it.
-std::string CoreBytes(Routine routine, const Picture& source, effectsdata data, std::uint32_t seed = 0)
+std::string CoreBytes(Routine routine, const Picture& source, const effectsdata& data, std::uint32_t seed = 0)
 {
-    HistogramResult histogram = ComputeHistogram(source);
-    data.HistogramRef = &histogram.histogram;
-    data.LowestCount = histogram.lowestCount;
-    data.LargestCount = histogram.largestCount;
-    QuietContext quiet(seed);
-    Picture result = source;
-    routine(source, result, data, quiet.context);
-    const std::vector<std::uint8_t> bytes = EncodeBitmap(result);
+    const std::vector<std::uint8_t> bytes = EncodeBitmap(ApplyWithHistogram(routine, source, data, seed));
     return {bytes.begin(), bytes.end()};
 }
 

@@ -4,6 +4,7 @@
 // routine showed while it ran.
 #include "frame/OperationContext.h"
 #include "frame/effectsdata.h"
+#include "histogram/Histogram.h"
 #include "imaging/Picture.h"
 
 #include <cstdint>
@@ -23,6 +24,17 @@ inline Picture Apply(Routine routine, const Picture& source, effectsdata data, s
     Picture result = source;
     routine(source, result, data, quiet.context);
     return result;
+}
+
+// Runs a routine that reads the histogram as the frame runs it: the source's
+// histogram and its two counts are handed over in the parameter record.
+inline Picture ApplyWithHistogram(Routine routine, const Picture& source, effectsdata data, std::uint32_t seed = 0)
+{
+    const HistogramResult histogram = ComputeHistogram(source);
+    data.HistogramRef = &histogram.histogram;
+    data.LowestCount = histogram.lowestCount;
+    data.LargestCount = histogram.largestCount;
+    return Apply(routine, source, data, seed);
 }
 
 // Counts the progress steps of a run.

@@ -32,20 +32,12 @@ Picture LevelsPicture(const std::vector<std::pair<int, int>>& levels)
     return picture;
 }
 
-// Runs an equalisation as the frame does: the histogram of the source and its
-// two counts are handed over in the parameter record.
+// Runs an equalisation as the frame does, with its parameter in RealParam1.
 Picture Equalise(Routine routine, const Picture& source, float parameter)
 {
-    const HistogramResult histogram = ComputeHistogram(source);
     effectsdata data;
     data.RealParam1 = parameter;
-    data.HistogramRef = &histogram.histogram;
-    data.LowestCount = histogram.lowestCount;
-    data.LargestCount = histogram.largestCount;
-    QuietContext quiet;
-    Picture result = source;
-    routine(source, result, data, quiet.context);
-    return result;
+    return ApplyWithHistogram(routine, source, data);
 }
 
 // The output grey of every input level (read where each level first occurs).
