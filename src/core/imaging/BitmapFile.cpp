@@ -4,6 +4,7 @@
 
 #include <array>
 #include <bit>
+#include <immintrin.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +61,39 @@ struct ChannelMask {
         return static_cast<std::uint8_t>((static_cast<std::uint64_t>(v) * 255 + maximum / 2) / maximum);
     }
 };
+
+// Blue, green, red file pixels into red, green, blue picture pixels.
+void SwapRowPlain(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
+{
+    for (std::size_t x = 0; x < width; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
+// The same, sixteen bytes (five pixels and a byte) at a time: the swap is
+// the whole cost of reading a 24-bit file.
+__attribute__((target("ssse3"))) void SwapRowSsse3(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    std::size_t x = 0;
+    // Each step writes 16 bytes but moves on 15 (five pixels); the last
+    // byte is rewritten by the next step, and the tail goes the plain way.
+    for (; x + 6 <= width; x += 5)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x),
+                         _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * x)), order));
+    SwapRowPlain(in + 3 * x, out + 3 * x, width - x);
+}
+
+void SwapRow(const std::uint8_t* in, std::uint8_t* out, std::size_t width)
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    if (ssse3)
+        SwapRowSsse3(in, out, width);
+    else
+        SwapRowPlain(in, out, width);
+}
 
 struct Header {
     std::uint32_t dataOffset = 0;
@@ -184,11 +218,7 @@ void DecodeRows(std::span<const std::uint8_t> b, const Header& h, const std::str
         std::uint8_t* out = picture.Row(h.topDown ? row : height - 1 - row);
         switch (h.bitCount) {
         case 24:
-            for (std::size_t x = 0; x < width; ++x, in += 3, out += 3) {
-                out[0] = in[2];
-                out[1] = in[1];
-                out[2] = in[0];
-            }
+            SwapRow(in, out, width);
             break;
         case 32:
             if (plain32) {
@@ -336,13 +366,7 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
     put32(38, 2835);  // 72 dots per inch
     put32(42, 2835);
     for (std::size_t row = 0; row < height; ++row) {
-        const std::uint8_t* in = picture.Row(static_cast<int>(height - 1 - row));
-        std::uint8_t* o = out.data() + 54 + row * stride;
-        for (std::size_t x = 0; x < width; ++x, in += 3, o += 3) {
-            o[0] = in[2];
-            o[1] = in[1];
-            o[2] = in[0];
-        }
+        SwapRow(picture.Row(static_cast<int>(height - 1 - row)), out.data() + 54 + row * stride, width);
     }
     return out;
 }

@@ -117,6 +117,30 @@ TEST(DecodeBitmap, EveryDepthOpensAsTheSame24BitPicture)
     }
 }
 
+// Rows long enough for the sixteen-byte swap, with a tail of odd length.
+TEST(DecodeBitmap, WideRowsSwapEveryPixel)
+{
+    for (const int width : {5, 6, 7, 11, 37, 64}) {
+        SCOPED_TRACE(width);
+        const int stride = (width * 3 + 3) / 4 * 4;
+        Bytes data(static_cast<std::size_t>(stride) * 2, 0);
+        for (int row = 0; row < 2; ++row)
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(row * stride + 3 * x);
+                data[at] = static_cast<std::uint8_t>(x);            // blue
+                data[at + 1] = static_cast<std::uint8_t>(100 + x);  // green
+                data[at + 2] = static_cast<std::uint8_t>(200 - row);  // red
+            }
+        const Picture p = DecodeBitmap(MakeBitmap(width, 2, 24, 0, {}, data), "wide.bmp");
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(p.Colour(x, y), MakeColour(200 - (1 - y), 100 + x, x)) << x << ", " << y;
+        // Written back, every pixel is blue, green, red again at its place.
+        const Bytes written = EncodeBitmap(p);
+        EXPECT_TRUE(std::equal(data.begin(), data.end(), written.begin() + 54));
+    }
+}
+
 TEST(DecodeBitmap, TopDownRows)
 {
     Bytes file = MakeBitmap(2, 2, 24, 0, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
