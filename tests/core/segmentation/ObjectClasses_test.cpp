@@ -264,12 +264,15 @@ TEST(ObjectClasses, DestinationMayBeTheSource)
 }
 
 // The routines as first written: a recursive fill, fine for small pictures.
+// Numbering may start at firstLabel, so that the labels can run out; then the
+// fill stops where it is, after one message, and the routine gives -1.
 class RecursiveReference {
 public:
-    RecursiveReference(Picture& picture, int c, bool contour)
+    RecursiveReference(Picture& picture, int c, bool contour, std::int32_t firstLabel = 0)
         : picture_(picture)
         , c_(c)
         , contour_(contour)
+        , label_(firstLabel - 1)
     {
     }
 
@@ -277,7 +280,8 @@ public:
     {
         for (int y = 0; y < picture_.Height(); ++y)
             for (int x = 0; x < picture_.Width(); ++x)
-                Step(x, y, true);
+                if (!Step(x, y, true))
+                    return -1;
         if (contour_)
             for (int y = 0; y < picture_.Height(); ++y)
                 for (int x = 0; x < picture_.Width(); ++x) {
@@ -289,32 +293,47 @@ public:
         return label_;
     }
 
+    std::vector<Shown> shown;
+
 private:
-    void Step(int x, int y, bool top)
+    bool Step(int x, int y, bool top)
     {
         const PixelValues p = ReadPixel(picture_, x, y);
         if (p.grey == OutsideMarker || !(p.red == p.green && p.green == p.blue))
-            return;
+            return true;
         if (p.grey != c_) {
             picture_.SetColour(x, y, BackgroundMark);
-            return;
+            return true;
         }
         if (top)
             ++label_;
-        if (!contour_ || IsContourPixel(picture_, x, y, c_, label_))
+        if (!contour_ || IsContourPixel(picture_, x, y, c_, label_)) {
+            // A contour coloured with the last label would be the interior
+            // mark and vanish at the end: contours have one label less.
+            const bool fits = EncodeLabel(label_).Ok() && (!contour_ || label_ < MaxLabel);
+            if (!fits) {
+                if (contour_)
+                    shown.push_back({"Contornos", "Hay demasiados objetos", MessageIcon::Error});
+                else
+                    shown.push_back({"Etiquetado", "Hay demasiados objetos", MessageIcon::Warning});
+                return false;
+            }
             picture_.SetColour(x, y, EncodeLabel(label_).Colour());
-        else
+        } else {
             picture_.SetColour(x, y, InteriorMark);
+        }
         const int dx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
         const int dy[8] = {-1, -1, -1, 0, 0, 1, 1, 1};
         for (int d = 0; d < 8; ++d)
-            Step(x + dx[d], y + dy[d], false);
+            if (!Step(x + dx[d], y + dy[d], false))
+                return false;
+        return true;
     }
 
     Picture& picture_;
     int c_;
     bool contour_;
-    int label_ = -1;
+    std::int32_t label_;
 };
 
 TEST(ContourClass, MatchesTheRecursiveFillOnRandomPictures)
@@ -351,6 +370,46 @@ TEST(ContourClass, MatchesTheRecursiveFillOnRandomPictures)
                 contour ? ContourClass(c, result, source, run.ctx) : LabelClass(c, result, source, run.ctx);
             ASSERT_EQ(last, expectedLast);
             ASSERT_TRUE(result == expected);
+        }
+    }
+}
+
+TEST(ObjectClasses, RunningOutOfLabelsMatchesTheRecursiveFillOnRandomPictures)
+{
+    // Numbered from a few labels below the end of the code, so that small
+    // pictures of many objects run out part-way: the picture then shows what
+    // the fill had painted, marks of other values included, and no final pass.
+    const std::uint32_t palette[] = {Grey(200), Grey(254), MakeColour(255, 255, 253), MakeColour(10, 20, 30)};
+    const int classes[] = {100, 254};
+    RandomState random{77};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int width = 1 + NextRandom(random) % 12;
+        const int height = 1 + NextRandom(random) % 9;
+        const int c = classes[trial % 2];
+        const std::int32_t firstLabel = MaxLabel - NextRandom(random) % 8;
+        Picture source(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.SetColour(x, y,
+                                 NextRandom(random) % 3 ? palette[NextRandom(random) % std::size(palette)] : Grey(c));
+        for (bool contour : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << (contour ? " contour" : " label") << " c " << c
+                                              << " from " << firstLabel);
+            Picture expected = source;
+            RecursiveReference reference(expected, c, contour, firstLabel);
+            const int expectedLast = reference.Run();
+            Collecting run;
+            Picture result;
+            const int last = contour ? detail::ContourClassFrom(firstLabel, c, result, source, run.ctx)
+                                     : detail::LabelClassFrom(firstLabel, c, result, source, run.ctx);
+            ASSERT_EQ(last, expectedLast);
+            ASSERT_TRUE(result == expected);
+            ASSERT_EQ(run.sink.shown.size(), reference.shown.size());
+            for (std::size_t i = 0; i < reference.shown.size(); ++i) {
+                EXPECT_EQ(run.sink.shown[i].title, reference.shown[i].title);
+                EXPECT_EQ(run.sink.shown[i].text, reference.shown[i].text);
+                EXPECT_EQ(run.sink.shown[i].icon, reference.shown[i].icon);
+            }
         }
     }
 }

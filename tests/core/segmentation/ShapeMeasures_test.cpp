@@ -244,6 +244,10 @@ TEST(MeasureSize, Areas)
         {"a ring encloses its hole, which is a contour of its own", ring, 81, 90},
         {"white border pixels are never counted, even enclosed", BlackOnWhite({"####", "...#", "####"}), 9, 9},
         {"a filled square in the middle", BlackOnWhite({".....", ".###.", ".###.", ".###.", "....."}), 9, 9},
+        {"a concavity open to the right counts as inside",
+         BlackOnWhite({".......", ".####..", ".#.....", ".####..", "......."}), 12, 12},
+        {"a concavity open downwards counts as inside",
+         BlackOnWhite({".......", ".#####.", ".#...#.", ".#...#.", "......."}), 15, 15},
         {"no black pixel", FlatGrey(4, 4, 255), 0, 0},
     };
     for (const Row& row : rows) {
