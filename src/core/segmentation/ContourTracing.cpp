@@ -42,7 +42,15 @@ ContourPoints TraceContours(Picture& working)
     const int width = working.Width();
     const int height = working.Height();
     ContourPoints points;
-    const std::int64_t slots = std::max<std::int64_t>(CountContourPixels(working), 0);
+    // One slot per pixel of grey 0, counted over the whole picture: a picture
+    // that is not a contour image has no count of its own, yet its black
+    // pixels are traced all the same and each needs a slot.
+    std::int64_t slots = 0;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = working.Row(y);
+        for (int x = 0; x < width; ++x, p += 3)
+            slots += GreyOf(p[0], p[1], p[2]) == 0 ? 1 : 0;
+    }
     points.x.assign(static_cast<std::size_t>(slots), -1);
     points.y.assign(static_cast<std::size_t>(slots), -1);
     points.end.assign(static_cast<std::size_t>(slots), -1);

@@ -1,6 +1,7 @@
 #include "segmentation/ContourTracing.h"
 
 #include "core/TestPictures.h"
+#include "frame/NextRandom.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,23 @@ TEST(TraceContours, NearBlackPixelsCountButAreNotTraced)
     EXPECT_EQ(working.Colour(2, 1), MakeColour(1, 1, 0));
 }
 
+TEST(TraceContours, APictureThatIsNotAContourImageStillHasASlotPerPixelOfGreyZero)
+{
+    // The measures refuse such a picture before tracing it; traced anyway,
+    // its black pixels are followed as usual and the other greys are left.
+    Picture working = BlackOnWhite({"#.#", "..#"});
+    working.SetGrey(1, 0, 128);
+    working.SetColour(0, 1, MakeColour(0, 0, 2));
+    const ContourPoints points = TraceContours(working);
+    EXPECT_EQ(points.x.size(), 4u);
+    EXPECT_EQ(points.total, 3);
+    ASSERT_EQ(points.ContourCount(), 2);
+    EXPECT_EQ(Contour(points, 0), (Points{{0, 0}}));
+    EXPECT_EQ(Contour(points, 1), (Points{{2, 0}, {2, 1}}));
+    EXPECT_EQ(working.Colour(1, 0), MakeColour(128, 128, 128));
+    EXPECT_EQ(working.Colour(2, 1), MakeColour(255, 255, 255));
+}
+
 TEST(ValidateAndTrace, GreyLevelsOtherThanBlackAndWhiteAreInvalid)
 {
     struct Row {
@@ -161,6 +179,94 @@ TEST(SmoothContour, CornersBetweenTwoPointsOfOneColumnOrRow)
         for (std::size_t i = 0; i < points.x.size(); ++i)
             result.emplace_back(points.x[i], points.y[i]);
         EXPECT_EQ(result, row.expected);
+    }
+}
+
+// The trace as a plain recursion, straight from its description: fine for
+// small pictures, where the depth stays within the call stack.
+class RecursiveTrace {
+public:
+    explicit RecursiveTrace(Picture& picture) : picture_(picture) {}
+
+    void Run()
+    {
+        for (int y = 0; y < picture_.Height(); ++y)
+            for (int x = 0; x < picture_.Width(); ++x)
+                Visit(x, y, 4, true);
+    }
+
+    Points points;
+    std::vector<std::int32_t> ends;
+
+private:
+    void Visit(int x, int y, int t, bool root)
+    {
+        const PixelValues p = ReadPixel(picture_, x, y);
+        if (p.grey == OutsideMarker || p.red != 0 || p.green != 0 || p.blue != 0)
+            return;
+        points.emplace_back(x, y);
+        picture_.SetColour(x, y, root ? MakeColour(255, 255, 254) : MakeColour(255, 255, 255));
+        // West, north-west, north, north-east, east, south-east, south, south-west.
+        const int dx[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
+        const int dy[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+        for (const int turn : {5, 6, 7, 0, 1, 2, 3}) {
+            const int d = (t + turn) % 8;
+            Visit(x + dx[d], y + dy[d], d, false);
+        }
+        if (root) {
+            ends.push_back(static_cast<std::int32_t>(points.size()));
+            picture_.SetColour(x, y, MakeColour(255, 255, 255));
+        }
+    }
+
+    Picture& picture_;
+};
+
+TEST(TraceContours, MatchesTheRecursiveTraceOnRandomPictures)
+{
+    RandomState random{5150};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int width = 1 + static_cast<int>(NextRandom(random) % 14);
+        const int height = 1 + static_cast<int>(NextRandom(random) % 12);
+        // From sparse specks to solid blobs, with a few near-black pixels of
+        // grey 0 that take a slot but are never traced.
+        const std::uint32_t density = 2 + NextRandom(random) % 7;
+        Picture picture = FlatGrey(width, height, 255);
+        std::size_t slots = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t draw = NextRandom(random) % 10;
+                if (draw < density) {
+                    picture.SetGrey(x, y, 0);
+                    ++slots;
+                } else if (draw == 9 && NextRandom(random) % 4 == 0) {
+                    picture.SetColour(x, y, MakeColour(0, 1, 1));
+                    ++slots;
+                }
+            }
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << ", " << width << " x " << height);
+        Picture expectedWorking = picture;
+        RecursiveTrace expected(expectedWorking);
+        expected.Run();
+
+        Picture working = picture;
+        const ContourPoints points = TraceContours(working);
+        ASSERT_EQ(points.total, static_cast<std::int32_t>(expected.points.size()));
+        ASSERT_EQ(points.x.size(), slots);
+        ASSERT_EQ(points.y.size(), slots);
+        ASSERT_EQ(points.end.size(), slots);
+        Points traced;
+        for (std::int32_t i = 0; i < points.total; ++i)
+            traced.emplace_back(points.x[static_cast<std::size_t>(i)], points.y[static_cast<std::size_t>(i)]);
+        ASSERT_EQ(traced, expected.points);
+        ASSERT_EQ(points.ContourCount(), static_cast<int>(expected.ends.size()));
+        for (std::size_t k = 0; k < slots; ++k)
+            ASSERT_EQ(points.end[k], k < expected.ends.size() ? expected.ends[k] : -1) << "end slot " << k;
+        for (std::size_t i = static_cast<std::size_t>(points.total); i < slots; ++i) {
+            ASSERT_EQ(points.x[i], -1);
+            ASSERT_EQ(points.y[i], -1);
+        }
+        ASSERT_TRUE(working == expectedWorking);
     }
 }
 
