@@ -92,6 +92,15 @@ TEST_F(ObjectsCli, MeasureACellWithItsNucleus)
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(ObjectsCli, MeasureAPictureWithoutContour)
+{
+    // No black pixel: no shape to judge, no area, and no outer area for the ratio.
+    const CliResult r = RunCli({"measure", Write("white.bmp", FlatGrey(6, 4, 255))});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"shape\": -1, \"size\": 0, \"sizeAll\": 0, \"holeRatio\": 1}\n");
+    EXPECT_EQ(r.err, "");
+}
+
 TEST_F(ObjectsCli, MeasureAnInvalidPictureReportsEachMeasure)
 {
     Picture picture = Ring();
@@ -141,6 +150,21 @@ TEST_F(ObjectsCli, BadUsageAndUnreadableInputs)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(ObjectsCli, AnOutputThatCannotBeWrittenIsAFailure)
+{
+    const std::string in = Write("classes.bmp", Classes());
+    const fs::path out = Path("no-such-folder") / "out.bmp";
+    for (const char* mode : {"binarize", "label", "contour"}) {
+        SCOPED_TRACE(mode);
+        const CliResult r = RunCli({"objects", mode, "--class", "40", in, out.string()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("out.bmp"), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_FALSE(fs::exists(out));
     }
