@@ -8,6 +8,7 @@
 #include "segmentation/ObjectCommands.h"
 
 #include <QAction>
+#include <QProgressBar>
 
 #include <algorithm>
 
@@ -34,6 +35,10 @@ void RunRecognitionCommand(TVALTOMain& main, std::string_view action)
         MedianTwice(*main.SourceCopy(), *main.ResultCopy(), context);
         Picture thresholded;
         const CriticalPoints classes = SegmentByRecognition(*main.ResultCopy(), thresholded, context);
+        // The segmentation's last step: the progress bar goes away, and the
+        // classes are made without it.
+        main.ProgressBar()->hide();
+        main.ProgressBar()->setEnabled(false);
         ApplyToEveryClass(*command, thresholded, classes.maxima, context, [&](ClassPicture&& result) {
             // The caption has no folder, so the window has none either.
             TChild* window = main.OpenResultWindow(name, result.picture, magnification);

@@ -61,10 +61,14 @@ private slots:
         QFETCH(QString, status);
         QFETCH(int, lastLabel);
         QStringList statuses;
+        QList<bool> progressShown;
         auto f = WithImage();
-        // The status shown when each window arrives.
-        const QMetaObject::Connection watch = connect(f->main->ClientArea(), &QMdiArea::subWindowActivated, this,
-                                                      [&](QMdiSubWindow*) { statuses << f->main->StatusText(); });
+        // The status and the progress bar when each window arrives.
+        const QMetaObject::Connection watch =
+            connect(f->main->ClientArea(), &QMdiArea::subWindowActivated, this, [&](QMdiSubWindow*) {
+                statuses << f->main->StatusText();
+                progressShown << !f->main->ProgressBar()->isHidden();
+            });
         f->Action(action.toUtf8().constData())->trigger();
         disconnect(watch);
 
@@ -81,6 +85,8 @@ private slots:
             QCOMPARE(window->LastLabel(), lastLabel);
             QCOMPARE(window->Magnification(), 1260);
             QCOMPARE(statuses[i], status + QString::number(classes[i]));
+            // The segmentation has put the progress bar away by then.
+            QVERIFY(!progressShown[i]);
         }
         // The frame is put back as it was before the command.
         QCOMPARE(f->main->StatusText(), QStringLiteral("lo que habia"));
