@@ -93,8 +93,17 @@ HistogramCanvas::HistogramCanvas(QWidget* parent) : QWidget(parent), surface_(Si
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void HistogramCanvas::Refresh()
+{
+    refreshing_ = true;
+    repaint();
+    refreshing_ = false;
+}
+
 void HistogramCanvas::paintEvent(QPaintEvent*)
 {
+    if (!refreshing_ && exposed)
+        exposed();
     QPainter painter(this);
     painter.drawImage(0, 0, surface_);
 }
@@ -125,6 +134,8 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     canvas_->setObjectName(QStringLiteral("HistogramCanvas"));
     canvas_->setContextMenuPolicy(Qt::CustomContextMenu);
     canvas_->moved = [this](int x, int y) { FormMouseMove(x, y); };
+    // FormPaint: the whole plot again, the read-out gone.
+    canvas_->exposed = [this] { PaintPlot(); };
     setWidget(canvas_);
 
     popup_->setObjectName(QStringLiteral("HistoPopup"));
@@ -223,6 +234,14 @@ void THistograma::DrawHistogram()
 {
     if (!histogram_)
         return;
+    PaintPlot();
+    canvas_->Refresh();
+}
+
+void THistograma::PaintPlot()
+{
+    if (!histogram_)
+        return;
     const GreyHistogram& h = *histogram_;
     displayMaximum_ = valto::DisplayMaximum(h);
 
@@ -250,7 +269,6 @@ void THistograma::DrawHistogram()
             LineTo(painter, {PlotLeft + b, PlotBaseline}, {PlotLeft + b, PlotBaseline - height}, Red);
         }
     }
-    canvas_->update();
 }
 
 void THistograma::FormMouseMove(int x, int y)
@@ -269,7 +287,7 @@ void THistograma::FormMouseMove(int x, int y)
         TextOut(painter, 1, 250, QString::fromStdString(readout->x), Lime);
         TextOut(painter, 1, 265, QString::fromStdString(readout->y), Lime);
     }
-    canvas_->update();
+    canvas_->Refresh();
 }
 
 void THistograma::HistoRecsalculoExecute()
@@ -331,7 +349,11 @@ void THistograma::OpenFilteredWindow(Filter filter)
             filtered = FilterHistogram(*histogram_, *n, mode);
     }
     if (!filtered) {
+        // Nothing is left behind: the window the command came from is the
+        // active one again, as it was before (the client area would
+        // otherwise activate the first window it made).
         window->close();
+        main_.ClientArea()->setActiveSubWindow(this);
         return;
     }
     window->SetCaption(Caption() + Text(FilteredCaptionSuffix));

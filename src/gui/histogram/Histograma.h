@@ -20,8 +20,10 @@ class TChild;
 class TVALTOMain;
 
 // The surface the plot is drawn on: the window's client area, 300 x 300,
-// black until a histogram is drawn. What is drawn stays until the next
-// drawing, as on a window's canvas.
+// black until a histogram is drawn. What the window draws shows at once
+// (`Refresh`); a paint the window system asks for (the canvas uncovered or
+// shown again) first lets the window draw its plot anew (`exposed`), as a
+// window's paint handler does, which also clears the read-out.
 class HistogramCanvas : public QWidget {
 public:
     static constexpr int Size = 300;
@@ -30,8 +32,12 @@ public:
 
     QImage& Surface() { return surface_; }
     const QImage& Surface() const { return surface_; }
+    // Shows what has been drawn on the surface, without drawing anew.
+    void Refresh();
     // Called with client coordinates on every move of the pointer over the canvas.
     std::function<void(int, int)> moved;
+    // Called before every paint the window system asks for.
+    std::function<void()> exposed;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +45,7 @@ protected:
 
 private:
     QImage surface_;
+    bool refreshing_ = false;
 };
 
 // A histogram window: a small child of the main window of fixed size that
@@ -94,6 +101,8 @@ public:
 
 private:
     QAction* MakeAction(const char* name, const char* caption, const QString& hint);
+    // The drawing of DrawHistogram on the canvas's surface, without showing it.
+    void PaintPlot();
     // Holds the outer size at the canvas plus the frame the window draws around it.
     void FitToCanvas();
     // The three filter commands: a new window beside this one with the

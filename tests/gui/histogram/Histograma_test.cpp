@@ -117,9 +117,16 @@ private:
         QApplication::sendEvent(window.Canvas(), &move);
     }
 
+    // The plot as a fresh paint of the window shows it.
     static QImage Plot(THistograma& window)
     {
         return window.Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // What the window has drawn on its canvas so far, read-out included.
+    static QImage Drawn(THistograma& window)
+    {
+        return window.Canvas()->Surface().convertToFormat(QImage::Format_RGB32);
     }
 
 private slots:
@@ -245,15 +252,62 @@ private slots:
         THistograma* window = OpenFromMain(*f);
         const QRect readout(1, 250, 64, 30);
         MoveTo(*window, QPoint(10, 100));
-        QVERIFY(!HasColour(Plot(*window), readout, QColor(0, 255, 0)));
+        QVERIFY(!HasColour(Drawn(*window), readout, QColor(0, 255, 0)));
         MoveTo(*window, QPoint(276, 20));
-        const QImage shown = Plot(*window);
+        const QImage shown = Drawn(*window);
         QVERIFY(HasColour(shown, readout, QColor(0, 255, 0)));
         // Outside the plot the read-out stays as it was.
         MoveTo(*window, QPoint(290, 20));
-        QCOMPARE(Plot(*window), shown);
+        QCOMPARE(Drawn(*window), shown);
         MoveTo(*window, QPoint(20, 220));
-        QVERIFY(Plot(*window) != shown);
+        QVERIFY(Drawn(*window) != shown);
+    }
+
+    void APaintOfTheWindowDrawsThePlotAnew()
+    {
+        auto f = WithImage(TwoGreys());
+        QVERIFY(QTest::qWaitForWindowExposed(f->main.get()));
+        THistograma* window = OpenFromMain(*f);
+        const QImage plain = Drawn(*window);
+        MoveTo(*window, QPoint(100, 100));
+        QVERIFY(HasColour(Drawn(*window), QRect(1, 250, 64, 30), QColor(0, 255, 0)));
+        // The canvas uncovered: the whole plot is drawn again, without the read-out.
+        window->Canvas()->repaint();
+        QCOMPARE(Drawn(*window), plain);
+
+        MoveTo(*window, QPoint(100, 100));
+        f->main->ClientArea()->setActiveSubWindow(f->main->ClientArea()->subWindowList().front());
+        f->main->ClientArea()->setActiveSubWindow(window);
+        QCOMPARE(Drawn(*window), plain);
+    }
+
+    void CtrlMOpensTheHistogramOfTheActiveImage_data()
+    {
+        QTest::addColumn<bool>("advanced");
+        QTest::addColumn<bool>("closeEnabled");
+        // Without the advanced options "&Ver histograma" is hidden, and the
+        // key reaches the image window's own "&Histograma".
+        QTest::newRow("clinical menus") << false << false;
+        QTest::newRow("advanced menus") << true << true;
+    }
+
+    void CtrlMOpensTheHistogramOfTheActiveImage()
+    {
+        QFETCH(bool, advanced);
+        QFETCH(bool, closeEnabled);
+        auto f = WithImage(TwoGreys());
+        if (!advanced)
+            f->main->HideAdvancedMenus();
+        f->Action("OpcionesCierraHisto")->setEnabled(false);
+        f->main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f->main.get()));
+        TChild* image = f->main->ActiveImageWindow();
+        QTest::keyClick(image, Qt::Key_M, Qt::ControlModifier);
+        QCOMPARE(f->ChildCount(), 2);
+        THistograma* window = ActiveHistogram(*f);
+        QVERIFY(window);
+        QCOMPARE(window->Caption(), QStringLiteral("Histograma de a.bmp"));
+        QCOMPARE(f->Action("OpcionesCierraHisto")->isEnabled(), closeEnabled);
     }
 
     void CountingCriticalPointsShowsTheReport()
@@ -325,6 +379,7 @@ private slots:
         f->prompts.QueueParameterCancel();
         source->Action(QStringLiteral("HistoFilt2"))->trigger();
         QCOMPARE(f->ChildCount(), 2);
+        QCOMPARE(ActiveHistogram(*f), source);
     }
 
     void RecalculationRestoresTheHistogramOfThePicture()

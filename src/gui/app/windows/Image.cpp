@@ -4,10 +4,38 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 
 namespace valto {
+namespace {
+
+// Ctrl+M on an image window, when no command of the main window takes it
+// (its "&Ver histograma" is hidden without the advanced options), runs the
+// popup's "&Histograma", so that the key always reaches one of the two.
+class HistogramKey : public QObject {
+public:
+    explicit HistogramKey(TChild& window) : QObject(&window), window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_M) && !key->isAutoRepeat()) {
+                window_.Action(QStringLiteral("Histogram"))->trigger();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TChild& window_;
+};
+
+}  // namespace
 
 TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), popup_(new QMenu(this))
 {
@@ -27,7 +55,8 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
 
     popup_->setObjectName(QStringLiteral("ChildPopup"));
     // Ctrl+F4 reaches "&Cerrar imagen" of the main window and Ctrl+M its
-    // "&Ver histograma", which do the same as these two items.
+    // "&Ver histograma" (or, while that is hidden, this window's
+    // "&Histograma", see HistogramKey), which do the same as these two items.
     QAction* close = MakeAction("VentanaCerrar", "&Cerrar", "", "");
     close->setProperty("category", QStringLiteral("Ventana"));
     popup_->addAction(close);
@@ -57,6 +86,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
         connect(Action(QString::fromUtf8(command.action)), &QAction::triggered, this, command.run);
     connect(image_, &QLabel::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
+    installEventFilter(new HistogramKey(*this));
 }
 
 QAction* TChild::MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut)
