@@ -1,0 +1,79 @@
+// Every image command of the table, run by valto-cli apply on the golden
+// input with the values below, gives its golden picture byte for byte.
+// VALTO_REGENERATE_GOLDEN=1 writes the pictures instead (only after a
+// reviewed change of behaviour; see tests/golden/README.md).
+#include "CliRunner.h"
+#include "ScratchFolder.h"
+
+#include "operations/ImageOperations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace valto::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path GoldenFolder = fs::path(VALTO_GOLDEN_DIR) / "operations";
+const fs::path GoldenInput = fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp";
+
+// The values typed into each command's dialogs, chosen away from the
+// defaults (which often copy the picture) and inside the limits.
+const std::map<std::string, std::vector<std::string>> Values = {
+    {"EfectosBrillo", {"-40"}},
+    {"EfectosContraste", {"0.6"}},
+    {"EfectosChimenea", {"30", "60", "180"}},
+    {"RuidosGamma", {"12.5", "3"}},
+    {"RuidosGauss", {"20", "4", "2"}},
+    {"RuidosExpNeg", {"15", "3", "2"}},
+    {"RuidosRayleigh", {"18", "2"}},
+    {"RuidosChepina", {"2", "0.3"}},
+    {"RuidosUniforme", {"25", "6", "2"}},
+    {"RuidosCoherente", {"40", "0.7", "0.3", "2"}},
+    {"IgualasExponencial", {"2.5"}},
+    {"IgualasRayleigh", {"60"}},
+    {"FiltrosOutlier", {"12"}},
+};
+
+class GoldenTest : public ScratchFolderTest {
+protected:
+    GoldenTest() : ScratchFolderTest("valto-golden") {}
+};
+
+TEST_F(GoldenTest, EveryCommandGivesItsGoldenPicture)
+{
+    const bool regenerate = std::getenv("VALTO_REGENERATE_GOLDEN") != nullptr;
+    if (regenerate)
+        fs::create_directories(GoldenFolder);
+    for (const ImageOperation& op : ImageOperations()) {
+        const std::string action(op.action);
+        SCOPED_TRACE(action);
+        if (op.needsElement)
+            continue;  // morphology needs a structuring element of its own
+        std::vector<std::string> words = {"apply", action, "--seed", "20261222"};
+        if (const auto it = Values.find(action); it != Values.end())
+            for (const auto& value : it->second) {
+                words.push_back("--value");
+                words.push_back(value);
+            }
+        const fs::path out = regenerate ? GoldenFolder / (action + ".bmp") : Path(action + ".bmp");
+        words.push_back(GoldenInput.string());
+        words.push_back(out.string());
+        const CliResult r = RunCli(words);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (regenerate)
+            continue;
+        const fs::path golden = GoldenFolder / (action + ".bmp");
+        ASSERT_TRUE(fs::exists(golden)) << "no golden picture " << golden;
+        EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(golden)) << "differs from " << golden;
+    }
+}
+
+}  // namespace
+}  // namespace valto::cli
