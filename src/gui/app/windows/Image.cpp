@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <utility>
+
 namespace valto {
 namespace {
 
@@ -57,12 +59,27 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     // Ctrl+F4 reaches "&Cerrar imagen" of the main window and Ctrl+M its
     // "&Ver histograma" (or, while that is hidden, this window's
     // "&Histograma", see HistogramKey), which do the same as these two items.
+    // The popup shows both keys, but they are not live on this window: two
+    // live commands on one key cancel each other.
     QAction* close = MakeAction("VentanaCerrar", "&Cerrar", "", "");
     close->setProperty("category", QStringLiteral("Ventana"));
     popup_->addAction(close);
     QAction* separator = popup_->addSeparator();
     separator->setObjectName(QStringLiteral("N1"));
-    popup_->addAction(MakeAction("Histogram", "&Histograma", "Muestra el histograma de la imagen", ""));
+    QAction* histogram = MakeAction("Histogram", "&Histograma", "Muestra el histograma de la imagen", "");
+    popup_->addAction(histogram);
+    for (const auto& [action, key] : {std::pair{close, "Ctrl+F4"}, std::pair{histogram, "Ctrl+M"}}) {
+        removeAction(action);  // an item of a popup menu alone never takes its key
+        action->setShortcut(QKeySequence(QString::fromUtf8(key)));
+    }
+    // The system menu's "&Close" carries Ctrl+F4 where Qt follows the Windows
+    // keys, which would leave Ctrl+F4 to neither command; it keeps its other keys.
+    if (QMenu* system = systemMenu())
+        for (QAction* action : system->actions()) {
+            QList<QKeySequence> keys = action->shortcuts();
+            if (keys.removeAll(QKeySequence(Qt::CTRL | Qt::Key_F4)) > 0)
+                action->setShortcuts(keys);
+        }
     popup_->addAction(MakeAction("NumObjetos", "Num. &Objetos",
                                  "Dice cuantos objetos tiene la imagen (si ya fue segmentada)", "Ctrl+N"));
     popup_->addAction(

@@ -265,16 +265,50 @@ private slots:
         QCOMPARE(child->ImagePath(), path);
     }
 
+    void CtrlF4OnAnImageWindowReachesCerrarImagen()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("tecla.bmp")));
+        f.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+        TChild* child = f.main->ActiveImageWindow();
+        child->setFocus();
+        QTest::keyClick(child, Qt::Key_F4, Qt::ControlModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.ChildCount(), 0);
+        // "&Cerrar imagen" closed the last window, so the image commands are off again.
+        QVERIFY(!f.Action("ArchivoGuardarimagen")->isEnabled());
+    }
+
     void PopupHasEveryItemInOrder()
     {
         TChild child;
-        QStringList items;
-        for (QAction* action : child.ChildPopup()->actions())
-            items << action->objectName();
-        QCOMPARE(items, QStringList({"VentanaCerrar", "N1", "Histogram", "NumObjetos", "VerObjetos", "DetectForma",
-                                     "DetectTama", "DetectCelHolRate"}));
-        QCOMPARE(child.Action(QStringLiteral("DetectTama"))->text(), QStringLiteral("Detecta el &tamaño"));
-        QCOMPARE(child.Action(QStringLiteral("NumObjetos"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+        const struct {
+            const char* name;
+            const char* caption;
+            const char* hint;
+            const char* key;
+        } rows[] = {
+            {"VentanaCerrar", "&Cerrar", "", "Ctrl+F4"},
+            {"N1", "", "", ""},
+            {"Histogram", "&Histograma", "Muestra el histograma de la imagen", "Ctrl+M"},
+            {"NumObjetos", "Num. &Objetos", "Dice cuantos objetos tiene la imagen (si ya fue segmentada)", "Ctrl+N"},
+            {"VerObjetos", "&Ver objetos", "Ver los objetos identificados de forma aislada", "Ctrl+V"},
+            {"DetectForma", "&Detecta la forma", "Reconoce la forma del objeto", "Ctrl+F"},
+            {"DetectTama", "Detecta el &tamaño", "Determina el tamaño del objeto", "Ctrl+T"},
+            {"DetectCelHolRate", "Tasa &celula/nucleo",
+             "Determina la tasa entre el tamaño de la celula y el de los huecos o nucleos de la misma", "Ctrl+R"},
+        };
+        const QList<QAction*> items = child.ChildPopup()->actions();
+        QCOMPARE(items.size(), qsizetype(std::size(rows)));
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const char* row = rows[i].name;
+            QVERIFY2(items[i]->objectName() == QString::fromUtf8(row), row);
+            QVERIFY2(items[i]->text() == QString::fromUtf8(rows[i].caption), row);
+            QVERIFY2(items[i]->statusTip() == QString::fromUtf8(rows[i].hint), row);
+            // The key the popup shows beside the item.
+            QVERIFY2(items[i]->shortcut() == QKeySequence(QString::fromUtf8(rows[i].key)), row);
+        }
         QCOMPARE(child.Caption(), QStringLiteral("Untitled"));
         QCOMPARE(child.Hint(), QStringLiteral("Imagen "));
         QCOMPARE(child.Magnification(), 0);
