@@ -93,6 +93,12 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void TPasswordDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    password_->setFocus();
+}
+
 void TPasswordDlg::OKBtnClick()
 {
     QSettings settings;

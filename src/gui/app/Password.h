@@ -47,6 +47,11 @@ public:
 
     void OKBtnClick();
 
+protected:
+    // Each time the dialog opens the password is typed into its box, even
+    // when a button kept the focus from the last time.
+    void showEvent(QShowEvent* event) override;
+
 private:
     Prompts& prompts_;
     QLabel* message_;

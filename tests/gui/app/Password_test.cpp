@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QToolBar>
 
@@ -174,6 +175,21 @@ private slots:
         QVERIFY(f.prompts.shown.empty());
         QVERIFY(AdvancedItemsVisible(f, false));
         QCOMPARE(f.Action("PWOptions")->text(), QStringLiteral("Activar Opciones Avanzadas"));
+    }
+
+    void ThePasswordIsTypedIntoItsBoxEachTimeTheDialogOpens()
+    {
+        MainFixture f;
+        TPasswordDlg* dialog = f.main->PasswordDlg();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::mouseClick(dialog->CancelBtn(), Qt::LeftButton);  // leaves the focus on "Cancel"
+        QVERIFY(!dialog->isVisible());
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("brondex"));
+        QCOMPARE(dialog->Password()->text(), QStringLiteral("brondex"));
+        dialog->reject();
     }
 
     void AdvancedMenusWorkAfterTheFirstOpen()

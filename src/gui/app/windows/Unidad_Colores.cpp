@@ -36,6 +36,13 @@ int TColores::Value() const
     return upDown_->Position();
 }
 
+void TColores::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    edit_->setFocus();
+    edit_->selectAll();
+}
+
 void TColores::AceptarClick()
 {
     upDown_->FollowAssociate();

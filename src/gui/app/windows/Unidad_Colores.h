@@ -24,6 +24,11 @@ public:
 
     void AceptarClick();
 
+protected:
+    // Each time the picker opens its number is selected in the edit box, so
+    // that a value can be typed even when "Aceptar" kept the focus.
+    void showEvent(QShowEvent* event) override;
+
 private:
     QLineEdit* edit_;
     UpDown* upDown_;

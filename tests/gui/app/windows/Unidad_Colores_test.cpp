@@ -37,6 +37,23 @@ private slots:
         QCOMPARE(picker.Value(), 200);
     }
 
+    void TheValueIsTypedIntoItsBoxEachTimeThePickerOpens()
+    {
+        TColores picker;
+        QTimer::singleShot(0, &picker, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&picker));
+            QTest::mouseClick(picker.Aceptar(), Qt::LeftButton);  // leaves the focus on "Aceptar"
+        });
+        picker.exec();
+        QTimer::singleShot(0, &picker, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&picker));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("128"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QCOMPARE(picker.exec(), int(QDialog::Accepted));
+        QCOMPARE(picker.Value(), 128);
+    }
+
     void StaysWithinTheGreyRange()
     {
         TColores picker;
