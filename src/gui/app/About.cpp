@@ -68,6 +68,7 @@ TAboutBox::TAboutBox(const QString& webPage, QWidget* parent)
     ok_->setObjectName(QStringLiteral("AboutOKButton"));
     ok_->setDefault(true);  // Esc reaches it through reject() as well
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(panel);
     layout->addWidget(ok_, 0, Qt::AlignHCenter);
 

@@ -86,6 +86,7 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(message_);
     layout->addWidget(password_);
     layout->addLayout(buttons);

@@ -5,6 +5,8 @@
 #include "app/Settings.h"
 #include "app/VALTOSplash.h"
 #include "app/okcancl1.h"
+#include "app/windows/DialogoDatos.h"
+#include "app/windows/EscalaImage.h"
 #include "app/windows/Image.h"
 #include "app/windows/Unidad_Colores.h"
 #include "history/BuscaID.h"
@@ -391,6 +393,34 @@ private slots:
         QCOMPARE(catcher.opened.front(), QUrl(ProjectWebPage()));
         // The box is destroyed when closed; the next command makes a fresh one.
         QVERIFY(f.main->findChildren<TAboutBox*>().isEmpty());
+    }
+
+    void DialogsKeepTheSizeOfTheirContents()
+    {
+        MainFixture f;
+        TScale scale;
+        TDataDialog data;
+        data.SetupDataDialog({.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255,
+                              .upper = 255, .initial = 0, .initialText = "0"});
+        TAboutBox about(ProjectWebPage());
+        const struct {
+            const char* name;
+            QDialog* dialog;
+        } rows[] = {
+            {"scale", &scale},
+            {"parameter", &data},
+            {"about", &about},
+            {"password", f.main->PasswordDlg()},
+            {"grey value", f.main->Colores()},
+        };
+        for (const auto& row : rows) {
+            row.dialog->show();
+            QVERIFY2(QTest::qWaitForWindowExposed(row.dialog), row.name);
+            // A dialog border: the user cannot drag the dialog to another size.
+            QVERIFY2(row.dialog->minimumSize() == row.dialog->maximumSize(), row.name);
+            QVERIFY2(row.dialog->size() == row.dialog->minimumSize(), row.name);
+            row.dialog->hide();
+        }
     }
 
     void SalirClosesEveryWindowWithoutAQuestion()

@@ -51,6 +51,7 @@ TDataDialog::TDataDialog(QWidget* parent)
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/data.png")));
     auto* layout = new QGridLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(picture, 0, 0, 2, 1, Qt::AlignTop);
     layout->addWidget(label_, 0, 1, 1, 2);
     layout->addWidget(edit_, 1, 1);

@@ -70,6 +70,7 @@ TScale::TScale(QWidget* parent)
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(frame);
     layout->addLayout(buttons);
 

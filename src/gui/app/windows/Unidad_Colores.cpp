@@ -25,6 +25,7 @@ TColores::TColores(QWidget* parent)
     upDown_->SetAssociate(edit_);
     accept_->setDefault(true);
     auto* layout = new QHBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(edit_);
     layout->addWidget(upDown_);
     layout->addWidget(accept_);
