@@ -83,6 +83,9 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
 
     area_ = new ClientAreaWithPicture(this);
     area_->setObjectName(QStringLiteral("ClientArea"));
+    // Closing a child activates the one that was active before it, as
+    // multiple-document windows do, not the first one created.
+    area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
 
     BuildArchivoMenu();

@@ -327,6 +327,25 @@ private slots:
         QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
     }
 
+    void ClosingAWindowActivatesThePreviouslyActiveOne()
+    {
+        MainFixture f;
+        f.Open(SmallPicture("first.bmp"));
+        TChild* first = f.main->ActiveImageWindow();
+        f.Open(SmallPicture("second.bmp"));
+        f.Open(SmallPicture("third.bmp"));
+        TChild* third = f.main->ActiveImageWindow();
+        QVERIFY(first && third && first != third);
+        // third, then first active: closing first goes back to third, not on to second.
+        QMdiArea* area = f.main->findChild<QMdiArea*>();
+        area->setActiveSubWindow(third);
+        area->setActiveSubWindow(first);
+        QCOMPARE(f.main->ActiveImageWindow(), first);
+        f.Action("ArchivoCerrarimagen")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.main->ActiveImageWindow(), third);
+    }
+
     void PopupCloseLeavesTheCommandsEnabledAndSaveThenDoesNothing()
     {
         MainFixture f;
