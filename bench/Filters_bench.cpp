@@ -52,20 +52,14 @@ struct Peer {
     void RunFilter(Filter filter, const cv::Mat& in)
     {
         switch (filter) {
-        case Filter::Median:
-            cv::medianBlur(in, filtered, 3);
-            break;
+        case Filter::Median: cv::medianBlur(in, filtered, 3); break;
         case Filter::MedianTwice:
             cv::medianBlur(in, once, 3);
             cv::medianBlur(once, filtered, 3);
             break;
-        case Filter::LowPass:
-            cv::filter2D(in, filtered, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT);
-            break;
+        case Filter::LowPass: cv::filter2D(in, filtered, -1, kernel, cv::Point(-1, -1), 0, cv::BORDER_CONSTANT); break;
         case Filter::Mean1:
-        case Filter::Mean6:
-            cv::blur(in, filtered, cv::Size(5, 5), cv::Point(-1, -1), cv::BORDER_CONSTANT);
-            break;
+        case Filter::Mean6: cv::blur(in, filtered, cv::Size(5, 5), cv::Point(-1, -1), cv::BORDER_CONSTANT); break;
         }
     }
 
@@ -83,21 +77,11 @@ struct Peer {
 void Run(Filter filter, const Picture& source, Picture& result, OperationContext& ctx)
 {
     switch (filter) {
-    case Filter::Median:
-        OrderStatisticFilter(source, result, MedianRank, ctx);
-        break;
-    case Filter::MedianTwice:
-        MedianTwice(source, result, ctx);
-        break;
-    case Filter::LowPass:
-        ConvolveMask3x3(source, result, LowPassMask(), ctx);
-        break;
-    case Filter::Mean1:
-        MaskedMean5x5(source, result, ArithmeticMask(1), ctx);
-        break;
-    case Filter::Mean6:
-        MaskedMean5x5(source, result, ArithmeticMask(6), ctx);
-        break;
+    case Filter::Median: OrderStatisticFilter(source, result, MedianRank, ctx); break;
+    case Filter::MedianTwice: MedianTwice(source, result, ctx); break;
+    case Filter::LowPass: ConvolveMask3x3(source, result, LowPassMask(), ctx); break;
+    case Filter::Mean1: MaskedMean5x5(source, result, ArithmeticMask(1), ctx); break;
+    case Filter::Mean6: MaskedMean5x5(source, result, ArithmeticMask(6), ctx); break;
     }
 }
 

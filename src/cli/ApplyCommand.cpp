@@ -26,7 +26,8 @@ int ResultForValue(const ParameterSpec& spec, const std::string& text, std::size
 std::uint32_t ParseSeed(const std::string& text)
 {
     const double value = ParseReal(text, "--seed");
-    if (value < 0 || value > 4294967295.0 || value != std::floor(value) || text.find_first_of(".eE") != std::string::npos)
+    if (value < 0 || value > 4294967295.0 || value != std::floor(value) ||
+        text.find_first_of(".eE") != std::string::npos)
         throw UsageError("--seed: '" + text + "' is not a whole number from 0 to 4294967295");
     return static_cast<std::uint32_t>(value);
 }

@@ -31,7 +31,10 @@ TEST(ValtoCli, HelpAndUsage)
         {"unknown command", {"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
         {"unknown option", {"apply", "--colour", "x", "a.bmp", "b.bmp"}, 2, "", "unknown option --colour"},
         {"unknown action", {"apply", "Nothing", "a.bmp", "b.bmp"}, 2, "", "unknown action 'Nothing'"},
-        {"morphology not built yet", {"apply", "MorfologiaErosion", "a.bmp", "b.bmp"}, 2, "",
+        {"morphology not built yet",
+         {"apply", "MorfologiaErosion", "a.bmp", "b.bmp"},
+         2,
+         "",
          "MorfologiaErosion is not available yet"},
     };
     for (const Row& row : rows) {

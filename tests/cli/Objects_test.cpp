@@ -108,11 +108,10 @@ TEST_F(ObjectsCli, MeasureAnInvalidPictureReportsEachMeasure)
     const CliResult r = RunCli({"measure", Write("grey.bmp", picture)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"shape\": -1, \"size\": -1, \"sizeAll\": -1, \"holeRatio\": -1}\n");
-    EXPECT_EQ(r.err,
-              "Reconocimiento de formas: El contorno es inválido!\n"
-              "Reconocimiento de tamaños: El contorno es inválido!\n"
-              "Reconocimiento de tamaños: El contorno es inválido!\n"
-              "Reconocimiento de relacion huecos-objeto: El contorno es inválido!\n");
+    EXPECT_EQ(r.err, "Reconocimiento de formas: El contorno es inválido!\n"
+                     "Reconocimiento de tamaños: El contorno es inválido!\n"
+                     "Reconocimiento de tamaños: El contorno es inválido!\n"
+                     "Reconocimiento de relacion huecos-objeto: El contorno es inválido!\n");
 }
 
 TEST_F(ObjectsCli, BadUsageAndUnreadableInputs)

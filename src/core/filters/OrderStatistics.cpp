@@ -192,18 +192,10 @@ void RankRow(const RowTriple& rows, int width, int selector, ColumnSort& columns
     }
     columns.Sort(rows, width);
     switch (selector) {
-    case MedianRank:
-        columns.Median(width, out);
-        break;
-    case MaximumRank:
-        columns.Maximum(width, out);
-        break;
-    case MinimumRank:
-        columns.Minimum(width, out);
-        break;
-    default:
-        columns.MidPoint(width, out);
-        break;
+    case MedianRank: columns.Median(width, out); break;
+    case MaximumRank: columns.Maximum(width, out); break;
+    case MinimumRank: columns.Minimum(width, out); break;
+    default: columns.MidPoint(width, out); break;
     }
     out[0] = RankAt(rows, width, 0, selector);
     out[width - 1] = RankAt(rows, width, width - 1, selector);

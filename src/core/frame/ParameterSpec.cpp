@@ -38,9 +38,10 @@ float ReadRealText(std::string_view text)
         text.remove_prefix(1);
     // Only digits start a number: "inf" and "nan" are text, read as 0.
     const std::size_t first = (!text.empty() && text.front() == '-') ? 1 : 0;
-    const bool digit = first < text.size() && (std::isdigit(static_cast<unsigned char>(text[first])) ||
-                                               (text[first] == '.' && first + 1 < text.size() &&
-                                                std::isdigit(static_cast<unsigned char>(text[first + 1]))));
+    const bool digit =
+        first < text.size() &&
+        (std::isdigit(static_cast<unsigned char>(text[first])) ||
+         (text[first] == '.' && first + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[first + 1]))));
     if (!digit)
         return 0.0f;
     float value = 0.0f;
@@ -48,7 +49,8 @@ float ReadRealText(std::string_view text)
     if (ec == std::errc::result_out_of_range) {
         // Too large for single precision reads as infinite, so that "OK"
         // brings it to the limit; too small reads as 0.
-        const double wide = std::strtod(std::string(text.substr(0, static_cast<std::size_t>(end - text.data()))).c_str(), nullptr);
+        const double wide =
+            std::strtod(std::string(text.substr(0, static_cast<std::size_t>(end - text.data()))).c_str(), nullptr);
         return std::abs(wide) >= 1.0 ? static_cast<float>(std::copysign(HUGE_VAL, wide)) : 0.0f;
     }
     if (ec != std::errc())
@@ -91,8 +93,8 @@ int OkResult(const ParameterSpec& spec, std::string_view text, int position)
             position = static_cast<int>(x);
     } else if (const auto typed = ReadWholeText(text)) {
         const long long inSteps = static_cast<long long>(*typed);
-        position = static_cast<int>(inSteps > steps.upper ? steps.upper
-                                                          : (inSteps < steps.lower ? steps.lower : inSteps));
+        position =
+            static_cast<int>(inSteps > steps.upper ? steps.upper : (inSteps < steps.lower ? steps.lower : inSteps));
     }
     return position != 0 ? position : steps.lower - 1;
 }

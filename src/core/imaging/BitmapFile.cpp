@@ -4,12 +4,12 @@
 
 #include <array>
 #include <bit>
-#include <immintrin.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <immintrin.h>
 #include <random>
 
 namespace valto {
@@ -150,7 +150,12 @@ Header ReadHeader(std::span<const std::uint8_t> b, const std::string& name)
         Fail(name, "picture too large, " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                        " pixels (at most " + std::to_string(Picture::MaxPixels) + ")");
     switch (h.bitCount) {
-    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    case 1:
+    case 4:
+    case 8:
+    case 16:
+    case 24:
+    case 32: break;
     default: Fail(name, "unsupported bitmap depth of " + std::to_string(h.bitCount) + " bits");
     }
     const bool rle = h.compression == CompressionRle8 || h.compression == CompressionRle4;
@@ -217,9 +222,7 @@ void DecodeRows(std::span<const std::uint8_t> b, const Header& h, const std::str
         const std::uint8_t* in = b.data() + h.dataOffset + static_cast<std::size_t>(row) * stride;
         std::uint8_t* out = picture.Row(h.topDown ? row : height - 1 - row);
         switch (h.bitCount) {
-        case 24:
-            SwapRow(in, out, width);
-            break;
+        case 24: SwapRow(in, out, width); break;
         case 32:
             if (plain32) {
                 for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
@@ -229,9 +232,9 @@ void DecodeRows(std::span<const std::uint8_t> b, const Header& h, const std::str
                 }
             } else {
                 for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-                    const std::uint32_t v = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                                            (static_cast<std::uint32_t>(in[2]) << 16) |
-                                            (static_cast<std::uint32_t>(in[3]) << 24);
+                    const std::uint32_t v =
+                        static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+                        (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
                     out[0] = red.Extract(v);
                     out[1] = green.Extract(v);
                     out[2] = blue.Extract(v);

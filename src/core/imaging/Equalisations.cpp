@@ -12,8 +12,8 @@ namespace {
 // The histogram quantities every transfer function reads.
 struct Cumulative {
     std::array<float, 256> darker{};  // P(g)
-    double lowest = 1;                // g_min
-    double largest = 0;               // g_max
+    double lowest = 1;  // g_min
+    double largest = 0;  // g_max
 };
 
 Cumulative CumulativeOf(const Picture& source, const effectsdata& data)

@@ -18,6 +18,8 @@ namespace {
 // order of its menu.
 const std::vector<ImageOperation>& Table()
 {
+    // One row a command, laid out as a table.
+    // clang-format off
     static const std::vector<ImageOperation> table = {
         // --- Efectos ---
         {.action = "EfectosGrises", .menuItem = "fxGray", .category = "Efectos", .caption = "Escala de &Grises",
@@ -240,6 +242,7 @@ const std::vector<ImageOperation>& Table()
          .run = ArithmeticMean6},
         // --- Morfologia ---
     };
+    // clang-format on
     return table;
 }
 
@@ -253,7 +256,8 @@ std::span<const ImageOperation> ImageOperations()
 const ImageOperation* FindImageOperation(std::string_view action)
 {
     const auto& table = Table();
-    const auto it = std::find_if(table.begin(), table.end(), [&](const ImageOperation& op) { return op.action == action; });
+    const auto it =
+        std::find_if(table.begin(), table.end(), [&](const ImageOperation& op) { return op.action == action; });
     return it == table.end() ? nullptr : &*it;
 }
 

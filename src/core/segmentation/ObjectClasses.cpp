@@ -67,9 +67,7 @@ struct FillPlane {
     // pixels that look like the interior mark, as the final pass of a
     // contour picture leaves them.
     FillPlane(const Picture& source, Picture& destination, int c, Marks marks, bool contours)
-        : width(source.Width())
-        , height(source.Height())
-        , stride(width + 2)
+        : width(source.Width()), height(source.Height()), stride(width + 2)
     {
         const std::size_t size = static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(height + 2);
         // Positions are kept in 32 bits; such a picture would not fit in memory anyway.
@@ -408,20 +406,16 @@ bool IsContourPixel(const Picture& picture, int x, int y, int c, std::int32_t la
     if (isForeign(x, y - 1) || isForeign(x - 1, y) || isForeign(x + 1, y) || isForeign(x, y + 1))
         return true;
     const int diagonal = (isForeign(x - 1, y - 1) ? 1 : 0) + (isForeign(x + 1, y - 1) ? 1 : 0) +
-        (isForeign(x - 1, y + 1) ? 1 : 0) + (isForeign(x + 1, y + 1) ? 1 : 0);
+                         (isForeign(x - 1, y + 1) ? 1 : 0) + (isForeign(x + 1, y + 1) ? 1 : 0);
     return diagonal > 2;
 }
 
 int ApplyClassRoutine(ClassRoutine routine, int c, Picture& destination, const Picture& source, OperationContext& ctx)
 {
     switch (routine) {
-    case ClassRoutine::Binarize:
-        BinarizeClass(c, destination, source);
-        return -1;
-    case ClassRoutine::Label:
-        return LabelClass(c, destination, source, ctx);
-    case ClassRoutine::Contour:
-        return ContourClass(c, destination, source, ctx);
+    case ClassRoutine::Binarize: BinarizeClass(c, destination, source); return -1;
+    case ClassRoutine::Label: return LabelClass(c, destination, source, ctx);
+    case ClassRoutine::Contour: return ContourClass(c, destination, source, ctx);
     }
     return -1;
 }

@@ -88,17 +88,10 @@ ObjectReport ShapeReport(int shapeCode)
 {
     const char* text = "El objeto no puede ser procesado";
     switch (shapeCode) {
-    case 1:
-        text = "El objeto es circular";
-        break;
-    case 2:
-        text = "El objeto es eliptico";
-        break;
-    case 3:
-        text = "El objeto es de forma de 'corcholata'";
-        break;
-    default:
-        break;
+    case 1: text = "El objeto es circular"; break;
+    case 2: text = "El objeto es eliptico"; break;
+    case 3: text = "El objeto es de forma de 'corcholata'"; break;
+    default: break;
     }
     return {"Detección de formas", text, MessageIcon::None};
 }

@@ -18,11 +18,8 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 }
 
 TAboutBox::TAboutBox(const QString& webPage, QWidget* parent)
-    : QDialog(parent),
-      webPage_(webPage),
-      title_(new QLabel(QStringLiteral("VALTO - Morvanel"))),
-      version_(new QLabel(QStringLiteral("Versión 1.0"))),
-      link_(new LinkLabel(webPage)),
+    : QDialog(parent), webPage_(webPage), title_(new QLabel(QStringLiteral("VALTO - Morvanel"))),
+      version_(new QLabel(QStringLiteral("Versión 1.0"))), link_(new LinkLabel(webPage)),
       ok_(new QPushButton(QStringLiteral("OK")))
 {
     setObjectName(QStringLiteral("AboutBox"));

@@ -41,8 +41,7 @@ class ClientAreaWithPicture : public QMdiArea {
 public:
     explicit ClientAreaWithPicture(QWidget* parent)
         : QMdiArea(parent), picture_(QStringLiteral(":/pictures/background.jpg"))
-    {
-    }
+    {}
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -72,9 +71,7 @@ int MenuRank(const QStringList& order, std::string_view item)
 }  // namespace
 
 TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent),
-      prompts_(prompts),
-      sink_(prompts, state_.WizardMode),
+    : QMainWindow(parent), prompts_(prompts), sink_(prompts, state_.WizardMode),
       progress_(std::make_unique<FrameProgress>(*this))
 {
     setObjectName(QStringLiteral("VALTOMain"));
@@ -124,8 +121,8 @@ void TVALTOMain::CreateForms()
     okBottomDlg_ = new TOKBottomDlg(this);
 }
 
-QAction* TVALTOMain::MakeAction(const char* name, const char* category, const QString& caption,
-                                const QString& hint, const QString& shortcut)
+QAction* TVALTOMain::MakeAction(const char* name, const char* category, const QString& caption, const QString& hint,
+                                const QString& shortcut)
 {
     auto* action = new QAction(caption, this);
     action->setObjectName(Text(name));
@@ -332,8 +329,8 @@ void TVALTOMain::BuildImageOperationMenus()
         QMenu* menu = Menu(Text(family.menu));
         for (const ImageOperation* op : rows) {
             const QString item = QString::fromUtf8(op->menuItem.data(), qsizetype(op->menuItem.size()));
-            auto* action = new QAction(QString::fromUtf8(op->MenuCaption().data(), qsizetype(op->MenuCaption().size())),
-                                       this);
+            auto* action =
+                new QAction(QString::fromUtf8(op->MenuCaption().data(), qsizetype(op->MenuCaption().size())), this);
             action->setObjectName(QString::fromUtf8(op->action.data(), qsizetype(op->action.size())));
             action->setProperty("category", QString::fromUtf8(op->category.data(), qsizetype(op->category.size())));
             action->setProperty("menuItem", item);
@@ -388,11 +385,11 @@ void TVALTOMain::BuildAyudaMenu()
     QMenu* menu = MakeMenu(menuBar(), "MenuAyuda", Text("A&yuda"));
     menuBar()->addMenu(menu);
     // There is no help system: the two help commands stay usable and do nothing.
-    QAction* contents = MakeAction("AyudaContenido", "Ayuda", Text("&Contenido"), Text("Contenido"),
-                                   QStringLiteral("F1"));
+    QAction* contents =
+        MakeAction("AyudaContenido", "Ayuda", Text("&Contenido"), Text("Contenido"), QStringLiteral("F1"));
     QAction* index = MakeAction("AyudaIndice", "Ayuda", Text("&Indice"), Text("Indice"));
-    QAction* about = MakeAction("AyudaAcercade", "Ayuda", Text("&Acerca de..."), Text("Acerca de"),
-                                QStringLiteral("Ctrl+Alt+A"));
+    QAction* about =
+        MakeAction("AyudaAcercade", "Ayuda", Text("&Acerca de..."), Text("Acerca de"), QStringLiteral("Ctrl+Alt+A"));
     contents->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     menu->addAction(contents);
     menu->addAction(index);
@@ -518,8 +515,8 @@ void TVALTOMain::DisableImageCommands()
         Action(Text(name))->setEnabled(false);
     // "Morfologia" stays enabled once an image has been opened: its editor
     // works without an image.
-    for (const char* name :
-         {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones", "OpcionesHistogram"})
+    for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
+                             "OpcionesHistogram"})
         Menu(Text(name))->setEnabled(false);
 }
 

@@ -64,11 +64,9 @@ bool VerifyAdvancedPassword(QSettings& settings, const QString& typed)
 }
 
 TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
-    : QDialog(parent),
-      prompts_(prompts),
+    : QDialog(parent), prompts_(prompts),
       message_(new QLabel(QStringLiteral("Pasword para entrar al menu avanzado"), this)),
-      password_(new QLineEdit(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)),
+      password_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("PasswordDlg"));

@@ -8,9 +8,7 @@
 namespace valto {
 
 TOKBottomDlg::TOKBottomDlg(QWidget* parent)
-    : QDialog(parent),
-      bevel_(new QFrame(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)),
+    : QDialog(parent), bevel_(new QFrame(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("OKBottomDlg"));

@@ -46,8 +46,8 @@ public:
             return;
         try {
             const QImage image = ToQImage(ReadBitmapFile(path.toStdString()));
-            setPixmap(QPixmap::fromImage(image.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio,
-                                                      Qt::SmoothTransformation)));
+            setPixmap(
+                QPixmap::fromImage(image.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         } catch (const std::exception&) {
             // A file that is not a readable bitmap shows no preview; opening it reports why.
         }
@@ -94,8 +94,7 @@ QString QtPrompts::OpenImagePath(const QString& folder)
 
 QString QtPrompts::SaveImagePath(const QString& folder, const QString& name)
 {
-    return RunPictureDialog(parent_, QStringLiteral("Guardar imagen como..."), folder, name,
-                            QFileDialog::AcceptSave);
+    return RunPictureDialog(parent_, QStringLiteral("Guardar imagen como..."), folder, name, QFileDialog::AcceptSave);
 }
 
 int QtPrompts::AskParameter(const ParameterSpec& spec)

@@ -47,7 +47,7 @@ TEST(ConvolveMask3x3, FlatPictures)
         Mask3x3 mask;
         int grey;
         int inside;
-        int edge;    // -1: not checked
+        int edge;  // -1: not checked
         int corner;  // -1: not checked
     };
     const Row rows[] = {

@@ -5,12 +5,24 @@
 namespace valto {
 namespace {
 
-const ParameterSpec Brightness{.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)",
-                               .lower = -255, .upper = 255, .initial = 0, .initialText = "0",
-                               .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1};
-const ParameterSpec Contrast{.dialogCaption = "Contraste de la imagen", .label = "Contraste: (0.0 a 255.0)",
-                             .lower = 0.0, .upper = 255.0, .initial = 1.0, .initialText = "1.0",
-                             .whole = false, .stepsPerUnit = 100, .field = Field::RealParam1};
+const ParameterSpec Brightness{.dialogCaption = "Brillo de la imagen",
+                               .label = "Brillo: (-225 a 255)",
+                               .lower = -255,
+                               .upper = 255,
+                               .initial = 0,
+                               .initialText = "0",
+                               .whole = true,
+                               .stepsPerUnit = 1,
+                               .field = Field::IntParam1};
+const ParameterSpec Contrast{.dialogCaption = "Contraste de la imagen",
+                             .label = "Contraste: (0.0 a 255.0)",
+                             .lower = 0.0,
+                             .upper = 255.0,
+                             .initial = 1.0,
+                             .initialText = "1.0",
+                             .whole = false,
+                             .stepsPerUnit = 100,
+                             .field = Field::RealParam1};
 
 TEST(TDataDialogResult, OkAndCancelCodes)
 {

@@ -94,12 +94,9 @@ TEST(HistogramReadout, InsideThePlotOnly)
         const char* yText;
     };
     const Row rows[] = {
-        {"origin", 20, 220, true, "X: 0", "Y: 0"},
-        {"top right", 276, 20, true, "X: 256", "Y: 0.6"},
-        {"half height", 30, 120, true, "X: 10", "Y: 0.3"},
-        {"left of the axis", 19, 100, false, "", ""},
-        {"right of the plot", 277, 100, false, "", ""},
-        {"above", 100, 19, false, "", ""},
+        {"origin", 20, 220, true, "X: 0", "Y: 0"},         {"top right", 276, 20, true, "X: 256", "Y: 0.6"},
+        {"half height", 30, 120, true, "X: 10", "Y: 0.3"}, {"left of the axis", 19, 100, false, "", ""},
+        {"right of the plot", 277, 100, false, "", ""},    {"above", 100, 19, false, "", ""},
         {"below the baseline", 100, 221, false, "", ""},
     };
     for (const Row& row : rows) {

@@ -29,7 +29,7 @@ TEST(ComputeHistogram, BinsAreFractionsOfTheGreyMeans)
     struct Row {
         const char* name;
         int width;
-        std::vector<std::uint32_t> colours;           // row by row
+        std::vector<std::uint32_t> colours;  // row by row
         std::vector<std::pair<int, float>> expected;  // grey, bin
         std::uint32_t largest;
     };

@@ -49,10 +49,7 @@ TEST(ThresholdByCriticalPoints, ClassesOfEveryGrey)
         // More minima than maxima: past the last maximum the last one stands in
         // instead of an entry beyond the list.
         {"the index runs past the maxima", {60}, {19, 130, 241}, {{0, 255, 60}}},
-        {"past the maxima above the last minimum",
-         {60, 200},
-         {19, 130, 200, 241},
-         {{0, 130, 60}, {131, 255, 200}}},
+        {"past the maxima above the last minimum", {60, 200}, {19, 130, 200, 241}, {{0, 130, 60}, {131, 255, 200}}},
     };
     const Picture source = AllGreys();
     for (const Row& row : rows) {
@@ -70,8 +67,8 @@ TEST(ThresholdByCriticalPoints, ClassesOfEveryGrey)
 TEST(ThresholdByCriticalPoints, ColourPixelsAreRepaintedByTheirGreyValue)
 {
     Picture source(3, 1);
-    source.SetColour(0, 0, MakeColour(10, 20, 30));     // grey 20
-    source.SetColour(1, 0, MakeColour(255, 0, 200));    // grey 151
+    source.SetColour(0, 0, MakeColour(10, 20, 30));  // grey 20
+    source.SetColour(1, 0, MakeColour(255, 0, 200));  // grey 151
     source.SetColour(2, 0, MakeColour(130, 130, 131));  // grey 130
     Picture destination(7, 7);
     ThresholdByCriticalPoints(List{60, 200}, List{19, 130, 241}, source, destination);

@@ -29,8 +29,8 @@ void Put32(Bytes& b, std::size_t at, std::uint32_t v)
 
 // A bitmap file with a 40-byte header, the given palette (blue, green, red
 // triples) or masks, and the pixel data as given.
-Bytes MakeBitmap(int width, int height, int bits, std::uint32_t compression, const Bytes& palette,
-                 const Bytes& data, const std::vector<std::uint32_t>& masks = {})
+Bytes MakeBitmap(int width, int height, int bits, std::uint32_t compression, const Bytes& palette, const Bytes& data,
+                 const std::vector<std::uint32_t>& masks = {})
 {
     const std::size_t extra = masks.size() * 4;
     const std::size_t paletteBytes = palette.size() / 3 * 4;
@@ -100,7 +100,8 @@ TEST(DecodeBitmap, EveryDepthOpensAsTheSame24BitPicture)
         {"1 bit", MakeBitmap(2, 2, 1, 0, {0, 0, 255, 255, 255, 255}, {0x40, 0, 0, 0, 0x00, 0, 0, 0})},
         {"8 bits run-length", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1})},
         {"4 bits run-length", MakeBitmap(2, 2, 4, 2, palette16, {2, 0x23, 0, 0, 2, 0x01, 0, 1})},
-        {"8 bits run-length, absolute run", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 0, 3, 0, 1, 9, 0, 0, 1})},
+        {"8 bits run-length, absolute run",
+         MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 0, 3, 0, 1, 9, 0, 0, 1})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -127,7 +128,7 @@ TEST(DecodeBitmap, WideRowsSwapEveryPixel)
         for (int row = 0; row < 2; ++row)
             for (int x = 0; x < width; ++x) {
                 const std::size_t at = static_cast<std::size_t>(row * stride + 3 * x);
-                data[at] = static_cast<std::uint8_t>(x);            // blue
+                data[at] = static_cast<std::uint8_t>(x);  // blue
                 data[at + 1] = static_cast<std::uint8_t>(100 + x);  // green
                 data[at + 2] = static_cast<std::uint8_t>(200 - row);  // red
             }
@@ -227,7 +228,8 @@ TEST_F(BitmapFileTest, EightBitFileSavesAs24Bit)
     std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
     const std::string in = (folder / "eight.bmp").string();
     const Bytes file = MakeBitmap(2, 2, 8, 0, palette256, {2, 3, 0, 0, 0, 1, 0, 0});
-    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<long>(file.size()));
     const Picture picture = ReadBitmapFile(in);
     const std::string out = (folder / "saved.bmp").string();
     WriteBitmapFile(out, picture);

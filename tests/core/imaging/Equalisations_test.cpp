@@ -66,14 +66,26 @@ TEST(Equalisations, TransferFunctions)
         {"uniform: P = 0 and P = 0.25", EqualiseHistogram, 0, {{50, 25}, {200, 75}}, {{50, 0}, {200, 63}}},
         {"uniform: a single level turns black", EqualiseHistogram, 0, {{77, 12}}, {{77, 0}}},
         // P = 0.5, 0.75 and 31/32 give 1 + 30.10, 1 + 60.21 and 1 + 150.51.
-        {"exponential, a = 1", ExponentialEqualisation, 1.0f, {{10, 16}, {20, 8}, {30, 7}, {40, 1}},
+        {"exponential, a = 1",
+         ExponentialEqualisation,
+         1.0f,
+         {{10, 16}, {20, 8}, {30, 7}, {40, 1}},
          {{10, 1}, {20, 31}, {30, 61}, {40, 151}}},
-        {"exponential, a = 0: every level above the darkest is white", ExponentialEqualisation, 0.0f,
-         {{10, 16}, {20, 8}, {30, 7}, {40, 1}}, {{10, 1}, {20, 255}, {30, 255}, {40, 255}}},
-        {"Rayleigh, a = 100: P = 0, 0.5, 0.9", RayleighEqualisation, 100.0f, {{10, 5}, {20, 4}, {30, 1}},
+        {"exponential, a = 0: every level above the darkest is white",
+         ExponentialEqualisation,
+         0.0f,
+         {{10, 16}, {20, 8}, {30, 7}, {40, 1}},
+         {{10, 1}, {20, 255}, {30, 255}, {40, 255}}},
+        {"Rayleigh, a = 100: P = 0, 0.5, 0.9",
+         RayleighEqualisation,
+         100.0f,
+         {{10, 5}, {20, 4}, {30, 1}},
          {{10, 1}, {20, 78}, {30, 142}}},
         // The most frequent level has 5000 pixels: 5000^0.5 = 70.7, 5000^0.7 = 388.
-        {"logarithmic", LogarithmicEqualisation, 0, {{10, 5000}, {20, 2000}, {30, 3000}},
+        {"logarithmic",
+         LogarithmicEqualisation,
+         0,
+         {{10, 5000}, {20, 2000}, {30, 3000}},
          {{10, 1}, {20, 70}, {30, 255}}},
         // ((17.0998 - 1) P + 1)^3: 75.2 at P = 0.2, 741 at P = 0.5.
         {"cubic", CubicEqualisation, 0, {{10, 2000}, {20, 3000}, {30, 5000}}, {{10, 1}, {20, 75}, {30, 255}}},
@@ -232,8 +244,8 @@ TEST(Equalisations, EqualTheTransferFunctionsOnRandomPictures)
 
 TEST(Equalisations, OneProgressStepPerRow)
 {
-    const Routine routines[] = {EqualiseHistogram, ExponentialEqualisation, RayleighEqualisation,
-                                CubicEqualisation, LogarithmicEqualisation};
+    const Routine routines[] = {EqualiseHistogram, ExponentialEqualisation, RayleighEqualisation, CubicEqualisation,
+                                LogarithmicEqualisation};
     const Picture source = LevelsPicture({{10, 300}, {90, 400}});
     for (Routine routine : routines) {
         CountingProgress progress;

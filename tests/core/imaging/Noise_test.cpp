@@ -88,7 +88,10 @@ TEST(Noise, FixedSeedPictures)
         // p = sqrt(8 / 2) = 2: R = 0.13580, X = 0.01985, Y = 1.13580, s = 1.29043
         // (101.79 gives 101); R = 0.84209, X = -0.70316, Y = 1.84209, s = 3.88772
         // (104.39 gives 104).
-        {"negative exponential, variance 8, mean 1", NegativeExponentialNoise, Params(8.0f, 1.0f, 1), {100, 100},
+        {"negative exponential, variance 8, mean 1",
+         NegativeExponentialNoise,
+         Params(8.0f, 1.0f, 1),
+         {100, 100},
          {101, 104}},
         // One draw per pixel: K = e^-4 * 105.7192 = 1.93631, B = sqrt(173.26508)
         // = 13.16302; r = 346: Q = sqrt(346 K / 50) = 3.66051, 90.998 gives 90;
@@ -165,9 +168,9 @@ Picture ReferenceNoise(Routine routine, const Picture& source, const effectsdata
                         addend = 255;
                     g = g + addend;
                 } else if (routine == CoherentNoise) {
-                    const float n = static_cast<float>(data.IntParam1) *
-                                    std::sin(static_cast<float>(x) * data.RealParam1 +
-                                             static_cast<float>(y) * data.RealParam2);
+                    const float n =
+                        static_cast<float>(data.IntParam1) *
+                        std::sin(static_cast<float>(x) * data.RealParam1 + static_cast<float>(y) * data.RealParam2);
                     g = static_cast<int>(std::trunc(g + static_cast<double>(n)));
                 }
             }

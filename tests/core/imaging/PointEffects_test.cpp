@@ -53,10 +53,16 @@ TEST(PointEffects, MappingsOfGreyValues)
         {"step", StepLevels, {}, {0, 31, 32, 63, 64, 223, 224, 255}, {0, 0, 32, 32, 64, 192, 224, 224}},
         {"positive parabola", PositiveParabola, {}, {0, 64, 128, 192, 255}, {0, 110, 128, 110, 15}},
         {"negative parabola", NegativeParabola, {}, {0, 64, 128, 255}, {128, 238, 255, 143}},
-        {"chimney limits are strict", Chimney, Ints(0, 100, 150), {99, 100, 101, 149, 150, 151},
+        {"chimney limits are strict",
+         Chimney,
+         Ints(0, 100, 150),
+         {99, 100, 101, 149, 150, 151},
          {99, 100, 0, 0, 150, 151}},
         {"chimney with the dialog's defaults", Chimney, Ints(255, 0, 255), {0, 1, 254, 255}, {0, 255, 255, 255}},
-        {"chimney upper below lower changes nothing", Chimney, Ints(0, 200, 100), {99, 100, 150, 200, 201},
+        {"chimney upper below lower changes nothing",
+         Chimney,
+         Ints(0, 200, 100),
+         {99, 100, 150, 200, 201},
          {99, 100, 150, 200, 201}},
     };
     for (const Row& row : rows) {
@@ -193,8 +199,8 @@ TEST(PointEffects, EqualsThePixelByPixelMappingOnRandomPictures)
 
 TEST(PointEffects, OneProgressStepPerRow)
 {
-    const Routine routines[] = {GreyScale, Brightness, Contrast, Negative, StepLevels, PositiveParabola,
-                                NegativeParabola, Chimney};
+    const Routine routines[] = {GreyScale,  Brightness,       Contrast,         Negative,
+                                StepLevels, PositiveParabola, NegativeParabola, Chimney};
     Picture source(3, 5);
     source.Fill(MakeColour(10, 200, 90));
     for (Routine routine : routines) {
@@ -217,8 +223,8 @@ TEST(TruncateToChannel, TruncatesThenLimits)
         int expected;
     };
     const Row rows[] = {
-        {"3.9 truncates", 3.9, 3},       {"-0.7 truncates to 0", -0.7, 0}, {"-1.5 clamps", -1.5, 0},
-        {"255.9 truncates", 255.9, 255}, {"300.2 clamps", 300.2, 255},    {"huge", 1e300, 255},
+        {"3.9 truncates", 3.9, 3},         {"-0.7 truncates to 0", -0.7, 0}, {"-1.5 clamps", -1.5, 0},
+        {"255.9 truncates", 255.9, 255},   {"300.2 clamps", 300.2, 255},     {"huge", 1e300, 255},
         {"not a number", std::nan(""), 0},
     };
     for (const Row& row : rows) {

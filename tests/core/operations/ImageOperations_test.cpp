@@ -16,13 +16,13 @@ namespace {
 
 // The actions of `valto-cli apply` whose families are built.
 const char* const CliActions[] = {
-    "EfectosGrises", "EfectosBrillo", "EfectosContraste", "EfectosNegativo", "EfectosEscalon",
-    "EfectosParabPos", "EfectosParabNeg", "EfectosChimenea", "RuidosGamma", "RuidosGauss", "RuidosExpNeg",
-    "RuidosRayleigh", "RuidosChepina", "RuidosUniforme", "RuidosCoherente", "IgualasHistograma",
-    "IgualasExponencial", "IgualasRayleigh", "IgualasCubica", "IgualasLogaritmo", "FiltrosPasabajas",
-    "FiltrosPasaaltas", "FiltrosGaussiana", "FiltrosSuave", "FiltrosMediana", "FiltrosOutlier", "FiltrosPMedio",
-    "FiltrosPMaximo", "FiltrosPMinimo", "FiltrosAritm1", "FiltrosAritm2", "FiltrosAritm3", "FiltrosAritm4",
-    "FiltrosAritm5", "FiltrosAritm6",
+    "EfectosGrises",     "EfectosBrillo",      "EfectosContraste", "EfectosNegativo", "EfectosEscalon",
+    "EfectosParabPos",   "EfectosParabNeg",    "EfectosChimenea",  "RuidosGamma",     "RuidosGauss",
+    "RuidosExpNeg",      "RuidosRayleigh",     "RuidosChepina",    "RuidosUniforme",  "RuidosCoherente",
+    "IgualasHistograma", "IgualasExponencial", "IgualasRayleigh",  "IgualasCubica",   "IgualasLogaritmo",
+    "FiltrosPasabajas",  "FiltrosPasaaltas",   "FiltrosGaussiana", "FiltrosSuave",    "FiltrosMediana",
+    "FiltrosOutlier",    "FiltrosPMedio",      "FiltrosPMaximo",   "FiltrosPMinimo",  "FiltrosAritm1",
+    "FiltrosAritm2",     "FiltrosAritm3",      "FiltrosAritm4",    "FiltrosAritm5",   "FiltrosAritm6",
 };
 
 TEST(ImageOperations, EveryCliActionIsInTheTableOnce)

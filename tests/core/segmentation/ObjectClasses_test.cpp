@@ -269,12 +269,8 @@ TEST(ObjectClasses, DestinationMayBeTheSource)
 class RecursiveReference {
 public:
     RecursiveReference(Picture& picture, int c, bool contour, std::int32_t firstLabel = 0)
-        : picture_(picture)
-        , c_(c)
-        , contour_(contour)
-        , label_(firstLabel - 1)
-    {
-    }
+        : picture_(picture), c_(c), contour_(contour), label_(firstLabel - 1)
+    {}
 
     int Run()
     {

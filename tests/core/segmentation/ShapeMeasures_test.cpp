@@ -69,7 +69,7 @@ Picture Ellipse(int a, int b)
         plot(x, y);
     }
     double d2 = static_cast<double>(b2) * (static_cast<double>(x) + 0.5) * (static_cast<double>(x) + 0.5) +
-        static_cast<double>(a2 * (y - 1) * (y - 1) - a2 * b2);
+                static_cast<double>(a2 * (y - 1) * (y - 1) - a2 * b2);
     while (y > 0) {
         --y;
         py -= 2 * a2;

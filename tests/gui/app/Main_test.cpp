@@ -111,19 +111,30 @@ private slots:
             bool enabled;
             bool visible;
         } rows[] = {
-            {"ArchivoAbririmagen", true, true},    {"ArchivoGuardarimagen", false, true},
-            {"ArchivoGuardarimagencomo", false, true}, {"ArchivoCerrarimagen", false, true},
-            {"PWOptions", true, true},             {"ArchivoSalir", true, true},
-            {"OpcionesHistorial", true, true},     {"OpcionesPredPasoaPaso", true, true},
-            {"OpcionesPatrons", true, true},       {"AyudaAcercade", true, true},
-            {"VentanaMosaico", false, true},       {"VentanaCascada", false, true},
-            {"VentanaArreglaIconos", false, true}, {"AyudaContenido", true, true},
+            {"ArchivoAbririmagen", true, true},
+            {"ArchivoGuardarimagen", false, true},
+            {"ArchivoGuardarimagencomo", false, true},
+            {"ArchivoCerrarimagen", false, true},
+            {"PWOptions", true, true},
+            {"ArchivoSalir", true, true},
+            {"OpcionesHistorial", true, true},
+            {"OpcionesPredPasoaPaso", true, true},
+            {"OpcionesPatrons", true, true},
+            {"AyudaAcercade", true, true},
+            {"VentanaMosaico", false, true},
+            {"VentanaCascada", false, true},
+            {"VentanaArreglaIconos", false, true},
+            {"AyudaContenido", true, true},
             {"AyudaIndice", true, true},
             // Qt reports a hidden action as disabled.
-            {"OpcionesBinariza", false, false},    {"OpcionesEtiqueta", false, false},
-            {"OpcionesContornos", false, false},   {"OpcionesNumNucleos", false, false},
-            {"OpcionesHistograma", false, false},  {"OpcionesCierraHisto", false, false},
-            {"N5Opciones", false, false},          {"N6Opciones", false, false},
+            {"OpcionesBinariza", false, false},
+            {"OpcionesEtiqueta", false, false},
+            {"OpcionesContornos", false, false},
+            {"OpcionesNumNucleos", false, false},
+            {"OpcionesHistograma", false, false},
+            {"OpcionesCierraHisto", false, false},
+            {"N5Opciones", false, false},
+            {"N6Opciones", false, false},
             {"N3", false, false},
         };
         for (const auto& row : rows)
@@ -191,8 +202,7 @@ private slots:
              "Binarizado de los objetos de la imagen por reconocimiento de formas", ""},
             {"OpcionesEtiqueta", "&Etiquetado de los objetos",
              "Etiquetado de los objetos de la imagen por reconocimiento de formas", ""},
-            {"OpcionesContornos", "&Contornos de los objetos", "Detecta los contornos de los objetos de la imagen",
-             ""},
+            {"OpcionesContornos", "&Contornos de los objetos", "Detecta los contornos de los objetos de la imagen", ""},
             {"OpcionesNumNucleos", "Numero de Nucleos", "", ""},
             {"OpcionesPatrons", "&Análisis de Imagen", "Detecta los patrones relevantes de la imagen", ""},
             {"VentanaMosaico", "&Mosaico", "Acomoda las ventanas en mosaico", ""},
@@ -231,8 +241,7 @@ private slots:
                  QStringList({"OpcionesHistorial", "OpcionesPredPasoaPaso", "N3Opciones", "OpcionesHistogram",
                               "N5Opciones", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
                               "MenuFiltrosOpciones", "MenuMorfologia", "N6Opciones", "OpcionesBinariza",
-                              "OpcionesEtiqueta", "OpcionesContornos", "N3", "OpcionesNumNucleos",
-                              "OpcionesPatrons"}));
+                              "OpcionesEtiqueta", "OpcionesContornos", "N3", "OpcionesNumNucleos", "OpcionesPatrons"}));
         QCOMPARE(Names(f.main->Menu(QStringLiteral("OpcionesHistogram"))->actions()),
                  QStringList({"OpcionesHistograma", "OpcionesCierraHisto", "OpcionesFltHisto", "OpcionesFltHisto2"}));
         QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuVentana"))->actions()),
@@ -254,9 +263,9 @@ private slots:
         for (QAction* action : f.main->ToolBar()->actions())
             buttons << (action->isSeparator() ? QStringLiteral("|")
                                               : f.main->ToolBar()->widgetForAction(action)->objectName());
-        QCOMPARE(buttons, QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "|", "|",
-                                       "ToolButton14", "ToolButton15", "|", "ToolButton10", "Prediagnostico", "|",
-                                       "ToolButton12"}));
+        QCOMPARE(buttons,
+                 QStringList({"ToolButton1", "ToolButton2", "ToolButton3", "ToolButton4", "|", "|", "ToolButton14",
+                              "ToolButton15", "|", "ToolButton10", "Prediagnostico", "|", "ToolButton12"}));
         QVERIFY(f.main->ToolBar()->findChild<QWidget*>(QStringLiteral("ToolButton14"))->isHidden());
         QVERIFY(!f.main->ToolBar()->findChild<QWidget*>(QStringLiteral("ToolButton3"))->isEnabled());
         QCOMPARE(f.main->findChild<QAction*>(QStringLiteral("Prediagnostico"))->statusTip(),
@@ -275,9 +284,9 @@ private slots:
             QVERIFY2(!action->associatedObjects().isEmpty(), qPrintable(name + " sits in no menu"));
         }
         // Every advanced family has its menu whether or not its rows exist yet.
-        for (const char* menu : {"MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
-                                 "MenuFiltrosOpciones", "MenuFiltrosPunto", "MenuFiltrosMArit", "MenuMorfologia",
-                                 "Erosin1"})
+        for (const char* menu :
+             {"MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones", "MenuFiltrosOpciones",
+              "MenuFiltrosPunto", "MenuFiltrosMArit", "MenuMorfologia", "Erosin1"})
             QVERIFY2(f.main->Menu(QString::fromUtf8(menu)), menu);
     }
 
@@ -309,9 +318,8 @@ private slots:
         for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
                                  "ArchivoGuardarimagencomo", "ArchivoCerrarimagen"})
             QVERIFY2(!f.Action(name)->isEnabled(), name);
-        for (const char* name :
-             {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
-              "OpcionesHistogram"})
+        for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones",
+                                 "MenuFiltrosOpciones", "OpcionesHistogram"})
             QVERIFY2(!f.MenuEnabled(name), name);
         QVERIFY(f.MenuEnabled("MenuMorfologia"));
     }
@@ -378,8 +386,8 @@ private slots:
                 order << dialog->objectName();
                 QVERIFY2(!dialog->isVisible(), qPrintable(dialog->objectName()));
             }
-        QCOMPARE(order, QStringList({"Crea_EE", "Colores", "HistorialClinico", "IDBusca", "Win_Wizard",
-                                     "PasswordDlg", "OKBottomDlg"}));
+        QCOMPARE(order, QStringList({"Crea_EE", "Colores", "HistorialClinico", "IDBusca", "Win_Wizard", "PasswordDlg",
+                                     "OKBottomDlg"}));
         QVERIFY(qobject_cast<TOKBottomDlg*>(f.main->Win_Wizard()));
     }
 
@@ -419,8 +427,12 @@ private slots:
         MainFixture f;
         TScale scale;
         TDataDialog data;
-        data.SetupDataDialog({.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255,
-                              .upper = 255, .initial = 0, .initialText = "0"});
+        data.SetupDataDialog({.dialogCaption = "Brillo de la imagen",
+                              .label = "Brillo: (-225 a 255)",
+                              .lower = -255,
+                              .upper = 255,
+                              .initial = 0,
+                              .initialText = "0"});
         TAboutBox about(ProjectWebPage());
         const struct {
             const char* name;

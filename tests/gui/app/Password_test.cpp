@@ -53,10 +53,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        QSettings().clear();
-    }
+    void init() { QSettings().clear(); }
 
     void HashIsSaltedSha256()
     {

@@ -24,12 +24,8 @@ QString WithSystemSeparator(QString text)
 }  // namespace
 
 TDataDialog::TDataDialog(QWidget* parent)
-    : QDialog(parent),
-      label_(new QLabel(this)),
-      edit_(new QLineEdit(this)),
-      upDown_(new UpDown(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
+    : QDialog(parent), label_(new QLabel(this)), edit_(new QLineEdit(this)), upDown_(new UpDown(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
       help_(new QPushButton(QStringLiteral("&Help"), this))
 {
     setObjectName(QStringLiteral("DataDialog"));

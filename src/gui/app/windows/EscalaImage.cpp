@@ -15,12 +15,8 @@
 namespace valto {
 
 TScale::TScale(QWidget* parent)
-    : QDialog(parent),
-      radios_(new QButtonGroup(this)),
-      edit_(new QLineEdit(this)),
-      upDown_(new UpDown(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(parent), radios_(new QButtonGroup(this)), edit_(new QLineEdit(this)), upDown_(new UpDown(this)),
+      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("Scale"));
     setWindowTitle(QStringLiteral("Escala de la imagen"));

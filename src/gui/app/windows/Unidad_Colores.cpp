@@ -9,9 +9,7 @@
 namespace valto {
 
 TColores::TColores(QWidget* parent)
-    : QDialog(parent),
-      edit_(new QLineEdit(QStringLiteral("0"), this)),
-      upDown_(new UpDown(this)),
+    : QDialog(parent), edit_(new QLineEdit(QStringLiteral("0"), this)), upDown_(new UpDown(this)),
       accept_(new QPushButton(QStringLiteral("Aceptar"), this))
 {
     setObjectName(QStringLiteral("Colores"));

@@ -15,14 +15,27 @@ namespace {
 
 ParameterSpec Brightness()
 {
-    return {.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255, .upper = 255,
-            .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1};
+    return {.dialogCaption = "Brillo de la imagen",
+            .label = "Brillo: (-225 a 255)",
+            .lower = -255,
+            .upper = 255,
+            .initial = 0,
+            .initialText = "0",
+            .whole = true,
+            .stepsPerUnit = 1,
+            .field = Field::IntParam1};
 }
 
 ParameterSpec Contrast()
 {
-    return {.dialogCaption = "Contraste de la imagen", .label = "Contraste: (0.0 a 255.0)", .lower = 0.0,
-            .upper = 255.0, .initial = 1.0, .initialText = "1.0", .whole = false, .stepsPerUnit = 100,
+    return {.dialogCaption = "Contraste de la imagen",
+            .label = "Contraste: (0.0 a 255.0)",
+            .lower = 0.0,
+            .upper = 255.0,
+            .initial = 1.0,
+            .initialText = "1.0",
+            .whole = false,
+            .stepsPerUnit = 100,
             .field = Field::RealParam1};
 }
 
@@ -34,10 +47,7 @@ class DataDialogTest : public QObject {
 private slots:
     // Texts with "." are typed as a user of a "." locale would; one test
     // switches to a "," locale on purpose.
-    void init()
-    {
-        QLocale::setDefault(QLocale::c());
-    }
+    void init() { QLocale::setDefault(QLocale::c()); }
 
     void OkAndCancelGiveTheResultCode_data()
     {

@@ -99,7 +99,10 @@ private slots:
         }
         {
             TScale dialog;
-            QTimer::singleShot(0, &dialog, [&] { dialog.ScaleRadioGrp()->button(1500)->click(); dialog.OKBtn()->click(); });
+            QTimer::singleShot(0, &dialog, [&] {
+                dialog.ScaleRadioGrp()->button(1500)->click();
+                dialog.OKBtn()->click();
+            });
             QCOMPARE(dialog.exec(), 1500);
         }
     }

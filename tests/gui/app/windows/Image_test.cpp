@@ -153,8 +153,8 @@ private slots:
         QTest::newRow("empty") << QStringLiteral("vacio.bmp") << QByteArray() << QStringLiteral("not a bitmap file");
         QTest::newRow("truncated rows") << QStringLiteral("corto.bmp") << whole.left(54 + 3 * 32)
                                         << QStringLiteral("truncated bitmap, 3 of 8 rows");
-        QTest::newRow("truncated header") << QStringLiteral("cabecera.bmp") << whole.left(20)
-                                          << QStringLiteral("truncated bitmap header");
+        QTest::newRow("truncated header")
+            << QStringLiteral("cabecera.bmp") << whole.left(20) << QStringLiteral("truncated bitmap header");
         QTest::newRow("too large") << QStringLiteral("enorme.bmp") << huge << QStringLiteral("picture too large");
     }
 

@@ -58,8 +58,15 @@ void Fail(const Picture&, Picture& result, effectsdata&, OperationContext& ctx)
 
 ParameterSpec WholeQuestion(Field field)
 {
-    return {.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255, .upper = 255,
-            .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1, .field = field};
+    return {.dialogCaption = "Brillo de la imagen",
+            .label = "Brillo: (-225 a 255)",
+            .lower = -255,
+            .upper = 255,
+            .initial = 0,
+            .initialText = "0",
+            .whole = true,
+            .stepsPerUnit = 1,
+            .field = field};
 }
 
 ImageOperation TestOperation(OperationRoutine run, std::vector<ParameterSpec> params = {}, bool histogram = false)
