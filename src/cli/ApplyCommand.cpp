@@ -12,14 +12,14 @@ namespace valto::cli {
 namespace {
 
 // The dialog's result code R for a value typed as the user would type it.
-int ResultForValue(const ParameterSpec& spec, const std::string& text, std::size_t index)
+int ResultForValue(const ParameterSpec& question, const std::string& text, std::size_t index)
 {
-    const std::string what = "value " + std::to_string(index + 1) + " (" + spec.label + ")";
-    if (spec.whole)
+    const std::string what = "value " + std::to_string(index + 1) + " (" + question.label + ")";
+    if (question.whole)
         ParseWhole(text, what);
     else
         ParseReal(text, what);
-    return OkResult(spec, text, SetupSteps(spec).position);
+    return OkResult(question, text, SetupSteps(question).position);
 }
 
 // A seed is a whole number from 0 to 4294967295.
@@ -61,11 +61,11 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
 
     effectsdata data;
     for (std::size_t i = 0; i < op->params.size(); ++i) {
-        const ParameterSpec& spec = op->params[i];
-        const int result = i < values.size() ? ResultForValue(spec, values[i], i) : DefaultResult(spec);
+        const ParameterSpec& question = op->params[i];
+        const int result = i < values.size() ? ResultForValue(question, values[i], i) : DefaultResult(question);
         // "OK" never gives a cancelling code, so a refused one is a value the dialog could not take.
-        if (!StoreParameter(spec, result, data))
-            throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + spec.label + ") is refused");
+        if (!StoreParameter(question, result, data))
+            throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + question.label + ") is refused");
     }
 
     const Picture source = ReadInput(args.positional[1]);

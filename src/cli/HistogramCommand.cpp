@@ -27,13 +27,13 @@ FilterStep ParseFilter(const std::string& word)
     if (kind == "mean" || kind == "median") {
         step.kind = kind == "mean" ? FilterStep::Kind::Mean : FilterStep::Kind::Median;
         ParseWhole(value, "--filter " + kind);
-        const ParameterSpec spec = HalfWidthDialog(FilterOrigin::HistogramWindow);
-        step.n = *HalfWidthFromResult(OkResult(spec, value, SetupSteps(spec).position));
+        const ParameterSpec question = HalfWidthDialog(FilterOrigin::HistogramWindow);
+        step.n = *HalfWidthFromResult(OkResult(question, value, SetupSteps(question).position));
     } else if (kind == "alpha") {
         step.kind = FilterStep::Kind::Alpha;
         ParseReal(value, "--filter alpha");
-        const ParameterSpec spec = AlphaDialog(FilterOrigin::HistogramWindow);
-        step.alpha = *AlphaFromResult(OkResult(spec, value, SetupSteps(spec).position));
+        const ParameterSpec question = AlphaDialog(FilterOrigin::HistogramWindow);
+        step.alpha = *AlphaFromResult(OkResult(question, value, SetupSteps(question).position));
     } else {
         throw UsageError("--filter: unknown filter '" + kind + "' (mean, median or alpha)");
     }

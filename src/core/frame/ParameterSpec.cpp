@@ -25,10 +25,10 @@ std::string_view TrimLeft(std::string_view text)
 
 }  // namespace
 
-DialogSteps SetupSteps(const ParameterSpec& spec)
+DialogSteps SetupSteps(const ParameterSpec& question)
 {
-    return {ToSteps(spec.lower, spec.stepsPerUnit), ToSteps(spec.upper, spec.stepsPerUnit),
-            ToSteps(spec.initial, spec.stepsPerUnit)};
+    return {ToSteps(question.lower, question.stepsPerUnit), ToSteps(question.upper, question.stepsPerUnit),
+            ToSteps(question.initial, question.stepsPerUnit)};
 }
 
 float ReadRealText(std::string_view text)
@@ -79,12 +79,12 @@ std::optional<int> ReadWholeText(std::string_view text)
     return static_cast<int>(value);
 }
 
-int OkResult(const ParameterSpec& spec, std::string_view text, int position)
+int OkResult(const ParameterSpec& question, std::string_view text, int position)
 {
-    const DialogSteps steps = SetupSteps(spec);
-    if (!spec.whole) {
+    const DialogSteps steps = SetupSteps(question);
+    if (!question.whole) {
         float x = ReadRealText(text);
-        x = static_cast<float>(spec.stepsPerUnit) * x;
+        x = static_cast<float>(question.stepsPerUnit) * x;
         if (x > steps.upper)
             position = steps.upper;
         else if (x < steps.lower)
@@ -99,34 +99,34 @@ int OkResult(const ParameterSpec& spec, std::string_view text, int position)
     return position != 0 ? position : steps.lower - 1;
 }
 
-int CancelResult(const ParameterSpec& spec)
+int CancelResult(const ParameterSpec& question)
 {
-    const int lower = SetupSteps(spec).lower;
+    const int lower = SetupSteps(question).lower;
     return lower < 0 ? lower - 2 : -lower - 2;
 }
 
-std::optional<float> DecodeResult(const ParameterSpec& spec, int result)
+std::optional<float> DecodeResult(const ParameterSpec& question, int result)
 {
-    const int lower = SetupSteps(spec).lower;
+    const int lower = SetupSteps(question).lower;
     if (result < lower - 1)
         return std::nullopt;
     if (result == lower - 1)
         return 0.0f;
-    if (spec.whole)
+    if (question.whole)
         return static_cast<float>(result);
     // R x 0.01 (or 0.001, 0.1) computed in double and stored in single
     // precision: the nearest float to R / steps.
-    return static_cast<float>(result * (1.0 / spec.stepsPerUnit));
+    return static_cast<float>(result * (1.0 / question.stepsPerUnit));
 }
 
-bool StoreParameter(const ParameterSpec& spec, int result, effectsdata& data)
+bool StoreParameter(const ParameterSpec& question, int result, effectsdata& data)
 {
-    const auto value = DecodeResult(spec, result);
+    const auto value = DecodeResult(question, result);
     if (!value)
         return false;
-    const int lower = SetupSteps(spec).lower;
+    const int lower = SetupSteps(question).lower;
     const int whole = result == lower - 1 ? 0 : result;
-    switch (spec.field) {
+    switch (question.field) {
     case Field::IntParam1: data.IntParam1 = whole; break;
     case Field::IntParam2: data.IntParam2 = whole; break;
     case Field::IntParam3: data.IntParam3 = whole; break;
@@ -160,9 +160,9 @@ ArrowOutcome RealArrow(std::string_view text, bool up, int stepsPerUnit, int low
     return outcome;
 }
 
-int DefaultResult(const ParameterSpec& spec)
+int DefaultResult(const ParameterSpec& question)
 {
-    return OkResult(spec, spec.initialText, SetupSteps(spec).position);
+    return OkResult(question, question.initialText, SetupSteps(question).position);
 }
 
 }  // namespace valto

@@ -36,7 +36,7 @@ struct DialogSteps {
 
 // SetupDataDialog's limits: each is truncate(steps * value). The contrast
 // question (0.0 to 255.0, 100 steps) gives 0, 25500 and position 100.
-DialogSteps SetupSteps(const ParameterSpec& spec);
+DialogSteps SetupSteps(const ParameterSpec& question);
 
 // Text read as a real number as the dialog reads it: the longest leading
 // number ("." as the separator), 0 when the text does not start with one.
@@ -51,20 +51,20 @@ std::optional<int> ReadWholeText(std::string_view text);
 // `position`. R is the position, or lower - 1 when the position is 0.
 // Brightness (-255..255): "0" gives -256, "17" gives 17. Contrast: "1.0"
 // gives 100, "0" gives -1, "300" gives 25500.
-int OkResult(const ParameterSpec& spec, std::string_view text, int position);
+int OkResult(const ParameterSpec& question, std::string_view text, int position);
 
 // The result R of "Cancel": lower - 2 when lower < 0, otherwise -lower - 2
 // (both below lower - 1). Brightness gives -257, contrast -2.
-int CancelResult(const ParameterSpec& spec);
+int CancelResult(const ParameterSpec& question);
 
 // The decoded value of a result R: empty when R < lower - 1 (cancelled), 0
 // when R = lower - 1, otherwise R for whole numbers and R x (1 / steps)
 // stored in single precision for real ones (contrast R = 5 gives 0.05f, the
 // float nearest to 0.05, not 5 * 0.01f).
-std::optional<float> DecodeResult(const ParameterSpec& spec, int result);
+std::optional<float> DecodeResult(const ParameterSpec& question, int result);
 
 // Decodes R and stores the value in its field of `data`; false when cancelled.
-bool StoreParameter(const ParameterSpec& spec, int result, effectsdata& data);
+bool StoreParameter(const ParameterSpec& question, int result, effectsdata& data);
 
 // What one arrow click does in real mode: the new text and position.
 struct ArrowOutcome {
@@ -81,6 +81,6 @@ ArrowOutcome RealArrow(std::string_view text, bool up, int stepsPerUnit, int low
 
 // The field's value as the dialog's first text would show it (for the CLI's
 // defaults): the default of a parameter that is not given.
-int DefaultResult(const ParameterSpec& spec);
+int DefaultResult(const ParameterSpec& question);
 
 }  // namespace valto

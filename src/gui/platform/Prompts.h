@@ -32,7 +32,7 @@ public:
 
     // TDataDialog set up for one parameter and shown modally: its result R
     // (below lower - 1 cancelled, lower - 1 the value 0, otherwise the value in steps).
-    virtual int AskParameter(const ParameterSpec& spec) = 0;
+    virtual int AskParameter(const ParameterSpec& question) = 0;
 
     // The scale dialog TScale shown modally: the magnification, or 2 for cancel.
     virtual int AskScale() = 0;

@@ -97,10 +97,10 @@ QString QtPrompts::SaveImagePath(const QString& folder, const QString& name)
     return RunPictureDialog(parent_, QStringLiteral("Guardar imagen como..."), folder, name, QFileDialog::AcceptSave);
 }
 
-int QtPrompts::AskParameter(const ParameterSpec& spec)
+int QtPrompts::AskParameter(const ParameterSpec& question)
 {
     TDataDialog dialog(parent_);
-    dialog.SetupDataDialog(spec);
+    dialog.SetupDataDialog(question);
     return dialog.exec();
 }
 

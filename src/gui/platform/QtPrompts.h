@@ -17,7 +17,7 @@ public:
     void Show(const QString& title, const QString& text, MessageIcon icon) override;
     QString OpenImagePath(const QString& folder) override;
     QString SaveImagePath(const QString& folder, const QString& name) override;
-    int AskParameter(const ParameterSpec& spec) override;
+    int AskParameter(const ParameterSpec& question) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;

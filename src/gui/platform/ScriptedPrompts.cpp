@@ -43,13 +43,13 @@ QString ScriptedPrompts::SaveImagePath(const QString& folder, const QString& nam
     return path;
 }
 
-int ScriptedPrompts::AskParameter(const ParameterSpec& spec)
+int ScriptedPrompts::AskParameter(const ParameterSpec& question)
 {
-    askedParameters.push_back(spec);
+    askedParameters.push_back(question);
     Typed answer{true, {}};
     Next(parameters_, answer);
     TDataDialog dialog;
-    dialog.SetupDataDialog(spec);
+    dialog.SetupDataDialog(question);
     if (answer.cancel) {
         dialog.CancelBtnDataDlgClick();
     } else {

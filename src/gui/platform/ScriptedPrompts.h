@@ -44,7 +44,7 @@ public:
     QString SaveImagePath(const QString& folder, const QString& name) override;
     // Sets up a real TDataDialog, types the queued text and presses "OK"
     // (or "Cancel"), so the dialog's own rules give the result.
-    int AskParameter(const ParameterSpec& spec) override;
+    int AskParameter(const ParameterSpec& question) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;

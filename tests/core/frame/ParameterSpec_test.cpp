@@ -28,7 +28,7 @@ TEST(TDataDialogResult, OkAndCancelCodes)
 {
     struct Row {
         const char* name;
-        const ParameterSpec& spec;
+        const ParameterSpec& question;
         const char* text;
         int expected;
     };
@@ -51,7 +51,7 @@ TEST(TDataDialogResult, OkAndCancelCodes)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(OkResult(row.spec, row.text, SetupSteps(row.spec).position), row.expected);
+        EXPECT_EQ(OkResult(row.question, row.text, SetupSteps(row.question).position), row.expected);
     }
     EXPECT_EQ(CancelResult(Brightness), -257);
     EXPECT_EQ(CancelResult(Contrast), -2);

@@ -50,18 +50,18 @@ TEST(ImageOperations, RowsAreComplete)
         EXPECT_FALSE(op.caption.empty());
         EXPECT_FALSE(op.status.empty());
         EXPECT_NE(op.run, nullptr);
-        for (const ParameterSpec& spec : op.params) {
-            SCOPED_TRACE(spec.dialogCaption);
-            EXPECT_FALSE(spec.dialogCaption.empty());
-            EXPECT_FALSE(spec.label.empty());
-            EXPECT_NE(spec.field, Field::None);
-            EXPECT_GT(spec.stepsPerUnit, 0);
-            const DialogSteps steps = SetupSteps(spec);
+        for (const ParameterSpec& question : op.params) {
+            SCOPED_TRACE(question.dialogCaption);
+            EXPECT_FALSE(question.dialogCaption.empty());
+            EXPECT_FALSE(question.label.empty());
+            EXPECT_NE(question.field, Field::None);
+            EXPECT_GT(question.stepsPerUnit, 0);
+            const DialogSteps steps = SetupSteps(question);
             EXPECT_LE(steps.lower, steps.position);
             EXPECT_LE(steps.position, steps.upper);
             // The default is not read as a cancel.
             effectsdata data;
-            EXPECT_TRUE(StoreParameter(spec, DefaultResult(spec), data));
+            EXPECT_TRUE(StoreParameter(question, DefaultResult(question), data));
         }
     }
 }
@@ -83,9 +83,9 @@ TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
         for (const bool upper : {false, true}) {
             SCOPED_TRACE(std::string(op.action) + (upper ? " at the upper limits" : " with the defaults"));
             effectsdata data;
-            for (const ParameterSpec& spec : op.params) {
-                const int result = upper ? SetupSteps(spec).upper : DefaultResult(spec);
-                ASSERT_TRUE(StoreParameter(spec, result == 0 ? SetupSteps(spec).lower - 1 : result, data));
+            for (const ParameterSpec& question : op.params) {
+                const int result = upper ? SetupSteps(question).upper : DefaultResult(question);
+                ASSERT_TRUE(StoreParameter(question, result == 0 ? SetupSteps(question).lower - 1 : result, data));
             }
             Counter progress;
             SilentSink sink;

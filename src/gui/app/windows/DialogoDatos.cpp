@@ -80,19 +80,19 @@ void TDataDialog::Reset()
     upDown_->SetAssociate(edit_);
 }
 
-void TDataDialog::SetupDataDialog(const ParameterSpec& spec)
+void TDataDialog::SetupDataDialog(const ParameterSpec& question)
 {
-    spec_ = spec;
-    setWindowTitle(QString::fromStdString(spec.dialogCaption));
-    label_->setText(QString::fromStdString(spec.label));
-    const DialogSteps steps = SetupSteps(spec);
+    spec_ = question;
+    setWindowTitle(QString::fromStdString(question.dialogCaption));
+    label_->setText(QString::fromStdString(question.label));
+    const DialogSteps steps = SetupSteps(question);
     upDown_->SetAssociate(nullptr);
     upDown_->SetLimits(steps.lower, steps.upper);
     upDown_->SetPosition(steps.position);
-    edit_->setText(WithSystemSeparator(QString::fromStdString(spec.initialText)));
-    if (spec.whole)
+    edit_->setText(WithSystemSeparator(QString::fromStdString(question.initialText)));
+    if (question.whole)
         upDown_->SetAssociate(edit_);
-    stepsPerUnit_ = spec.stepsPerUnit;
+    stepsPerUnit_ = question.stepsPerUnit;
     edit_->setFocus();
     edit_->selectAll();
 }

@@ -24,7 +24,7 @@ public:
 
     // Caption, label, limits, default and mode of one parameter; may be
     // called again to ask the next parameter with the same dialog.
-    void SetupDataDialog(const ParameterSpec& spec);
+    void SetupDataDialog(const ParameterSpec& question);
 
     int StepsPerUnit() const { return stepsPerUnit_; }
 

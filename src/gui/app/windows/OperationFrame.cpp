@@ -113,8 +113,8 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
     if (!window)
         return;
     try {
-        for (const ParameterSpec& spec : op.params)
-            if (!StoreParameter(spec, prompts_.AskParameter(spec), state_.EffectsData))
+        for (const ParameterSpec& question : op.params)
+            if (!StoreParameter(question, prompts_.AskParameter(question), state_.EffectsData))
                 return;
         if (op.needsHistogram) {
             window->StoreHistogram(ComputeHistogram(window->GetPicture()));
