@@ -1,5 +1,6 @@
 #include "app/Password.h"
 
+#include "platform/DialogButtons.h"
 #include "platform/Prompts.h"
 
 #include <QCryptographicHash>
@@ -76,13 +77,7 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     password_->setObjectName(QStringLiteral("Password"));
     password_->setEchoMode(QLineEdit::Password);
     password_->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*" for every character
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    ok_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    QHBoxLayout* buttons = OkCancelRow(ok_, cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(message_);

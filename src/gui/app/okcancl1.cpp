@@ -1,5 +1,7 @@
 #include "app/okcancl1.h"
 
+#include "platform/DialogButtons.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,13 +20,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     bevel_->setFrameShape(QFrame::Box);
     bevel_->setFrameShadow(QFrame::Sunken);
     bevel_->setMinimumSize(360, 200);
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    ok_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    QHBoxLayout* buttons = OkCancelRow(ok_, cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bevel_, 1);
     layout->addLayout(buttons);

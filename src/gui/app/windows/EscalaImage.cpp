@@ -1,5 +1,6 @@
 #include "app/windows/EscalaImage.h"
 
+#include "platform/DialogButtons.h"
 #include "platform/UpDown.h"
 
 #include <QButtonGroup>
@@ -58,13 +59,7 @@ TScale::TScale(QWidget* parent)
     frameLayout->addWidget(radioBox, 0, 1);
     frameLayout->addWidget(otherBox, 1, 0, 1, 2);
 
-    ok_->setObjectName(QStringLiteral("OKBtn"));
-    cancel_->setObjectName(QStringLiteral("CancelBtn"));
-    ok_->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok_);
-    buttons->addWidget(cancel_);
+    QHBoxLayout* buttons = OkCancelRow(ok_, cancel_);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);  // a dialog border: not resizable
     layout->addWidget(frame);
