@@ -1,6 +1,7 @@
 #pragma once
 
 // Small pictures for the core tests, and the grey values read back from them.
+#include "DrawnPictures.h"
 #include "imaging/Picture.h"
 #include "imaging/Pixel.h"
 
@@ -76,28 +77,6 @@ inline Picture RandomPicture(int width, int height, std::uint32_t state)
             picture.SetColour(x, y, state >> 8);
         }
     return picture;
-}
-
-// A picture drawn with one character per pixel: '#' black, anything else
-// white. Contour images and object masks are drawn this way.
-inline Picture BlackOnWhite(const std::vector<std::string>& rows)
-{
-    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetGrey(x, y, rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] == '#' ? 0 : 255);
-    return picture;
-}
-
-// The black outline of a square of `side` pixels with its top-left corner at (left, top).
-inline void DrawSquareOutline(Picture& picture, int left, int top, int side)
-{
-    for (int i = 0; i < side; ++i) {
-        picture.SetGrey(left + i, top, 0);
-        picture.SetGrey(left + i, top + side - 1, 0);
-        picture.SetGrey(left, top + i, 0);
-        picture.SetGrey(left + side - 1, top + i, 0);
-    }
 }
 
 }  // namespace valto

@@ -14,26 +14,6 @@
 namespace valto {
 namespace {
 
-// The midpoint circle outline of radius r centred at (cx, cy).
-void DrawCircle(Picture& picture, int cx, int cy, int r)
-{
-    int x = r;
-    int y = 0;
-    int err = 1 - r;
-    while (x >= y) {
-        const int offsets[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-        for (const auto& o : offsets)
-            picture.SetGrey(cx + o[0], cy + o[1], 0);
-        ++y;
-        if (err < 0) {
-            err += 2 * y + 1;
-        } else {
-            --x;
-            err += 2 * (y - x) + 1;
-        }
-    }
-}
-
 // The midpoint ellipse outline with half-axes a (x) and b (y).
 Picture Ellipse(int a, int b)
 {

@@ -1,3 +1,4 @@
+#include "DrawnPictures.h"
 #include "GuiTestSupport.h"
 
 #include "app/windows/Image.h"
@@ -18,37 +19,12 @@ Q_DECLARE_METATYPE(valto::Picture)
 
 namespace {
 
-// A picture drawn with '#' as grey `ink` and '.' as grey `paper`.
-Picture Draw(const std::vector<std::string>& rows, int ink = 0, int paper = 255)
-{
-    Picture picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
-    for (int y = 0; y < picture.Height(); ++y)
-        for (int x = 0; x < picture.Width(); ++x)
-            picture.SetGrey(x, y, rows[std::size_t(y)][std::size_t(x)] == '#' ? ink : paper);
-    return picture;
-}
-
 // The midpoint circle outline of radius r, black on white.
 Picture Circle(int r)
 {
     Picture picture(2 * r + 9, 2 * r + 9);
     picture.Fill(MakeColour(255, 255, 255));
-    const int c = r + 4;
-    int x = r;
-    int y = 0;
-    int err = 1 - r;
-    while (x >= y) {
-        const int offsets[8][2] = {{x, y}, {y, x}, {-y, x}, {-x, y}, {-x, -y}, {-y, -x}, {y, -x}, {x, -y}};
-        for (const auto& o : offsets)
-            picture.SetGrey(c + o[0], c + o[1], 0);
-        ++y;
-        if (err < 0) {
-            err += 2 * y + 1;
-        } else {
-            --x;
-            err += 2 * (y - x) + 1;
-        }
-    }
+    DrawCircle(picture, r + 4, r + 4, r);
     return picture;
 }
 
@@ -56,7 +32,7 @@ Picture Circle(int r)
 // the pixel (6, 0), the 2 x 2 block at (1, 1) and the L at (5, 3).
 Picture ThreeObjects()
 {
-    return Draw({"......#...", ".##.......", ".##.......", ".....#....", ".....###..", ".........."}, 40, 200);
+    return DrawnGreys({"......#...", ".##.......", ".##.......", ".....#....", ".....###..", ".........."}, 40, 200);
 }
 
 Picture Labelled(const Picture& picture, int c)
@@ -115,7 +91,7 @@ private slots:
 
         const QList<QMdiSubWindow*> windows = f.main->ClientArea()->subWindowList(QMdiArea::CreationOrder);
         QCOMPARE(windows.size(), 4);
-        const Picture masks[] = {Draw({"#"}), Draw({"##", "##"}), Draw({"#..", "###"})};
+        const Picture masks[] = {BlackOnWhite({"#"}), BlackOnWhite({"##", "##"}), BlackOnWhite({"#..", "###"})};
         for (int label = 0; label < 3; ++label) {
             auto* object = qobject_cast<TChild*>(windows[label + 1]);
             QVERIFY(object);
@@ -153,10 +129,10 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
-        const Picture square = Draw({".........", ".........", "..#####..", "..#...#..", "..#...#..", "..#...#..",
-                                     "..#####..", ".........", "........."});
-        const Picture ring = Draw({".........", ".#######.", ".#.....#.", ".#.###.#.", ".#.#.#.#.", ".#.###.#.",
-                                   ".#.....#.", ".#######.", "........."});
+        const Picture square = BlackOnWhite({".........", ".........", "..#####..", "..#...#..", "..#...#..",
+                                             "..#...#..", "..#####..", ".........", "........."});
+        const Picture ring = BlackOnWhite({".........", ".#######.", ".#.....#.", ".#.###.#.", ".#.#.#.#.", ".#.###.#.",
+                                           ".#.....#.", ".#######.", "........."});
         const QString shape = QStringLiteral("Detección de formas");
         const QString size = QStringLiteral("Detección del tamaño");
         const QString rate = QStringLiteral("Detección de la tasa eritrocito/hemoglobina");
@@ -207,7 +183,7 @@ private slots:
         QFETCH(QString, answer);
         MainFixture f;
         // A valid outline, and one grey pixel after it.
-        Picture picture = Draw({"#####....", "#...#....", "#####....", "........."});
+        Picture picture = BlackOnWhite({"#####....", "#...#....", "#####....", "........."});
         picture.SetGrey(8, 3, 128);
         TChild* window = Show(f, picture);
         window->Action(action)->trigger();

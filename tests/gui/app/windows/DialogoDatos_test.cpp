@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/windows/DialogoDatos.h"
+#include "operations/ImageOperations.h"
 #include "platform/UpDown.h"
 
 #include <QLabel>
@@ -13,30 +14,15 @@ using namespace valto::test;
 
 namespace {
 
+// The brightness and contrast questions, as the table of image commands asks them.
 ParameterSpec Brightness()
 {
-    return {.dialogCaption = "Brillo de la imagen",
-            .label = "Brillo: (-225 a 255)",
-            .lower = -255,
-            .upper = 255,
-            .initial = 0,
-            .initialText = "0",
-            .whole = true,
-            .stepsPerUnit = 1,
-            .field = Field::IntParam1};
+    return FindImageOperation("EfectosBrillo")->params.at(0);
 }
 
 ParameterSpec Contrast()
 {
-    return {.dialogCaption = "Contraste de la imagen",
-            .label = "Contraste: (0.0 a 255.0)",
-            .lower = 0.0,
-            .upper = 255.0,
-            .initial = 1.0,
-            .initialText = "1.0",
-            .whole = false,
-            .stepsPerUnit = 100,
-            .field = Field::RealParam1};
+    return FindImageOperation("EfectosContraste")->params.at(0);
 }
 
 }  // namespace
