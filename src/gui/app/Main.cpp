@@ -112,8 +112,9 @@ TVALTOMain::~TVALTOMain() = default;
 
 void TVALTOMain::CreateForms()
 {
-    creaEE_ = new TCrea_EE(this);
+    creaEE_ = new TCrea_EE(prompts_, this);
     colores_ = new TColores(this);
+    creaEE_->SetColores(colores_);
     historial_ = new THistorialClinico(this);
     idBusca_ = new TIDBusca(this);
     wizard_ = new TWin_Wizard(this);
@@ -253,7 +254,14 @@ void TVALTOMain::BuildOpcionesMenu()
 
     QMenu* morphology = MakeMenu(menu, "MenuMorfologia", Text("Morfologia"));
     menu->addMenu(morphology);
-    morphology->addAction(MakeAction("MorfologiaCreaEE", "Morfología", Text("Crear Elemento Estructura"), QString()));
+    QAction* createElement = MakeAction("MorfologiaCreaEE", "Morfología", Text("Crear Elemento Estructura"), QString());
+    morphology->addAction(createElement);
+    connect(createElement, &QAction::triggered, this, [this] {
+        Guarded([this] {
+            if (creaEE_)
+                prompts_.RunModal(*creaEE_);
+        });
+    });
     AddSeparator(morphology, "N1Morfologia");
     MakeMenu(morphology, "Erosin1", Text("Erosión"));
     BuildImageOperationMenus();
