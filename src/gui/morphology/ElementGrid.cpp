@@ -1,5 +1,7 @@
 #include "morphology/ElementGrid.h"
 
+#include "morphology/StructuringElement.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -29,7 +31,7 @@ void ElementGrid::DoubleClick(QPoint cell)
     Paint(origin_, Red);
 }
 
-DrawnElement ElementGrid::Collect() const
+StructuringElement ElementGrid::Collect() const
 {
     int firstRow = Cells, lastRow = -1, firstColumn = Cells, lastColumn = -1;
     for (int r = 0; r < Cells; ++r)
@@ -40,34 +42,32 @@ DrawnElement ElementGrid::Collect() const
                 firstColumn = std::min(firstColumn, c);
                 lastColumn = std::max(lastColumn, c);
             }
-    DrawnElement element;
     if (lastRow < 0)
-        return element;  // the 1 x 1 element, value 0 at (0, 0)
-    element.width = lastColumn - firstColumn + 1;
-    element.height = lastRow - firstRow + 1;
+        return StructuringElement();  // the 1 x 1 element, value 0 at (0, 0)
+    const int width = lastColumn - firstColumn + 1;
+    const int height = lastRow - firstRow + 1;
     // An origin outside the window (only one opened at the grid's edge, whose
     // red cell was not drawn) moves to the window's nearest cell.
-    element.originX = std::clamp(origin_.x() - firstColumn, 0, element.width - 1);
-    element.originY = std::clamp(origin_.y() - firstRow, 0, element.height - 1);
-    for (int r = 0; r < element.height; ++r)
-        for (int c = 0; c < element.width; ++c) {
+    StructuringElement element(width, height, std::clamp(origin_.x() - firstColumn, 0, width - 1),
+                               std::clamp(origin_.y() - firstRow, 0, height - 1));
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) {
             const QRgb colour = Colour({firstColumn + c, firstRow + r});
-            element.SetValue(c, r, (qRed(colour) + qGreen(colour) + qBlue(colour)) / 3);
+            element.SetCell(c, r, static_cast<std::uint8_t>((qRed(colour) + qGreen(colour) + qBlue(colour)) / 3));
         }
-    element.SetValue(element.originX, element.originY, 0);
     return element;
 }
 
-void ElementGrid::PaintCentred(const DrawnElement& element)
+void ElementGrid::PaintCentred(const StructuringElement& element)
 {
     Clear();
     Paint(origin_, White);
-    const int offX = (Cells - element.width) / 2 + 1;
-    const int offY = (Cells - element.height) / 2 + 1;
-    for (int r = 0; r < element.height; ++r)
-        for (int c = 0; c < element.width; ++c)
-            Paint({offX + c, offY + r}, Grey(element.Value(c, r)));
-    origin_ = QPoint(offX + element.originX, offY + element.originY);
+    const int offX = (Cells - element.Width()) / 2 + 1;
+    const int offY = (Cells - element.Height()) / 2 + 1;
+    for (int r = 0; r < element.Height(); ++r)
+        for (int c = 0; c < element.Width(); ++c)
+            Paint({offX + c, offY + r}, Grey(element.Cell(c, r)));
+    origin_ = QPoint(offX + element.OriginX(), offY + element.OriginY());
     Paint(origin_, Red);
 }
 

@@ -5,25 +5,10 @@
 #include <QPoint>
 
 #include <array>
-#include <cstdint>
 
 namespace valto {
 
-// An element as the grid gives and takes it: W x H values, row by row, and
-// the origin.
-struct DrawnElement {
-    int width = 1;
-    int height = 1;
-    int originX = 0;
-    int originY = 0;
-    std::array<std::uint8_t, 30 * 30> values{};  // cell (c, r) at r x width + c
-
-    int Value(int c, int r) const { return values[static_cast<std::size_t>(r * width + c)]; }
-    void SetValue(int c, int r, int v)
-    {
-        values[static_cast<std::size_t>(r * width + c)] = static_cast<std::uint8_t>(v);
-    }
-};
+class StructuringElement;
 
 // The drawing of the structuring-element editor: 30 x 30 cells, each white
 // (empty), black (an element cell of value 0), grey v (an element cell of
@@ -76,13 +61,13 @@ public:
     // empty rows between included, so that what is drawn is what is used.
     // The origin of an element opened at the grid's edge can lie outside the
     // grid; the window then takes its nearest cell as the origin, with value 0.
-    DrawnElement Collect() const;
+    StructuringElement Collect() const;
 
     // Clears the grid and paints `element` centred: cell (c, r) at grid cell
     // (trunc((30 - W) / 2) + 1 + c, trunc((30 - H) / 2) + 1 + r) in grey
     // (v, v, v), then its origin red. Of an element 30 cells wide the last
     // column falls outside the grid and is not drawn (likewise the last row).
-    void PaintCentred(const DrawnElement& element);
+    void PaintCentred(const StructuringElement& element);
 
     // The 300 x 300 picture of the grid: each cell filled with its colour
     // and outlined in black, one pixel wide.

@@ -1,6 +1,7 @@
 #include "morphology/Unidad_EE.h"
 
 #include "app/windows/Unidad_Colores.h"
+#include "morphology/ElementFile.h"
 #include "platform/Prompts.h"
 
 #include <QContextMenuEvent>
@@ -156,7 +157,7 @@ void TCrea_EE::ShowGrid()
 
 void TCrea_EE::EnsureElement()
 {
-    if (element_.width == 1 && element_.height == 1)
+    if (element_.IsStart())
         prompts_.RunModal(*this);
 }
 
@@ -212,9 +213,49 @@ void TCrea_EE::AceptarClick()
     accept();
 }
 
-void TCrea_EE::AbrirClick() {}
+void TCrea_EE::AbrirClick()
+{
+    const QString path = prompts_.OpenElementPath();
+    if (path.isEmpty())
+        return;
+    // The file is read whole and checked before anything changes, so that a
+    // file this program did not write leaves the element and the drawing as
+    // they were and says why.
+    StructuringElement opened;
+    try {
+        opened = ReadElementFile(path.toStdString());
+    } catch (const std::exception& error) {
+        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        return;
+    }
+    element_ = opened;
+    grid_.PaintCentred(element_);
+    ShowGrid();
+}
 
-void TCrea_EE::GuardarClick() {}
+void TCrea_EE::GuardarClick()
+{
+    const QString path = prompts_.SaveElementPath();
+    if (path.isEmpty())
+        return;
+    element_ = grid_.Collect();
+    // A file that cannot be written is said so: a silent failure would leave
+    // the user believing the element saved.
+    try {
+        WriteElementFile(path.toStdString(), element_);
+    } catch (const std::exception& error) {
+        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+    }
+}
+
+bool TCrea_EE::LoadPredesignedElement(const QString& name, MessageSink& messages, const std::string& folder)
+{
+    if (!valto::LoadPredesignedElement(name.toStdString(), element_, messages, folder))
+        return false;
+    grid_.PaintCentred(element_);
+    ShowGrid();
+    return true;
+}
 
 void TCrea_EE::keyPressEvent(QKeyEvent* event)
 {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "morphology/ElementFile.h"
 #include "morphology/ElementGrid.h"
+#include "morphology/StructuringElement.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -62,7 +64,8 @@ public:
     // The grey-value picker of the right-click, made after the editor.
     void SetColores(TColores* picker) { colores_ = picker; }
 
-    const DrawnElement& Element() const { return element_; }
+    // The program's structuring element.
+    const StructuringElement& Element() const { return element_; }
     const ElementGrid& Grid() const { return grid_; }
     // The cell the click handlers act on: the last one under the pointer.
     QPoint CurrentCell() const { return current_; }
@@ -71,6 +74,14 @@ public:
     // drawn yet) the editor is shown modally; whatever its outcome the
     // command goes on.
     void EnsureElement();
+
+    // Loads the predesigned element file `name` from `folder` (the start-up folder),
+    // as "Abrir" would without a dialog, and paints it into the grid. A file
+    // that cannot be opened reports "No se encontro el Elemento Estructura
+    // Prediseñado:" to `messages` and changes nothing; the result says
+    // whether the element was loaded.
+    bool LoadPredesignedElement(const QString& name, MessageSink& messages,
+                                const std::string& folder = StartupFolder());
 
     ElementMatrix* Matrix() const { return matrix_; }
     QLabel* Text_X() const { return textX_; }
@@ -102,7 +113,7 @@ private:
     Prompts& prompts_;
     TColores* colores_ = nullptr;
     ElementGrid grid_;
-    DrawnElement element_;
+    StructuringElement element_;
     QPoint current_{0, 0};
 
     ElementMatrix* matrix_;

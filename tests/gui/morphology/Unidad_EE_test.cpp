@@ -1,10 +1,12 @@
 #include "GuiTestSupport.h"
 
 #include "app/windows/Unidad_Colores.h"
+#include "morphology/ElementFile.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/UpDown.h"
 
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -59,6 +61,30 @@ bool OnlyTheseAreDrawn(const TCrea_EE& editor, const std::vector<std::pair<QPoin
     return true;
 }
 
+QByteArray Bytes(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (int v : values)
+        bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The 3 x 3 black square around the start origin, drawn cell by cell.
+void DrawSquareAroundOrigin(TCrea_EE& editor)
+{
+    for (int gy = 14; gy <= 16; ++gy)
+        for (int gx = 14; gx <= 16; ++gx)
+            Click(editor, gx, gy);
+}
+
 }  // namespace
 
 class EditorTest : public QObject {
@@ -89,8 +115,8 @@ private slots:
         QVERIFY(editor.Aceptar()->isDefault());
         QVERIFY(!editor.Cancelar()->isEnabled());
         QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
-        QCOMPARE(editor.Element().width, 1);
-        QCOMPARE(editor.Element().height, 1);
+        QCOMPARE(editor.Element().Width(), 1);
+        QCOMPARE(editor.Element().Height(), 1);
     }
 
     void GridLinesAreBlackEveryTenPixels()
@@ -279,15 +305,15 @@ private slots:
         Click(editor, 14, 15);
         Click(editor, 16, 15);
         editor.Aceptar()->click();
-        const DrawnElement accepted = editor.Element();
-        QCOMPARE(accepted.width, 3);
+        const StructuringElement accepted = editor.Element();
+        QCOMPARE(accepted.Width(), 3);
         DoubleClick(editor, 1, 1);
         Click(editor, 29, 29);
         editor.Limpiar()->click();
         QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
         QCOMPARE(editor.Grid().Origin(), QPoint(15, 15));
-        QCOMPARE(editor.Element().width, 3);
-        QCOMPARE(editor.Element().values, accepted.values);
+        QCOMPARE(editor.Element().Width(), 3);
+        QVERIFY(editor.Element() == accepted);
     }
 
     void AcceptingCollectsTheDrawing()
@@ -360,13 +386,13 @@ private slots:
             editor.Aceptar()->click();
             QVERIFY2(!editor.isVisible(), row.name);
             QVERIFY2(editor.result() == QDialog::Accepted, row.name);
-            const DrawnElement& element = editor.Element();
-            QVERIFY2(element.width == row.width && element.height == row.height, row.name);
-            QVERIFY2(QPoint(element.originX, element.originY) == row.elementOrigin, row.name);
+            const StructuringElement& element = editor.Element();
+            QVERIFY2(element.Width() == row.width && element.Height() == row.height, row.name);
+            QVERIFY2(QPoint(element.OriginX(), element.OriginY()) == row.elementOrigin, row.name);
             std::vector<int> values;
-            for (int r = 0; r < element.height; ++r)
-                for (int c = 0; c < element.width; ++c)
-                    values.push_back(element.Value(c, r));
+            for (int r = 0; r < element.Height(); ++r)
+                for (int c = 0; c < element.Width(); ++c)
+                    values.push_back(element.Cell(c, r));
             QVERIFY2(values == row.values, row.name);
         }
     }
@@ -377,15 +403,15 @@ private slots:
         TCrea_EE editor(prompts);
         Click(editor, 15, 16);
         editor.Aceptar()->click();
-        QCOMPARE(editor.Element().height, 2);
+        QCOMPARE(editor.Element().Height(), 2);
         editor.show();
         Click(editor, 3, 3);
         Click(editor, 15, 16);
         editor.close();
         QVERIFY(!editor.isVisible());
         QCOMPARE(editor.result(), int(QDialog::Rejected));
-        QCOMPARE(editor.Element().width, 1);
-        QCOMPARE(editor.Element().height, 2);
+        QCOMPARE(editor.Element().Width(), 1);
+        QCOMPARE(editor.Element().Height(), 2);
         QCOMPARE(Shown(editor, 3, 3), ElementGrid::Black);
         QCOMPARE(Shown(editor, 15, 16), ElementGrid::White);
     }
@@ -403,6 +429,213 @@ private slots:
         QVERIFY(!editor.isVisible());
         QCOMPARE(editor.result(), int(QDialog::Accepted));
         QVERIFY(!editor.Cancelar()->isEnabled());
+    }
+    void SavingWritesTheDrawingAndMakesItTheElement()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        TColores picker;
+        editor.SetColores(&picker);
+        DrawSquareAroundOrigin(editor);
+        const QString path = dir_.filePath(QStringLiteral("cuadro.EE"));
+        prompts.QueueElementSavePath(path);
+        editor.Guardar()->click();
+        QCOMPARE(prompts.elementSaveQuestions, 1);
+        QCOMPARE(ReadAll(path), Bytes({3, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(editor.Element(), BlackRectangle(3, 3));
+        QVERIFY(prompts.shown.empty());
+
+        // A grey 128 is stored as the byte 128; a white cell inside the window as 255.
+        Click(editor, 16, 16);
+        prompts.QueueModal([&](QDialog&) {
+            picker.UpDownColor()->SetPosition(128);
+            picker.AceptarClick();
+            return int(QDialog::Accepted);
+        });
+        RightClick(editor, 14, 14);
+        prompts.QueueElementSavePath(path);
+        editor.Guardar()->click();
+        QCOMPARE(ReadAll(path), Bytes({3, 3, 1, 1, 128, 0, 0, 0, 0, 0, 0, 0, 255}));
+    }
+
+    void CancellingTheSaveDialogChangesNothing()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        DrawSquareAroundOrigin(editor);
+        const QDir before(dir_.path());
+        const QStringList files = before.entryList(QDir::Files);
+        editor.Guardar()->click();
+        QCOMPARE(prompts.elementSaveQuestions, 1);
+        QVERIFY(editor.Element().IsStart());
+        QCOMPARE(QDir(dir_.path()).entryList(QDir::Files), files);
+    }
+
+    void AFileThatCannotBeWrittenIsSaidSo()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        DrawSquareAroundOrigin(editor);
+        const QString path = dir_.filePath(QStringLiteral("no-such-folder/cuadro.EE"));
+        prompts.QueueElementSavePath(path);
+        editor.Guardar()->click();
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QVERIFY2(prompts.shown[0].text.contains(QStringLiteral("cuadro.EE")), qPrintable(prompts.shown[0].text));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(editor.Element(), BlackRectangle(3, 3));  // collected before writing
+    }
+
+    void OpeningPaintsTheElementCentred()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        Click(editor, 0, 0);  // the drawing before is cleared
+        const QString path = dir_.filePath(QStringLiteral("tres.EE"));
+        WriteBytes(path, Bytes({3, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+        prompts.QueueElementOpenPath(path);
+        editor.Abrir()->click();
+        QCOMPARE(prompts.elementOpenQuestions, 1);
+        std::vector<std::pair<QPoint, QRgb>> square;
+        for (int gy = 14; gy <= 16; ++gy)
+            for (int gx = 14; gx <= 16; ++gx)
+                square.push_back({{gx, gy}, gx == 15 && gy == 15 ? ElementGrid::Red : ElementGrid::Black});
+        QVERIFY(OnlyTheseAreDrawn(editor, square));
+        QCOMPARE(editor.Element(), BlackRectangle(3, 3));
+        editor.Aceptar()->click();
+        QCOMPARE(editor.Element(), BlackRectangle(3, 3));
+
+        // Greys and ignored cells: a 2 x 1 element (200, 0) with its origin on the right.
+        WriteBytes(path, Bytes({2, 1, 1, 0, 200, 7}));
+        prompts.QueueElementOpenPath(path);
+        editor.Abrir()->click();
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Grey(200)}, {{16, 15}, ElementGrid::Red}}));
+        QCOMPARE(editor.Element().Cell(1, 0), 0);  // the origin cell holds 0 whatever the file says
+        QCOMPARE(editor.Grid().Origin(), QPoint(16, 15));
+    }
+
+    void AnElementAsWideAsTheGridLosesItsLastColumn()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        QByteArray bytes = Bytes({30, 1, 0, 0});
+        bytes.append(QByteArray(30, '\0'));
+        const QString path = dir_.filePath(QStringLiteral("ancho.EE"));
+        WriteBytes(path, bytes);
+        prompts.QueueElementOpenPath(path);
+        editor.Abrir()->click();
+        QCOMPARE(editor.Element().Width(), 30);  // opened whole
+        // Painted from column 1 in row trunc(29 / 2) + 1 = 15.
+        std::vector<std::pair<QPoint, QRgb>> row{{{1, 15}, ElementGrid::Red}};
+        for (int gx = 2; gx < 30; ++gx)
+            row.push_back({{gx, 15}, ElementGrid::Black});
+        QVERIFY(OnlyTheseAreDrawn(editor, row));
+        editor.Aceptar()->click();
+        QCOMPARE(editor.Element().Width(), 29);
+        QCOMPARE(editor.Element().OriginX(), 0);
+
+        // With its origin in the last column the red cell is lost as well;
+        // the drawing's nearest cell takes its place.
+        bytes[2] = 29;
+        WriteBytes(path, bytes);
+        prompts.QueueElementOpenPath(path);
+        editor.Abrir()->click();
+        QCOMPARE(editor.Element().OriginX(), 29);
+        editor.Aceptar()->click();
+        QCOMPARE(editor.Element().Width(), 29);
+        QCOMPARE(editor.Element().OriginX(), 28);
+        QCOMPARE(editor.Element().Cell(28, 0), 0);
+    }
+
+    void CancellingTheOpenDialogChangesNothing()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        Click(editor, 2, 2);
+        editor.Abrir()->click();
+        QCOMPARE(prompts.elementOpenQuestions, 1);
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}, {{2, 2}, ElementGrid::Black}}));
+        QVERIFY(editor.Element().IsStart());
+    }
+
+    void AMalformedFileIsRefusedAndChangesNothing()
+    {
+        QByteArray wide = Bytes({40, 1, 0, 0});
+        wide.append(QByteArray(40, '\0'));
+        const struct {
+            const char* name;
+            QByteArray bytes;
+        } rows[] = {
+            {"empty", {}},
+            {"shorter than its header", Bytes({3, 3})},
+            {"width 40", wide},
+            {"height 0", Bytes({1, 0, 0, 0})},
+            {"origin outside the element", Bytes({2, 2, 2, 0, 0, 0, 0, 0})},
+            {"one value short", Bytes({3, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0})},
+            {"one byte too many", Bytes({1, 1, 0, 0, 0, 9})},
+        };
+        for (const auto& row : rows) {
+            ScriptedPrompts prompts;
+            TCrea_EE editor(prompts);
+            DrawSquareAroundOrigin(editor);
+            editor.Aceptar()->click();
+            Click(editor, 3, 3);
+            const QString path = dir_.filePath(QStringLiteral("malo.EE"));
+            WriteBytes(path, row.bytes);
+            QString expected;
+            try {
+                ReadElementFile(path.toStdString());
+            } catch (const std::exception& error) {
+                expected = QString::fromUtf8(error.what());
+            }
+            QVERIFY2(!expected.isEmpty(), row.name);
+            prompts.QueueElementOpenPath(path);
+            editor.Abrir()->click();
+            QVERIFY2(prompts.shown.size() == 1, row.name);
+            QCOMPARE(prompts.shown[0].text, expected);
+            QVERIFY2(expected.contains(QStringLiteral("malo.EE")), qPrintable(expected));
+            QCOMPARE(prompts.shown[0].icon, MessageIcon::Error);
+            QVERIFY2(editor.Element() == BlackRectangle(3, 3), row.name);
+            QVERIFY2(Shown(editor, 3, 3) == ElementGrid::Black && Shown(editor, 15, 15) == ElementGrid::Red &&
+                         Shown(editor, 14, 14) == ElementGrid::Black,
+                     row.name);
+        }
+    }
+
+    void AMissingFileIsRefusedToo()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        prompts.QueueElementOpenPath(dir_.filePath(QStringLiteral("nada.EE")));
+        editor.Abrir()->click();
+        QCOMPARE(prompts.shown.size(), size_t(1));
+        QVERIFY(prompts.shown[0].text.contains(QStringLiteral("nada.EE")));
+        QVERIFY(editor.Element().IsStart());
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
+    }
+
+    void APredesignedElementIsPaintedIntoTheGrid()
+    {
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        struct Sink : MessageSink {
+            std::vector<std::string> texts;
+            void Show(const std::string&, const std::string& text, MessageIcon) override { texts.push_back(text); }
+        };
+        Sink sink;
+        const std::string folder = dir_.path().toStdString();
+        WriteBytes(dir_.filePath(QStringLiteral("EE1_X800.ee")), Bytes({2, 2, 0, 1, 0, 255, 0, 0}));
+        QVERIFY(editor.LoadPredesignedElement(QStringLiteral("EE1_X800.ee"), sink, folder));
+        QVERIFY(sink.texts.empty());
+        QCOMPARE(editor.Element(), ElementFromRows({{0, 255}, {0, 0}}, 0, 1));
+        // Painted centred: offsets trunc(28 / 2) + 1 = 15.
+        QVERIFY(OnlyTheseAreDrawn(
+            editor, {{{15, 15}, ElementGrid::Black}, {{15, 16}, ElementGrid::Red}, {{16, 16}, ElementGrid::Black}}));
+        const StructuringElement loaded = editor.Element();
+        Click(editor, 0, 29);
+        QVERIFY(!editor.LoadPredesignedElement(QStringLiteral("EE2_X800.ee"), sink, folder));
+        QCOMPARE(sink.texts, std::vector<std::string>{"No se encontro el Elemento Estructura Prediseñado:"});
+        QVERIFY(editor.Element() == loaded);
+        QCOMPARE(Shown(editor, 0, 29), ElementGrid::Black);
     }
 };
 

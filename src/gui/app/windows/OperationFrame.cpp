@@ -137,6 +137,9 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
                 const Picture source = picture;
                 Progress quiet;
                 OperationContext context{quiet, sink_, RandomState{ClockSeed()}};
+                // The editor's element, read by the routine as it is now.
+                if (creaEE_)
+                    context.element = &creaEE_->Element();
                 op.run(source, picture, state_.EffectsData, context);
                 result->SetPicture(std::move(picture));
             } catch (...) {
