@@ -1,8 +1,8 @@
 #include "Command.h"
 #include "Json.h"
 
-#include "frame/NextRandom.h"
 #include "frame/Error.h"
+#include "frame/NextRandom.h"
 #include "frame/OperationContext.h"
 #include "morphology/ElementFile.h"
 #include "operations/ImageOperations.h"

@@ -67,8 +67,9 @@ StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std:
     StructuringElement element(width, height, originX, originY);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
-            element.SetCell(c, r, bytes[4 + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
-                                        static_cast<std::size_t>(c)]);
+            element.SetCell(
+                c, r,
+                bytes[4 + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)]);
     return element;
 }
 

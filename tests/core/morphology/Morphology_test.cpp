@@ -233,12 +233,9 @@ TEST(Morphology, IgnoredCellsAndGreyValues)
         bool fits;
     };
     const Row rows[] = {
-        {"cross on a plus", &plus, &cross, 1, 1, true},
-        {"square on a plus", &plus, &Black3, 1, 1, false},
-        {"128 over 128", &greys, &grey, 0, 0, true},
-        {"128 over 127", &greys, &grey, 2, 0, false},
-        {"128 over 129", &greys, &grey, 4, 0, false},
-        {"window leaves the picture", &greys, &grey, 5, 0, false},
+        {"cross on a plus", &plus, &cross, 1, 1, true}, {"square on a plus", &plus, &Black3, 1, 1, false},
+        {"128 over 128", &greys, &grey, 0, 0, true},    {"128 over 127", &greys, &grey, 2, 0, false},
+        {"128 over 129", &greys, &grey, 4, 0, false},   {"window leaves the picture", &greys, &grey, 5, 0, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
