@@ -207,6 +207,28 @@ private slots:
         }
     }
 
+    void ClicksThroughTheWindowAsAUserMakesThem()
+    {
+        // The window system delivers a double-click as press, release,
+        // press, double-click, release: one click and one double-click.
+        ScriptedPrompts prompts;
+        TCrea_EE editor(prompts);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        auto at = [&](int gx, int gy) { return editor.Matrix()->mapTo(&editor, Centre(gx, gy)); };
+        QTest::mouseClick(editor.windowHandle(), Qt::LeftButton, {}, at(3, 4));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseDClick(editor.windowHandle(), Qt::LeftButton, {}, at(20, 8));
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(editor.windowHandle(), Qt::LeftButton, {}, at(3, 5));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{3, 4}, ElementGrid::Black},
+                                           {{3, 5}, ElementGrid::Black},
+                                           {{20, 8}, ElementGrid::Red},
+                                           {{15, 15}, ElementGrid::Black}}));
+        QCOMPARE(editor.Text_X()->text(), QStringLiteral("3"));
+        QCOMPARE(editor.Text_Y()->text(), QStringLiteral("5"));
+    }
+
     void DoubleClickOnTheOriginDoesNothing()
     {
         ScriptedPrompts prompts;
