@@ -114,13 +114,33 @@ private:
     std::vector<std::vector<std::uint8_t>> levels_;
 };
 
-// The grey value of every pixel, row by row.
+// The grey value of every pixel, row by row. Eight pixels that are all
+// black or all white, the bulk of a binarised picture, are taken whole.
 std::vector<std::uint8_t> GreyPlane(const Picture& picture)
 {
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(picture.Width()) *
-                                   static_cast<std::size_t>(picture.Height()));
-    for (int y = 0; y < picture.Height(); ++y)
-        ReadGreyRow(picture, y, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width()));
+    const int width = picture.Width();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* p = picture.Row(y);
+        std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int x = 0;
+        for (; x + 8 <= width; x += 8, p += 24) {
+            std::uint64_t a, b, c;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            std::memcpy(&c, p + 16, 8);
+            if ((a | b | c) == 0) {
+                std::memset(out + x, 0, 8);
+            } else if ((a & b & c) == ~std::uint64_t{0}) {
+                std::memset(out + x, 255, 8);
+            } else {
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = static_cast<std::uint8_t>(GreyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
+            }
+        }
+        for (; x < width; ++x, p += 3)
+            out[x] = static_cast<std::uint8_t>(GreyOf(p[0], p[1], p[2]));
+    }
     return grey;
 }
 
@@ -131,14 +151,21 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
 {
     const std::size_t w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> stamps(grey.size());
-    for (std::size_t i = 0; i < grey.size(); ++i)
-        stamps[i] = grey[i] != 255;
+    const auto nonWhite = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            stamps[i] = grey[i] != 255;
+    };
     const int ew = element.Width();
     const int eh = element.Height();
     const int ox = element.OriginX();
     const int oy = element.OriginY();
-    if (ew > width || eh > height)
+    if (ew > width || eh > height) {
+        nonWhite(0, grey.size());
         return stamps;  // the window never lies inside: nothing fits
+    }
+    // The rows whose window never lies inside.
+    nonWhite(0, static_cast<std::size_t>(oy) * w);
+    nonWhite(static_cast<std::size_t>(height - eh + oy + 1) * w, grey.size());
 
     const RunTable table = MakeRuns(element, false);
     // The fitting columns of an inside window: x - ox >= 0 and x - ox + W <= width.
@@ -155,13 +182,14 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
     std::vector<std::vector<std::uint8_t>> ring(table.runs.size() * static_cast<std::size_t>(eh),
                                                 std::vector<std::uint8_t>(w, 0));
     Doubling doubling(width);
-    std::vector<std::uint8_t> fit(w);
+    std::vector<std::uint8_t> fit(w, 0);
     for (int sy = 0; sy < height; ++sy) {
         const std::uint8_t* g = grey.data() + static_cast<std::size_t>(sy) * w;
         for (const int value : values) {
             std::uint8_t* row = doubling.Row() + Pad;
+            const std::uint8_t v = static_cast<std::uint8_t>(value);
             for (int x = 0; x < width; ++x)
-                row[x] = g[x] == value;
+                row[x] = static_cast<std::uint8_t>(g[x] == v);
             doubling.Build<true>(longest);
             for (std::size_t k = 0; k < table.runs.size(); ++k) {
                 const Run& run = table.runs[k];
@@ -186,8 +214,9 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
             }
         }
         std::uint8_t* s = stamps.data() + static_cast<std::size_t>(y) * w;
-        for (int x = fromX; x < toX; ++x)
-            s[x] &= static_cast<std::uint8_t>(fit[static_cast<std::size_t>(x)] ^ 1);
+        const std::uint8_t* gy = grey.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < width; ++x)
+            s[x] = static_cast<std::uint8_t>((gy[x] != 255) & (fit[static_cast<std::size_t>(x)] ^ 1));
     }
     return stamps;
 }
@@ -260,6 +289,10 @@ void PaintStamps(const std::vector<std::uint8_t>& stamps, Picture& picture, cons
             std::memcpy(&eight, paint.data() + x, sizeof eight);
             if (eight == 0)
                 continue;
+            if (eight == 0x0101010101010101u && x + 8 <= width && red == green && green == blue) {
+                std::memset(p + 3 * x, red, 24);
+                continue;
+            }
             const int end = std::min(x + 8, width);
             for (int i = x; i < end; ++i)
                 if (paint[static_cast<std::size_t>(i)]) {
