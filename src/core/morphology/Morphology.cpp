@@ -3,6 +3,8 @@
 #include "imaging/Pixel.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -221,6 +223,23 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
     return stamps;
 }
 
+// For each set of eight paint flags (bit i for pixel i), the masks of the
+// 24 bytes of those pixels as three words.
+const std::array<std::array<std::uint64_t, 3>, 256>& Masks()
+{
+    static const auto masks = [] {
+        std::array<std::array<std::uint64_t, 3>, 256> table{};
+        for (int flags = 0; flags < 256; ++flags)
+            for (int i = 0; i < 8; ++i)
+                if (flags & (1 << i))
+                    for (int b = 3 * i; b < 3 * i + 3; ++b)
+                        table[static_cast<std::size_t>(flags)][static_cast<std::size_t>(b / 8)] |= std::uint64_t{0xFF}
+                                                                                                   << (8 * (b % 8));
+        return table;
+    }();
+    return masks;
+}
+
 // Paints with `colour` every pixel that the footprint (the cells other than
 // 255) covers when the element is placed at a stamp pixel.
 void PaintStamps(const std::vector<std::uint8_t>& stamps, Picture& picture, const StructuringElement& element,
@@ -289,11 +308,20 @@ void PaintStamps(const std::vector<std::uint8_t>& stamps, Picture& picture, cons
             std::memcpy(&eight, paint.data() + x, sizeof eight);
             if (eight == 0)
                 continue;
-            if (eight == 0x0101010101010101u && x + 8 <= width && red == green && green == blue) {
-                std::memset(p + 3 * x, red, 24);
+            const int end = std::min(x + 8, width);
+            if (std::endian::native == std::endian::little && end - x == 8 && red == green && green == blue) {
+                // Eight pixels are 24 bytes: blend them as three words
+                // with the byte mask of the eight paint flags.
+                const auto& mask = Masks()[(eight * 0x0102040810204080u) >> 56];
+                const std::uint64_t fill = 0x0101010101010101u * red;
+                for (int k = 0; k < 3; ++k) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + 3 * x + 8 * k, 8);
+                    word = (word & ~mask[k]) | (fill & mask[k]);
+                    std::memcpy(p + 3 * x + 8 * k, &word, 8);
+                }
                 continue;
             }
-            const int end = std::min(x + 8, width);
             for (int i = x; i < end; ++i)
                 if (paint[static_cast<std::size_t>(i)]) {
                     p[3 * i] = red;
