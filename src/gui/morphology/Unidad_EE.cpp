@@ -17,21 +17,35 @@ namespace valto {
 ElementMatrix::ElementMatrix(const ElementGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid)
 {
     setObjectName(QStringLiteral("Matrix"));
-    setFixedSize(ElementGrid::Pixels, ElementGrid::Pixels);
+    setFixedSize(Pixels, Pixels);
     setMouseTracking(true);
+}
+
+QImage ElementMatrix::Picture() const
+{
+    QImage image(Pixels, Pixels, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 0));
+    for (int gy = 0; gy < ElementGrid::Size; ++gy)
+        for (int gx = 0; gx < ElementGrid::Size; ++gx) {
+            const std::uint32_t colour = grid_.CellColour(gx, gy);  // red + 256 green + 65536 blue
+            painter.setBrush(QColor(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255)));
+            painter.drawRect(gx * CellSize, gy * CellSize, CellSize, CellSize);
+        }
+    return image;
 }
 
 void ElementMatrix::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, grid_.Render());
+    painter.drawImage(0, 0, Picture());
 }
 
 void ElementMatrix::mouseMoveEvent(QMouseEvent* event)
 {
     // While a button is held the pointer can leave the grid; outside it there is no cell.
     const QPoint cell = CellAt(event->position().toPoint());
-    if (ElementGrid::Inside(cell))
+    if (Inside(cell))
         emit PointerMoved(cell);
 }
 
@@ -100,7 +114,7 @@ TCrea_EE::TCrea_EE(Prompts& prompts, QWidget* parent)
 
     auto* gridFrame = new QGroupBox(this);
     gridFrame->setObjectName(QStringLiteral("GroupBox1"));
-    gridFrame->setGeometry(8, 24, ElementGrid::Pixels + 16, ElementGrid::Pixels + 16);
+    gridFrame->setGeometry(8, 24, ElementMatrix::Pixels + 16, ElementMatrix::Pixels + 16);
     matrix_->setParent(gridFrame);
     matrix_->move(8, 8);
 
@@ -163,7 +177,7 @@ void TCrea_EE::EnsureElement()
 
 void TCrea_EE::MatrixMouseMove(QPoint cell)
 {
-    if (!ElementGrid::Inside(cell))
+    if (!ElementMatrix::Inside(cell))
         return;
     current_ = cell;
     textX_->setText(QString::number(cell.x()));
@@ -173,14 +187,14 @@ void TCrea_EE::MatrixMouseMove(QPoint cell)
 void TCrea_EE::MatrixClick(QPoint cell)
 {
     MatrixMouseMove(cell);
-    grid_.Click(current_);
+    grid_.Click(current_.x(), current_.y());
     ShowGrid();
 }
 
 void TCrea_EE::MatrixDblClick(QPoint cell)
 {
     MatrixMouseMove(cell);
-    grid_.DoubleClick(current_);
+    grid_.DoubleClick(current_.x(), current_.y());
     ShowGrid();
 }
 
@@ -190,13 +204,13 @@ void TCrea_EE::MatrixContextPopup(QPoint cell, QPoint globalPosition)
     if (!colores_)
         return;
     colores_->move(globalPosition);
-    if (!grid_.IsBlack(current_))
+    if (!grid_.TakesGrey(current_.x(), current_.y()))
         return;
     // Closing the picker by its close box leaves the cell black; only
     // "Aceptar" gives it a grey.
     if (prompts_.RunModal(*colores_) != QDialog::Accepted)
         return;
-    grid_.Paint(current_, ElementGrid::Grey(colores_->Value()));
+    grid_.SetGrey(current_.x(), current_.y(), colores_->Value());
     ShowGrid();
 }
 
@@ -229,7 +243,7 @@ void TCrea_EE::AbrirClick()
         return;
     }
     element_ = opened;
-    grid_.PaintCentred(element_);
+    grid_.Paint(element_);
     ShowGrid();
 }
 
@@ -252,7 +266,7 @@ bool TCrea_EE::LoadPredesignedElement(const QString& name, MessageSink& messages
 {
     if (!valto::LoadPredesignedElement(name.toStdString(), element_, messages, folder))
         return false;
-    grid_.PaintCentred(element_);
+    grid_.Paint(element_);
     ShowGrid();
     return true;
 }

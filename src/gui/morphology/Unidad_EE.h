@@ -5,6 +5,7 @@
 #include "morphology/StructuringElement.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 
 class QGroupBox;
@@ -16,20 +17,28 @@ namespace valto {
 class Prompts;
 class TColores;
 
-// The editor's image `Matrix`: the 30 x 30 grid drawn 300 x 300 pixels. It
-// reports the pointer's cell and the clicks; the editor decides what they do.
-// A double-click reaches it as a click (the first press) and a double-click,
-// never as two clicks.
+// The editor's image `Matrix`: the 30 x 30 grid drawn 300 x 300 pixels,
+// each cell 10 x 10 pixels filled with its colour and outlined in black. It
+// reports the pointer's cell and the clicks; the editor decides what they
+// do. A double-click reaches it as a click (the first press) and a
+// double-click, never as two clicks.
 class ElementMatrix : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int CellSize = 10;
+    static constexpr int Pixels = ElementGrid::Size * CellSize;
+
     explicit ElementMatrix(const ElementGrid& grid, QWidget* parent = nullptr);
 
     // The cell under a point of the widget (X div 10, Y div 10).
-    static QPoint CellAt(QPoint position)
+    static QPoint CellAt(QPoint position) { return {position.x() / CellSize, position.y() / CellSize}; }
+    static bool Inside(QPoint cell)
     {
-        return {position.x() / ElementGrid::CellSize, position.y() / ElementGrid::CellSize};
+        return cell.x() >= 0 && cell.y() >= 0 && cell.x() < ElementGrid::Size && cell.y() < ElementGrid::Size;
     }
+
+    // The grid as the widget shows it.
+    QImage Picture() const;
 
 signals:
     void PointerMoved(QPoint cell);

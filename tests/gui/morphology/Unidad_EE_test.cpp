@@ -16,10 +16,24 @@ using namespace valto::test;
 
 namespace {
 
+constexpr QRgb White = 0xffffffffu;
+constexpr QRgb Black = 0xff000000u;
+constexpr QRgb Red = 0xffff0000u;
+
+QRgb Grey(int value)
+{
+    return qRgb(value, value, value);
+}
+
+QPoint Origin(const TCrea_EE& editor)
+{
+    return {editor.Grid().OriginX(), editor.Grid().OriginY()};
+}
+
 // The centre pixel of a grid cell in the editor's image.
 QPoint Centre(int gx, int gy)
 {
-    return {gx * ElementGrid::CellSize + 5, gy * ElementGrid::CellSize + 5};
+    return {gx * ElementMatrix::CellSize + 5, gy * ElementMatrix::CellSize + 5};
 }
 
 void RightClick(TCrea_EE& editor, int gx, int gy)
@@ -41,15 +55,15 @@ void DoubleClick(TCrea_EE& editor, int gx, int gy)
 // The colour of a cell as the editor's image shows it, read at the cell's centre.
 QRgb Shown(const TCrea_EE& editor, int gx, int gy)
 {
-    return editor.Grid().Render().pixel(Centre(gx, gy));
+    return editor.Matrix()->Picture().pixel(Centre(gx, gy));
 }
 
 // Every cell white but the listed ones.
 bool OnlyTheseAreDrawn(const TCrea_EE& editor, const std::vector<std::pair<QPoint, QRgb>>& drawn)
 {
-    for (int gy = 0; gy < ElementGrid::Cells; ++gy)
-        for (int gx = 0; gx < ElementGrid::Cells; ++gx) {
-            QRgb expected = ElementGrid::White;
+    for (int gy = 0; gy < ElementGrid::Size; ++gy)
+        for (int gx = 0; gx < ElementGrid::Size; ++gx) {
+            QRgb expected = White;
             for (const auto& [cell, colour] : drawn)
                 if (cell == QPoint(gx, gy))
                     expected = colour;
@@ -114,7 +128,7 @@ private slots:
             QCOMPARE(button->text(), button->objectName());
         QVERIFY(editor.Aceptar()->isDefault());
         QVERIFY(!editor.Cancelar()->isEnabled());
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}}));
         QCOMPARE(editor.Element().Width(), 1);
         QCOMPARE(editor.Element().Height(), 1);
     }
@@ -123,15 +137,15 @@ private slots:
     {
         ScriptedPrompts prompts;
         TCrea_EE editor(prompts);
-        const QImage image = editor.Grid().Render();
+        const QImage image = editor.Matrix()->Picture();
         for (int i = 0; i < 300; i += 10)
             for (int along : {3, 157, 299}) {
-                QCOMPARE(image.pixel(i, along), ElementGrid::Black);
-                QCOMPARE(image.pixel(along, i), ElementGrid::Black);
+                QCOMPARE(image.pixel(i, along), Black);
+                QCOMPARE(image.pixel(along, i), Black);
             }
-        QCOMPARE(image.pixel(1, 1), ElementGrid::White);
-        QCOMPARE(image.pixel(159, 159), ElementGrid::Red);
-        QCOMPARE(image.pixel(151, 151), ElementGrid::Red);
+        QCOMPARE(image.pixel(1, 1), White);
+        QCOMPARE(image.pixel(159, 159), Red);
+        QCOMPARE(image.pixel(151, 151), Red);
     }
 
     void ThePointerReadOutShowsTheCell()
@@ -158,9 +172,9 @@ private slots:
             QRgb before;
             QRgb after;
         } rows[] = {
-            {"white turns black", ElementGrid::White, ElementGrid::Black},
-            {"black turns white", ElementGrid::Black, ElementGrid::White},
-            {"grey turns black", ElementGrid::Grey(128), ElementGrid::Black},
+            {"white turns black", White, Black},
+            {"black turns white", Black, White},
+            {"grey turns black", Grey(128), Black},
         };
         // Each starting colour, drawn by the editor's own means.
         for (const auto& row : rows) {
@@ -168,9 +182,9 @@ private slots:
             TCrea_EE editor(prompts);
             TColores picker;
             editor.SetColores(&picker);
-            if (row.before != ElementGrid::White)
+            if (row.before != White)
                 Click(editor, 3, 7);
-            if (row.before == ElementGrid::Grey(128)) {
+            if (row.before == Grey(128)) {
                 prompts.QueueModal([&](QDialog&) {
                     picker.UpDownColor()->SetPosition(128);
                     picker.AceptarClick();
@@ -187,7 +201,7 @@ private slots:
         ScriptedPrompts prompts;
         TCrea_EE editor(prompts);
         Click(editor, 15, 15);
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}}));
     }
     void DoubleClickMovesTheOrigin()
     {
@@ -201,9 +215,8 @@ private slots:
             if (row.blackFirst)
                 Click(editor, 4, 20);
             DoubleClick(editor, 4, 20);
-            QVERIFY2(OnlyTheseAreDrawn(editor, {{{4, 20}, ElementGrid::Red}, {{15, 15}, ElementGrid::Black}}),
-                     row.name);
-            QCOMPARE(editor.Grid().Origin(), QPoint(4, 20));
+            QVERIFY2(OnlyTheseAreDrawn(editor, {{{4, 20}, Red}, {{15, 15}, Black}}), row.name);
+            QCOMPARE(Origin(editor), QPoint(4, 20));
         }
     }
 
@@ -221,10 +234,7 @@ private slots:
         QTest::mouseDClick(editor.windowHandle(), Qt::LeftButton, {}, at(20, 8));
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(editor.windowHandle(), Qt::LeftButton, {}, at(3, 5));
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{3, 4}, ElementGrid::Black},
-                                           {{3, 5}, ElementGrid::Black},
-                                           {{20, 8}, ElementGrid::Red},
-                                           {{15, 15}, ElementGrid::Black}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{3, 4}, Black}, {{3, 5}, Black}, {{20, 8}, Red}, {{15, 15}, Black}}));
         QCOMPARE(editor.Text_X()->text(), QStringLiteral("3"));
         QCOMPARE(editor.Text_Y()->text(), QStringLiteral("5"));
     }
@@ -234,12 +244,11 @@ private slots:
         ScriptedPrompts prompts;
         TCrea_EE editor(prompts);
         DoubleClick(editor, 15, 15);
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}}));
         // Moved twice: the first new origin turns black too.
         DoubleClick(editor, 2, 2);
         DoubleClick(editor, 2, 3);
-        QVERIFY(OnlyTheseAreDrawn(
-            editor, {{{2, 3}, ElementGrid::Red}, {{2, 2}, ElementGrid::Black}, {{15, 15}, ElementGrid::Black}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{2, 3}, Red}, {{2, 2}, Black}, {{15, 15}, Black}}));
     }
 
     void RightClickAsksAGreyForBlackCellsOnly()
@@ -261,7 +270,7 @@ private slots:
         answer(128);
         RightClick(editor, 10, 10);
         QCOMPARE(prompts.modalForms, QStringList({"Colores"}));
-        QCOMPARE(Shown(editor, 10, 10), ElementGrid::Grey(128));
+        QCOMPARE(Shown(editor, 10, 10), Grey(128));
         // Its top-left corner goes to the pointer, asked or not.
         QCOMPARE(picker.pos(), editor.Matrix()->mapToGlobal(Centre(10, 10)));
 
@@ -285,9 +294,9 @@ private slots:
             const char* name;
             int value;
             QRgb shown;
-        } rows[] = {{"0 leaves the cell black", 0, ElementGrid::Black},
-                    {"255 makes it look empty", 255, ElementGrid::White},
-                    {"1 is the darkest grey", 1, ElementGrid::Grey(1)}};
+        } rows[] = {{"0 leaves the cell black", 0, Black},
+                    {"255 makes it look empty", 255, White},
+                    {"1 is the darkest grey", 1, Grey(1)}};
         for (const auto& row : rows) {
             ScriptedPrompts prompts;
             TCrea_EE editor(prompts);
@@ -317,7 +326,7 @@ private slots:
             return int(QDialog::Rejected);
         });
         RightClick(editor, 5, 5);
-        QCOMPARE(Shown(editor, 5, 5), ElementGrid::Black);
+        QCOMPARE(Shown(editor, 5, 5), Black);
     }
 
     void ClearingWhitensTheGridButKeepsTheElement()
@@ -332,8 +341,8 @@ private slots:
         DoubleClick(editor, 1, 1);
         Click(editor, 29, 29);
         editor.Limpiar()->click();
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
-        QCOMPARE(editor.Grid().Origin(), QPoint(15, 15));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}}));
+        QCOMPARE(Origin(editor), QPoint(15, 15));
         QCOMPARE(editor.Element().Width(), 3);
         QVERIFY(editor.Element() == accepted);
     }
@@ -434,8 +443,8 @@ private slots:
         QCOMPARE(editor.result(), int(QDialog::Rejected));
         QCOMPARE(editor.Element().Width(), 1);
         QCOMPARE(editor.Element().Height(), 2);
-        QCOMPARE(Shown(editor, 3, 3), ElementGrid::Black);
-        QCOMPARE(Shown(editor, 15, 16), ElementGrid::White);
+        QCOMPARE(Shown(editor, 3, 3), Black);
+        QCOMPARE(Shown(editor, 15, 16), White);
     }
 
     void EscapeDoesNothingSinceCancelarIsDisabled()
@@ -520,7 +529,7 @@ private slots:
         std::vector<std::pair<QPoint, QRgb>> square;
         for (int gy = 14; gy <= 16; ++gy)
             for (int gx = 14; gx <= 16; ++gx)
-                square.push_back({{gx, gy}, gx == 15 && gy == 15 ? ElementGrid::Red : ElementGrid::Black});
+                square.push_back({{gx, gy}, gx == 15 && gy == 15 ? Red : Black});
         QVERIFY(OnlyTheseAreDrawn(editor, square));
         QCOMPARE(editor.Element(), BlackRectangle(3, 3));
         editor.Aceptar()->click();
@@ -530,42 +539,36 @@ private slots:
         WriteBytes(path, Bytes({2, 1, 1, 0, 200, 7}));
         prompts.QueueElementOpenPath(path);
         editor.Abrir()->click();
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Grey(200)}, {{16, 15}, ElementGrid::Red}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Grey(200)}, {{16, 15}, Red}}));
         QCOMPARE(editor.Element().Cell(1, 0), 0);  // the origin cell holds 0 whatever the file says
-        QCOMPARE(editor.Grid().Origin(), QPoint(16, 15));
+        QCOMPARE(Origin(editor), QPoint(16, 15));
     }
 
-    void AnElementAsWideAsTheGridLosesItsLastColumn()
+    void AnElementAsWideAsTheGridKeepsItsLastColumn()
     {
+        // Centred by the usual offset, trunc((30 - 30) / 2) + 1 = 1, the last
+        // column would fall off the grid and be lost on accepting; the
+        // element starts at column 0 instead and comes back unchanged.
         ScriptedPrompts prompts;
         TCrea_EE editor(prompts);
-        QByteArray bytes = Bytes({30, 1, 0, 0});
+        QByteArray bytes = Bytes({30, 1, 29, 0});
         bytes.append(QByteArray(30, '\0'));
+        bytes[4 + 3] = char(90);
         const QString path = dir_.filePath(QStringLiteral("ancho.EE"));
         WriteBytes(path, bytes);
         prompts.QueueElementOpenPath(path);
         editor.Abrir()->click();
-        QCOMPARE(editor.Element().Width(), 30);  // opened whole
-        // Painted from column 1 in row trunc(29 / 2) + 1 = 15.
-        std::vector<std::pair<QPoint, QRgb>> row{{{1, 15}, ElementGrid::Red}};
-        for (int gx = 2; gx < 30; ++gx)
-            row.push_back({{gx, 15}, ElementGrid::Black});
+        const StructuringElement opened = editor.Element();
+        QCOMPARE(opened.Width(), 30);
+        QCOMPARE(opened.OriginX(), 29);
+        // In row trunc(29 / 2) + 1 = 15, from column 0.
+        std::vector<std::pair<QPoint, QRgb>> row{{{29, 15}, Red}, {{3, 15}, Grey(90)}};
+        for (int gx = 0; gx < 29; ++gx)
+            if (gx != 3)
+                row.push_back({{gx, 15}, Black});
         QVERIFY(OnlyTheseAreDrawn(editor, row));
         editor.Aceptar()->click();
-        QCOMPARE(editor.Element().Width(), 29);
-        QCOMPARE(editor.Element().OriginX(), 0);
-
-        // With its origin in the last column the red cell is lost as well;
-        // the drawing's nearest cell takes its place.
-        bytes[2] = 29;
-        WriteBytes(path, bytes);
-        prompts.QueueElementOpenPath(path);
-        editor.Abrir()->click();
-        QCOMPARE(editor.Element().OriginX(), 29);
-        editor.Aceptar()->click();
-        QCOMPARE(editor.Element().Width(), 29);
-        QCOMPARE(editor.Element().OriginX(), 28);
-        QCOMPARE(editor.Element().Cell(28, 0), 0);
+        QCOMPARE(editor.Element(), opened);
     }
 
     void CancellingTheOpenDialogChangesNothing()
@@ -575,7 +578,7 @@ private slots:
         Click(editor, 2, 2);
         editor.Abrir()->click();
         QCOMPARE(prompts.elementOpenQuestions, 1);
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}, {{2, 2}, ElementGrid::Black}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}, {{2, 2}, Black}}));
         QVERIFY(editor.Element().IsStart());
     }
 
@@ -617,8 +620,7 @@ private slots:
             QVERIFY2(expected.contains(QStringLiteral("malo.EE")), qPrintable(expected));
             QCOMPARE(prompts.shown[0].icon, MessageIcon::Error);
             QVERIFY2(editor.Element() == BlackRectangle(3, 3), row.name);
-            QVERIFY2(Shown(editor, 3, 3) == ElementGrid::Black && Shown(editor, 15, 15) == ElementGrid::Red &&
-                         Shown(editor, 14, 14) == ElementGrid::Black,
+            QVERIFY2(Shown(editor, 3, 3) == Black && Shown(editor, 15, 15) == Red && Shown(editor, 14, 14) == Black,
                      row.name);
         }
     }
@@ -632,7 +634,7 @@ private slots:
         QCOMPARE(prompts.shown.size(), size_t(1));
         QVERIFY(prompts.shown[0].text.contains(QStringLiteral("nada.EE")));
         QVERIFY(editor.Element().IsStart());
-        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, ElementGrid::Red}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Red}}));
     }
 
     void APredesignedElementIsPaintedIntoTheGrid()
@@ -650,14 +652,13 @@ private slots:
         QVERIFY(sink.texts.empty());
         QCOMPARE(editor.Element(), ElementFromRows({{0, 255}, {0, 0}}, 0, 1));
         // Painted centred: offsets trunc(28 / 2) + 1 = 15.
-        QVERIFY(OnlyTheseAreDrawn(
-            editor, {{{15, 15}, ElementGrid::Black}, {{15, 16}, ElementGrid::Red}, {{16, 16}, ElementGrid::Black}}));
+        QVERIFY(OnlyTheseAreDrawn(editor, {{{15, 15}, Black}, {{15, 16}, Red}, {{16, 16}, Black}}));
         const StructuringElement loaded = editor.Element();
         Click(editor, 0, 29);
         QVERIFY(!editor.LoadPredesignedElement(QStringLiteral("EE2_X800.ee"), sink, folder));
         QCOMPARE(sink.texts, std::vector<std::string>{"No se encontro el Elemento Estructura Prediseñado:"});
         QVERIFY(editor.Element() == loaded);
-        QCOMPARE(Shown(editor, 0, 29), ElementGrid::Black);
+        QCOMPARE(Shown(editor, 0, 29), Black);
     }
 };
 
