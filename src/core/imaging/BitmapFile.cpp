@@ -2,6 +2,7 @@
 
 #include "frame/Error.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -270,24 +271,32 @@ void DecodeRows(std::span<const std::uint8_t> b, const Header& h, const std::str
 void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std::string& name, Picture& picture,
                      const std::vector<std::array<std::uint8_t, 3>>& palette)
 {
-    const auto width = static_cast<int>(h.width);
-    const auto height = static_cast<int>(h.height);
+    const std::int64_t width = h.width;
+    const std::int64_t height = h.height;
     // Pixels the runs skip keep the first palette colour.
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = picture.Row(y);
-        for (int x = 0; x < width; ++x, out += 3)
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::uint8_t* out = picture.Row(static_cast<int>(y));
+        for (std::int64_t x = 0; x < width; ++x, out += 3)
             std::memcpy(out, palette[0].data(), 3);
     }
     const bool four = h.compression == CompressionRle4;
-    auto put = [&](int x, int row, unsigned index) {
-        if (x < width && row < height)
-            std::memcpy(picture.Row(height - 1 - row) + static_cast<std::size_t>(x) * 3, palette[index].data(), 3);
-    };
     std::size_t at = h.dataOffset;
-    int x = 0;
-    int row = 0;
+    // The column never passes the row's end and the row only counts up to
+    // the picture's height, so that no number of runs or deltas on one row
+    // can carry either past the picture.
+    std::int64_t x = 0;
+    std::int64_t row = 0;
     auto truncated = [&]() {
         Fail(name, "truncated bitmap, " + std::to_string(row) + " of " + std::to_string(height) + " rows");
+    };
+    // Writes the first pixels of a run of `count` that still fit in the row;
+    // `index(i)` is the palette index of the run's pixel i.
+    auto put = [&](std::int64_t count, auto index) {
+        const std::int64_t fitting = std::min(count, width - x);
+        std::uint8_t* out = picture.Row(static_cast<int>(height - 1 - row)) + static_cast<std::size_t>(x) * 3;
+        for (std::int64_t i = 0; i < fitting; ++i, out += 3)
+            std::memcpy(out, palette[index(i)].data(), 3);
+        x += fitting;
     };
     while (row < height) {
         if (at + 2 > b.size())
@@ -296,8 +305,7 @@ void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std
         const unsigned value = b[at + 1];
         at += 2;
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i, ++x)
-                put(x, row, four ? ((i % 2 == 0) ? value >> 4 : value & 15u) : value);
+            put(count, [&](std::int64_t i) { return four ? ((i % 2 == 0) ? value >> 4 : value & 15u) : value; });
             continue;
         }
         if (value == 0) {  // end of line
@@ -305,10 +313,10 @@ void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std
             ++row;
         } else if (value == 1) {  // end of bitmap
             break;
-        } else if (value == 2) {  // delta
+        } else if (value == 2) {  // delta: a move right and up; rows beyond the top end the picture
             if (at + 2 > b.size())
                 truncated();
-            x += b[at];
+            x = std::min<std::int64_t>(x + b[at], width);
             row += b[at + 1];
             at += 2;
         } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
@@ -316,10 +324,11 @@ void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             if (at + padded > b.size())
                 truncated();
-            for (unsigned i = 0; i < value; ++i, ++x) {
-                const std::uint8_t byte = b[at + (four ? i / 2 : i)];
-                put(x, row, four ? ((i % 2 == 0) ? byte >> 4 : byte & 15u) : byte);
-            }
+            const std::uint8_t* run = b.data() + at;
+            put(value, [&](std::int64_t i) {
+                const std::uint8_t byte = run[four ? i / 2 : i];
+                return four ? ((i % 2 == 0) ? byte >> 4 : byte & 15u) : unsigned{byte};
+            });
             at += padded;
         }
     }

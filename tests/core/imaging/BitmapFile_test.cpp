@@ -192,6 +192,69 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
     }
 }
 
+// A run-length encoded 8 x 2 picture whose bottom row is 8 pixels of
+// colour 1, then `records` runs of 255 pixels of colour 2 (or deltas of 255
+// columns) beyond the row's end and one more run of colour 2, and whose top
+// row is 8 pixels of colour 3. Enough records carry a 32-bit column count
+// past 2147483647.
+Bytes RunsBeyondTheRow(bool four, bool deltas, std::size_t records)
+{
+    const auto pair = [four](int colour) { return static_cast<std::uint8_t>(four ? colour * 0x11 : colour); };
+    Bytes data = {8, pair(1)};
+    data.reserve(records * 4 + 16);
+    for (std::size_t i = 0; i < records; ++i) {
+        if (deltas)
+            data.insert(data.end(), {0, 2, 255, 0});
+        else
+            data.insert(data.end(), {255, pair(2)});
+    }
+    data.insert(data.end(), {255, pair(2), 0, 0, 8, pair(3), 0, 1});
+    Bytes palette(std::size_t{3} << (four ? 4 : 8), 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette.begin());
+    return MakeBitmap(8, 2, four ? 4 : 8, four ? 2 : 1, palette, data);
+}
+
+TEST(DecodeBitmap, Issue16_MillionsOfRunsOnOneRowStayInsideThePicture)
+{
+    const std::size_t records = (std::size_t{1} << 31) / 255 + 1;
+    struct Row {
+        const char* name;
+        bool four;
+        bool deltas;
+    };
+    const Row rows[] = {
+        {"8 bits, runs", false, false},
+        {"8 bits, deltas", false, true},
+        {"4 bits, runs", true, false},
+        {"4 bits, deltas", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Picture p = DecodeBitmap(RunsBeyondTheRow(row.four, row.deltas, records), "runs.bmp");
+        ASSERT_EQ(p.Width(), 8);
+        ASSERT_EQ(p.Height(), 2);
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(p.Colour(x, 1), Green) << x;
+            EXPECT_EQ(p.Colour(x, 0), White) << x;
+        }
+    }
+}
+
+// Runs and deltas that reach past the row or the top stop there.
+TEST(DecodeBitmap, Issue16_RecordsBeyondThePictureAreCut)
+{
+    Bytes palette256(256 * 3, 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
+    // Bottom row: green, then a run of 3 blue of which 1 fits; then a delta
+    // of 9 rows past the top: the rest is never drawn.
+    const Picture p =
+        DecodeBitmap(MakeBitmap(2, 2, 8, 1, palette256, {1, 1, 3, 2, 0, 2, 0, 9, 2, 3, 0, 0, 2, 3, 0, 1}), "t.bmp");
+    EXPECT_EQ(p.Colour(0, 1), Green);
+    EXPECT_EQ(p.Colour(1, 1), Blue);
+    EXPECT_EQ(p.Colour(0, 0), Red);  // never drawn: the first palette colour
+    EXPECT_EQ(p.Colour(1, 0), Red);
+}
+
 class BitmapFileTest : public ::testing::Test {
 protected:
     void SetUp() override
