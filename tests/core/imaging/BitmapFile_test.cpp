@@ -5,9 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace valto {
@@ -324,6 +329,252 @@ TEST_F(BitmapFileTest, WriteToMissingFolderFailsAndLeavesNothing)
     EXPECT_THROW(WriteBitmapFile(path, Picture(2, 2)), Error);
     EXPECT_THROW(WriteBitmapFile("", Picture(2, 2)), Error);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text of the error a call throws, or "no error".
+template <typename Call>
+std::string ErrorOf(Call call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(BitmapFileTest, Issue16_WhatIsNotARegularFileIsRefusedAtOnce)
+{
+    const std::filesystem::path fifo = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linked = (folder / "link.bmp").string();
+    std::filesystem::create_symlink(fifo, linked);
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const Row rows[] = {
+        // Opened without waiting, a pipe nobody writes to never hangs the reader.
+        {"a named pipe", fifo.string(), fifo.string() + ": is a named pipe, not a bitmap file"},
+        {"a link to a named pipe", linked, linked + ": is a named pipe, not a bitmap file"},
+        {"an endless device", "/dev/zero", "/dev/zero: is a device, not a bitmap file"},
+        {"an empty device", "/dev/null", "/dev/null: is a device, not a bitmap file"},
+        {"a folder", folder.string(), folder.string() + ": is a folder, not a bitmap file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!std::filesystem::exists(row.path))
+            continue;
+        EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(row.path); }), row.expected);
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_AReadErrorNamesTheFileAndTheReason)
+{
+    // A regular file of this process whose first bytes cannot be read.
+    const std::string path = "/proc/self/mem";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no /proc";
+    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path); }), path + ": cannot be read: Input/output error");
+    const std::string missing = (folder / "a\nb.bmp").string();
+    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(missing); }), (folder / "a\\nb.bmp").string() + ": no such file");
+}
+
+TEST_F(BitmapFileTest, Issue16_OnlyWhatTheHeaderDeclaresIsRead)
+{
+    Bytes palette256(256 * 3, 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
+    Bytes huge = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
+    Put32(huge, 18, 10000);
+    Put32(huge, 22, 10000);
+    struct Row {
+        const char* name;
+        Bytes file;
+        std::uint64_t tail;  // bytes after the bitmap, never written (a sparse file)
+        std::string expected;  // the error, or empty
+    };
+    const Row rows[] = {
+        {"24 bits and 600 MB more",
+         MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}), 600'000'000, ""},
+        {"run-length and 600 MB more", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}),
+         600'000'000, ""},
+        {"10000 x 10000 declared in 70 bytes", huge, 0, ": truncated bitmap, 0 of 10000 rows"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = folder / "tail.bmp";
+        WriteBytes(path, row.file);
+        std::filesystem::resize_file(path, row.file.size() + row.tail);
+        const std::uint64_t before = BytesRead();
+        if (row.expected.empty())
+            ExpectPattern(ReadBitmapFile(path.string()));
+        else
+            EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path.string()); }), path.string() + row.expected);
+        EXPECT_LT(BytesRead() - before, 1u << 20);
+    }
+}
+
+// A save in a child process that is stopped after `limit` bytes: the file
+// size limit raises SIGXFSZ there, which kills the child (SIGKILL) or, when
+// ignored, fails the write. Returns the child's wait status.
+int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool kill, SaveTemporary temporary)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        if (kill)
+            std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+        else
+            std::signal(SIGXFSZ, SIG_IGN);
+        try {
+            WriteFileAtomically(path, bytes, temporary);
+        } catch (const Error& e) {
+            ::_exit(std::string(e.what()).find(path + ": cannot be written: ") == 0 ? 3 : 4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse)
+{
+    const std::filesystem::path path = folder / "result.bmp";
+    const Bytes old = EncodeBitmap(Picture(20, 10));
+    const Bytes bigger(4 << 20, 7);
+    struct Row {
+        const char* name;
+        bool kill;
+        SaveTemporary temporary;
+    };
+    const Row rows[] = {
+        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},
+        {"failing while writing an unnamed file", false, SaveTemporary::UnnamedWherePossible},
+        {"failing while writing a named file", false, SaveTemporary::Named},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteBytes(path, old);
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        const int status = SaveInAChild(path.string(), bigger, 1 << 20, row.kill, row.temporary);
+        if (row.kill) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+        }
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"result.bmp"});
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_SavingKeepsPermissionsAndLinks)
+{
+    namespace fs = std::filesystem;
+    const Picture picture = Picture(3, 2);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Row {
+        const char* name;
+        SaveTemporary temporary;
+        int oldMode;  // -1: there is no old file
+        bool throughLink;
+        int expectedMode;
+    };
+    const int fresh = 0666 & ~static_cast<int>(mask);
+    const Row rows[] = {
+        {"mode 600 kept", SaveTemporary::UnnamedWherePossible, 0600, false, 0600},
+        {"mode 600 kept, named temporary file", SaveTemporary::Named, 0600, false, 0600},
+        {"mode 664 kept", SaveTemporary::UnnamedWherePossible, 0664, false, 0664},
+        {"a new file gets the user's default", SaveTemporary::UnnamedWherePossible, -1, false, fresh},
+        {"a new file, named temporary file", SaveTemporary::Named, -1, false, fresh},
+        {"through a link to a file of mode 600", SaveTemporary::UnnamedWherePossible, 0600, true, 0600},
+        {"through a link, named temporary file", SaveTemporary::Named, 0600, true, 0600},
+        {"through a link to no file yet", SaveTemporary::UnnamedWherePossible, -1, true, fresh},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "images");
+        const fs::path target = folder / "images" / "patient.bmp";
+        if (row.oldMode >= 0) {
+            WriteBytes(target, EncodeBitmap(Picture(9, 9)));
+            fs::permissions(target, fs::perms(row.oldMode));
+        }
+        fs::path saved = target;
+        if (row.throughLink) {
+            saved = folder / "link.bmp";
+            fs::create_symlink(fs::path("images") / "patient.bmp", saved);
+        }
+        WriteFileAtomically(saved.string(), EncodeBitmap(picture), row.temporary);
+        EXPECT_EQ(ReadBitmapFile(target.string()), picture);
+        EXPECT_EQ(static_cast<int>(fs::status(target).permissions()), row.expectedMode);
+        EXPECT_EQ(fs::is_symlink(saved), row.throughLink);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "images"), fs::directory_iterator()), 1);
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_AnOutputThatIsNotARegularFileIsRefused)
+{
+    const std::filesystem::path fifo = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path link = folder / "link.bmp";
+    std::filesystem::create_symlink(fifo, link);
+    std::filesystem::create_directories(folder / "sub.bmp");
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"a named pipe", fifo.string(), fifo.string() + ": is a named pipe, not a file a picture can replace"},
+        {"a link to a named pipe", link.string(),
+         link.string() + ": is a named pipe, not a file a picture can replace"},
+        {"a device", "/dev/null", "/dev/null: is a device, not a file a picture can replace"},
+        {"a folder", (folder / "sub.bmp").string(),
+         (folder / "sub.bmp").string() + ": is a folder, not a file a picture can replace"},
+        {"no name", "", "cannot save a picture that has no file name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ErrorOf([&] { CheckOutputFile(row.path); }), row.expected);
+        EXPECT_EQ(ErrorOf([&] { WriteBitmapFile(row.path, Picture(2, 2)); }), row.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
 }
 
 TEST(DecodeBitmap, RealSmearImageOpens)
