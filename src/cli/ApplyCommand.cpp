@@ -68,12 +68,14 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
             throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + question.label + ") is refused");
     }
 
-    const Picture source = ReadInput(args.positional[1]);
-    Progress progress;
-    StderrSink sink(err);
     std::uint32_t seed = ClockSeed();
     if (args.Has("--seed"))
         seed = ParseSeed(args.Single("--seed"));
+    CheckOutput(args.positional[2]);
+
+    const Picture source = ReadInput(args.positional[1]);
+    Progress progress;
+    StderrSink sink(err);
     OperationContext ctx{progress, sink, RandomState{seed}};
     const Picture result = RunOperation(*op, source, data, ctx);
     WriteOutput(args.positional[2], result);

@@ -5,7 +5,9 @@
 #include "imaging/BitmapFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <limits>
 #include <ostream>
 
 namespace valto::cli {
@@ -63,29 +65,55 @@ void ExpectPositional(const Arguments& args, std::size_t count, std::string_view
                          " file name" + (args.positional.size() == 1 ? "" : "s"));
 }
 
+namespace {
+
+// At most one sign, then a digit (or a point and a digit): how every number
+// the CLI takes starts, so that "+-5", " 7", "inf" and "" are not numbers.
+bool IsDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+bool StartsWithDigit(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '.')
+        text.remove_prefix(1);
+    return !text.empty() && IsDigit(text.front());
+}
+
+}  // namespace
+
 int ParseWhole(const std::string& text, const std::string& what)
 {
-    int value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++begin;
-    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    const bool negative = !text.empty() && text.front() == '-';
+    const bool sign = !text.empty() && (negative || text.front() == '+');
+    const std::string_view digits = std::string_view(text).substr(sign ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
         throw UsageError(what + ": '" + text + "' is not a whole number");
-    return value;
+    unsigned long long magnitude = 0;
+    const auto ec = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec;
+    // A number beyond an int is still a whole number: held at the int's end,
+    // where every limit of a dialog brings it back.
+    constexpr unsigned long long Largest = std::numeric_limits<int>::max();
+    if (ec == std::errc::result_out_of_range || magnitude > Largest)
+        return negative ? -std::numeric_limits<int>::max() : std::numeric_limits<int>::max();
+    const int value = static_cast<int>(magnitude);
+    return negative ? -value : value;
 }
 
 double ParseReal(const std::string& text, const std::string& what)
 {
+    // "inf" and "nan" would parse, but nobody types them into a dialog, and a
+    // NaN has no position to limit: they do not start with a digit.
+    if (!StartsWithDigit(text))
+        throw UsageError(what + ": '" + text + "' is not a number");
     double value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++begin;
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
     const char* const textEnd = text.data() + text.size();
     const auto [end, ec] = std::from_chars(begin, textEnd, value);
-    // "inf" and "nan" parse, but nobody types them into a dialog, and a NaN has no position to limit.
-    const bool spelledOut = text.find_first_of("iInN") != std::string::npos;
-    if (text.empty() || end != textEnd || spelledOut || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    if (end != textEnd || (ec != std::errc() && ec != std::errc::result_out_of_range))
         throw UsageError(what + ": '" + text + "' is not a number");
     // A number too large for a double is still a number: the dialog reads it as
     // infinite, brought to its limit by "OK", and one too small as 0.
@@ -98,6 +126,15 @@ Picture ReadInput(const std::string& path)
 {
     try {
         return ReadBitmapFile(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
+
+void CheckOutput(const std::string& path)
+{
+    try {
+        CheckOutputFile(path);
     } catch (const Error& e) {
         throw UsageError(e.what());
     }
