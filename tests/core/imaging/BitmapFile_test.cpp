@@ -1,6 +1,7 @@
 #include "imaging/BitmapFile.h"
 
 #include "frame/Error.h"
+#include "fuzz/RunLengthSeeds.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
@@ -197,31 +198,10 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
     }
 }
 
-// A run-length encoded 8 x 2 picture whose bottom row is 8 pixels of
-// colour 1, then `records` runs of 255 pixels of colour 2 (or deltas of 255
-// columns) beyond the row's end and one more run of colour 2, and whose top
-// row is 8 pixels of colour 3. Enough records carry a 32-bit column count
-// past 2147483647.
-Bytes RunsBeyondTheRow(bool four, bool deltas, std::size_t records)
-{
-    const auto pair = [four](int colour) { return static_cast<std::uint8_t>(four ? colour * 0x11 : colour); };
-    Bytes data = {8, pair(1)};
-    data.reserve(records * 4 + 16);
-    for (std::size_t i = 0; i < records; ++i) {
-        if (deltas)
-            data.insert(data.end(), {0, 2, 255, 0});
-        else
-            data.insert(data.end(), {255, pair(2)});
-    }
-    data.insert(data.end(), {255, pair(2), 0, 0, 8, pair(3), 0, 1});
-    Bytes palette(std::size_t{3} << (four ? 4 : 8), 0);
-    std::copy(Palette4.begin(), Palette4.end(), palette.begin());
-    return MakeBitmap(8, 2, four ? 4 : 8, four ? 2 : 1, palette, data);
-}
-
 TEST(DecodeBitmap, Issue16_MillionsOfRunsOnOneRowStayInsideThePicture)
 {
-    const std::size_t records = (std::size_t{1} << 31) / 255 + 1;
+    // 8 x 2 pictures: a bottom row of 8 green pixels and millions of runs or
+    // deltas beyond its end, a top row of 8 white pixels.
     struct Row {
         const char* name;
         bool four;
@@ -235,7 +215,8 @@ TEST(DecodeBitmap, Issue16_MillionsOfRunsOnOneRowStayInsideThePicture)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const Picture p = DecodeBitmap(RunsBeyondTheRow(row.four, row.deltas, records), "runs.bmp");
+        const Picture p =
+            DecodeBitmap(seeds::RunsBeyondTheRow(row.four, row.deltas, seeds::OverflowRecords), "runs.bmp");
         ASSERT_EQ(p.Width(), 8);
         ASSERT_EQ(p.Height(), 2);
         for (int x = 0; x < 8; ++x) {
