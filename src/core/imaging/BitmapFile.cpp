@@ -221,10 +221,11 @@ public:
         std::size_t done = 0;
         while (done < n) {
             const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(at + done));
-            if (got < 0 && errno == EINTR)
+            const int error = errno;
+            if (got < 0 && error == EINTR)
                 continue;
             if (got < 0)
-                Fail(*name_, std::string("cannot be read: ") + std::strerror(errno));
+                Fail(*name_, std::string("cannot be read: ") + std::strerror(error));
             if (got == 0)
                 break;
             done += static_cast<std::size_t>(got);
@@ -605,26 +606,25 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
 Picture ReadBitmapFile(const std::string& path)
 {
     const std::string name = PrintableName(path);
+    const auto refuse = [&name](int error) {
+        if (error == ENOENT || error == ENOTDIR)
+            Fail(name, "no such file");
+        Fail(name, std::string("cannot be read: ") + std::strerror(error));
+    };
     // The kind of file is asked before it is opened, since opening a device
     // can do something; a named pipe opened without waiting for a writer
     // never hangs. What was opened is asked again, in case it changed.
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            Fail(name, "no such file");
-        Fail(name, std::string("cannot be read: ") + std::strerror(errno));
-    }
+    if (::stat(path.c_str(), &before) != 0)
+        refuse(errno);
     if (!S_ISREG(before.st_mode))
         Fail(name, "is " + KindOf(before.st_mode) + ", not a bitmap file");
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        if (errno == ENOENT)
-            Fail(name, "no such file");
-        Fail(name, std::string("cannot be read: ") + std::strerror(errno));
-    }
+    if (file.Get() < 0)
+        refuse(errno);
     struct stat opened {};
     if (::fstat(file.Get(), &opened) != 0)
-        Fail(name, std::string("cannot be read: ") + std::strerror(errno));
+        refuse(errno);
     if (!S_ISREG(opened.st_mode))
         Fail(name, "is " + KindOf(opened.st_mode) + ", not a bitmap file");
     return Decode(ByteSource(file.Get(), static_cast<std::uint64_t>(opened.st_size), name), name);
