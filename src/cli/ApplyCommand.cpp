@@ -16,7 +16,7 @@ int ResultForValue(const ParameterSpec& question, const std::string& text, std::
 {
     const std::string what = "value " + std::to_string(index + 1) + " (" + question.label + ")";
     if (question.whole)
-        ParseWhole(text, what);
+        CheckWholeText(text, what);
     else
         ParseReal(text, what);
     return OkResult(question, text, SetupSteps(question).position);

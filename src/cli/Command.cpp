@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 #include <ostream>
 
 namespace valto::cli {
@@ -85,22 +84,23 @@ bool StartsWithDigit(std::string_view text)
 
 }  // namespace
 
-int ParseWhole(const std::string& text, const std::string& what)
+void CheckWholeText(const std::string& text, const std::string& what)
 {
-    const bool negative = !text.empty() && text.front() == '-';
-    const bool sign = !text.empty() && (negative || text.front() == '+');
+    const bool sign = !text.empty() && (text.front() == '-' || text.front() == '+');
     const std::string_view digits = std::string_view(text).substr(sign ? 1 : 0);
     if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
         throw UsageError(what + ": '" + text + "' is not a whole number");
-    unsigned long long magnitude = 0;
-    const auto ec = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec;
-    // A number beyond an int is still a whole number: held at the int's end,
-    // where every limit of a dialog brings it back.
-    constexpr unsigned long long Largest = std::numeric_limits<int>::max();
-    if (ec == std::errc::result_out_of_range || magnitude > Largest)
-        return negative ? -std::numeric_limits<int>::max() : std::numeric_limits<int>::max();
-    const int value = static_cast<int>(magnitude);
-    return negative ? -value : value;
+}
+
+int ParseWhole(const std::string& text, const std::string& what)
+{
+    CheckWholeText(text, what);
+    int value = 0;
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(what + ": '" + text + "' is not a whole number");
+    return value;
 }
 
 double ParseReal(const std::string& text, const std::string& what)

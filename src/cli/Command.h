@@ -37,9 +37,11 @@ Arguments ParseArguments(const std::vector<std::string>& words, const std::vecto
 // Demands exactly `count` positional words, naming them in the error.
 void ExpectPositional(const Arguments& args, std::size_t count, std::string_view names);
 
-// A whole number: an optional sign and digits, nothing else ("+-5", "1e2"
-// and "" are bad usage naming `what`). One beyond an int is held at
-// +-2147483647, so that a limit brings it back as the dialog does.
+// Text written as a whole number, an optional sign and digits and nothing
+// else, of any size; otherwise ("+-5", "1e2", "") bad usage naming `what`.
+// For a dialog's value, whose limits bring 99999999999 back as they bring 300.
+void CheckWholeText(const std::string& text, const std::string& what);
+// A whole number (written as above) that fits an int, or bad usage naming `what`.
 int ParseWhole(const std::string& text, const std::string& what);
 // A real number with "." as the separator, or bad usage naming `what`
 // ("inf", "nan", "+-5" and "" are not numbers); "1e400" reads as infinite,
