@@ -242,19 +242,17 @@ private:
 
 // Reads forward through a source from `start`, never past `limit`, and
 // hands out the next bytes a few at a time; a file goes through a window of
-// `window` bytes, memory is handed out in place.
+// at most `window` bytes, memory is handed out in place.
 class ForwardReader {
 public:
     ForwardReader(const ByteSource& source, std::uint64_t start, std::uint64_t limit, std::size_t window)
-        : source_(source), position_(start), limit_(limit)
+        : source_(source), position_(start), limit_(limit), window_(window)
     {
         if (source.InMemory())
             limit_ = std::min<std::uint64_t>(limit_, source.Memory().size());
-        else
-            buffer_.resize(window);
     }
 
-    // The next `n` bytes (at most the window), or null when the source ends before them.
+    // The next `n` bytes (at most `window`), or null when the source ends before them.
     const std::uint8_t* Take(std::size_t n)
     {
         if (position_ > limit_ || limit_ - position_ < n)
@@ -268,6 +266,10 @@ public:
             std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
             end_ -= begin_;
             begin_ = 0;
+            // The window starts small and doubles with each refill, so that
+            // what is read beyond the bytes asked for stays in proportion.
+            if (buffer_.size() < window_)
+                buffer_.resize(std::min(window_, std::max({n, 2 * buffer_.size(), std::size_t{4096}})));
             while (end_ < n) {
                 const std::uint64_t wanted = std::min<std::uint64_t>(buffer_.size() - end_, limit_ - position_ - end_);
                 const std::size_t got = source_.Read(position_ + end_, buffer_.data() + end_, wanted);
@@ -297,6 +299,7 @@ private:
     const ByteSource& source_;
     std::uint64_t position_;  // where the next byte handed out comes from
     std::uint64_t limit_;
+    std::size_t window_;
     std::vector<std::uint8_t> buffer_;
     std::size_t begin_ = 0;  // buffer_[begin_, end_) holds the bytes from position_ on
     std::size_t end_ = 0;
@@ -486,15 +489,49 @@ void DecodeRunLength(const ByteSource& source, const Header& h, const std::strin
 // largest information header and 256 four-byte colours.
 constexpr std::size_t HeadBytes = 14 + 124 + 256 * 4;
 
+// How many of a file's first bytes its headers, masks and palette take, as
+// far as the first bytes `b` tell; asked again with more bytes until it
+// asks for no more, so that a file is read no further than it declares.
+std::size_t HeadLength(std::span<const std::uint8_t> b)
+{
+    if (b.size() < 18)
+        return 18;
+    const std::uint32_t headerSize = U32(b, 14);
+    if (headerSize != 12 && (headerSize < 40 || headerSize > 124))
+        return 18;  // refused as it is
+    const std::size_t fixed = headerSize == 12 ? 26 : 54;
+    if (b.size() < fixed)
+        return fixed;
+    std::size_t end = 14 + headerSize;
+    if (headerSize != 12) {
+        const std::uint32_t compression = U32(b, 30);
+        if (compression == CompressionBitfields || compression == CompressionAlphaBitfields)
+            end = std::max<std::size_t>(end, 54 + 12);
+    }
+    const int bits = U16(b, headerSize == 12 ? 24 : 28);
+    if (bits >= 1 && bits <= 8) {
+        const std::size_t maximum = std::size_t{1} << bits;
+        const std::size_t used = headerSize == 12 ? 0 : U32(b, 46);
+        const std::size_t count = (used == 0 || used > maximum) ? maximum : used;
+        end = std::max(end, 14 + headerSize + count * (headerSize == 12 ? 3 : 4));
+    }
+    return std::min(end, HeadBytes);
+}
+
 Picture Decode(const ByteSource& source, const std::string& name)
 {
     std::vector<std::uint8_t> copied;
     std::span<const std::uint8_t> head;
     if (source.InMemory()) {
-        head = source.Memory().first(std::min(source.Memory().size(), HeadBytes));
+        head = source.Memory();
     } else {
-        copied.resize(HeadBytes);
-        copied.resize(source.Read(0, copied.data(), HeadBytes));
+        for (std::size_t wanted = HeadLength(copied); copied.size() < wanted; wanted = HeadLength(copied)) {
+            const std::size_t had = copied.size();
+            copied.resize(wanted);
+            copied.resize(had + source.Read(had, copied.data() + had, wanted - had));
+            if (copied.size() < wanted)
+                break;  // the file ends here
+        }
         head = copied;
     }
     const Header h = ReadHeader(head, name);

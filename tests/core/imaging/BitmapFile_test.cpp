@@ -397,14 +397,16 @@ TEST_F(BitmapFileTest, Issue16_OnlyWhatTheHeaderDeclaresIsRead)
         const char* name;
         Bytes file;
         std::uint64_t tail;  // bytes after the bitmap, never written (a sparse file)
+        std::uint64_t mostRead;  // of the whole file
         std::string expected;  // the error, or empty
     };
+    const Bytes plain = MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
     const Row rows[] = {
-        {"24 bits and 600 MB more",
-         MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0}), 600'000'000, ""},
+        {"24 bits and 600 MB more", plain, 600'000'000, plain.size(), ""},
+        // The end of run-length data shows only as it is read: a little more is read.
         {"run-length and 600 MB more", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}),
-         600'000'000, ""},
-        {"10000 x 10000 declared in 70 bytes", huge, 0, ": truncated bitmap, 0 of 10000 rows"},
+         600'000'000, 1078 + 4096, ""},
+        {"10000 x 10000 declared in 70 bytes", huge, 0, huge.size(), ": truncated bitmap, 0 of 10000 rows"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -416,7 +418,43 @@ TEST_F(BitmapFileTest, Issue16_OnlyWhatTheHeaderDeclaresIsRead)
             ExpectPattern(ReadBitmapFile(path.string()));
         else
             EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path.string()); }), path.string() + row.expected);
-        EXPECT_LT(BytesRead() - before, 1u << 20);
+        // Reading /proc/self/io counts too: a few hundred bytes.
+        EXPECT_LE(BytesRead() - before, row.mostRead + 1024);
+    }
+}
+
+// Rows longer than the reader's piece of 65536 pixels, read from memory
+// and from a file: every piece starts where the last one ended.
+TEST_F(BitmapFileTest, Issue16_LongRowsAreReadWholeInPieces)
+{
+    const int width = 65536 * 2 + 13;
+    for (const int bits : {1, 4, 24}) {
+        SCOPED_TRACE(bits);
+        const std::size_t stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+        Bytes data(stride * 2);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        Bytes palette(bits == 24 ? 0 : (std::size_t{3} << bits));
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            palette[i] = static_cast<std::uint8_t>(40 * i + 3);
+        const Bytes file = MakeBitmap(width, 2, bits, 0, palette, data);
+        // The colour of pixel x of the row stored at `at`, decoded here one pixel at a time.
+        const auto expected = [&](std::size_t at, std::size_t x) {
+            if (bits == 24)
+                return MakeColour(data[at + 3 * x + 2], data[at + 3 * x + 1], data[at + 3 * x]);
+            const std::size_t bit = x * static_cast<std::size_t>(bits);
+            const unsigned index = (data[at + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            return MakeColour(palette[3 * index + 2], palette[3 * index + 1], palette[3 * index]);
+        };
+        const std::filesystem::path path = folder / "long.bmp";
+        WriteBytes(path, file);
+        for (const Picture& p : {DecodeBitmap(file, "long.bmp"), ReadBitmapFile(path.string())}) {
+            ASSERT_EQ(p.Width(), width);
+            for (int y = 0; y < 2; ++y)
+                for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
+                    ASSERT_EQ(p.Colour(static_cast<int>(x), y), expected((1 - static_cast<std::size_t>(y)) * stride, x))
+                        << x << ", " << y;
+        }
     }
 }
 
