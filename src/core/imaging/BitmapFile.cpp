@@ -208,16 +208,10 @@ public:
     // The size as the file system tells it.
     std::uint64_t Size() const { return size_; }
 
-    // Copies up to `n` bytes from `at` into `out`; returns how many there were.
+    // Copies up to `n` bytes of the file from `at` into `out`; returns how
+    // many there were. Memory is read in place, never through here.
     std::size_t Read(std::uint64_t at, std::uint8_t* out, std::size_t n) const
     {
-        if (InMemory()) {
-            if (at >= memory_.size())
-                return 0;
-            const std::size_t count = std::min<std::uint64_t>(n, memory_.size() - at);
-            std::memcpy(out, memory_.data() + at, count);
-            return count;
-        }
         std::size_t done = 0;
         while (done < n) {
             const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(at + done));
@@ -498,7 +492,7 @@ std::size_t HeadLength(std::span<const std::uint8_t> b)
         return 18;
     const std::uint32_t headerSize = U32(b, 14);
     if (headerSize != 12 && (headerSize < 40 || headerSize > 124))
-        return 18;  // refused as it is
+        return 26;  // refused as it is, once its planes are there
     const std::size_t fixed = headerSize == 12 ? 26 : 54;
     if (b.size() < fixed)
         return fixed;

@@ -170,6 +170,8 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
     Bytes rleCut = MakeBitmap(2, 2, 8, 1, Bytes(256 * 3, 0), {2, 1, 0, 0});
     Bytes zeroWidth = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
     Put32(zeroWidth, 18, 0);
+    Bytes oddHeader = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
+    Put32(oddHeader, 14, 20);
     struct Row {
         const char* name;
         Bytes file;
@@ -186,7 +188,14 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
         {"palette cut", shortPalette, "cell.bmp: truncated bitmap palette"},
         {"run-length data cut", rleCut, "cell.bmp: truncated bitmap, 1 of 2 rows"},
         {"zero width", zeroWidth, "cell.bmp: bitmap of 0 x 2 pixels"},
+        {"unknown header", oddHeader, "cell.bmp: unknown bitmap header of 20 bytes"},
     };
+    // Issue 16: a file is read in steps, as far as its header says; the
+    // reasons are the same as for the bytes in memory.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("valto-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "cell.bmp").string();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         try {
@@ -195,7 +204,16 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), row.expected);
         }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(row.file.data()), static_cast<std::streamsize>(row.file.size()));
+        try {
+            ReadBitmapFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), (folder / row.expected).string());
+        }
     }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(DecodeBitmap, Issue16_MillionsOfRunsOnOneRowStayInsideThePicture)
