@@ -44,6 +44,8 @@ TEST_F(FilesCli, Issue16_AnInputThatIsNotARegularFileIsRefusedAtOnce)
         // Read whole, /dev/zero would fill the memory.
         {"histogram of /dev/zero", {"histogram", "/dev/zero"}, "/dev/zero: is a device, not a bitmap file"},
         {"measure of a folder", {"measure", Path("").string()}, ": is a folder, not a bitmap file"},
+        // A regular file whose first bytes cannot be read: the system's reason.
+        {"a read error", {"histogram", "/proc/self/mem"}, "/proc/self/mem: cannot be read: Input/output error"},
         {"a missing file whose name holds a newline",
          {"histogram", Path("a\nb.bmp").string()},
          Path("a\\nb.bmp").string() + ": no such file"},
