@@ -257,9 +257,11 @@ public:
             return at;
         }
         if (end_ - begin_ < n) {
-            std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
-            end_ -= begin_;
-            begin_ = 0;
+            if (begin_ > 0) {
+                std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+                end_ -= begin_;
+                begin_ = 0;
+            }
             // The window starts small and doubles with each refill, so that
             // what is read beyond the bytes asked for stays in proportion.
             if (buffer_.size() < window_)
