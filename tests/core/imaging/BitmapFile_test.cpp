@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -512,12 +513,19 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
         SaveTemporary temporary;
     };
     const Row rows[] = {
-        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},
         {"failing while writing an unnamed file", false, SaveTemporary::UnnamedWherePossible},
         {"failing while writing a named file", false, SaveTemporary::Named},
+        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},  // last: it may skip
     };
+    // Only a kill on a file system without unnamed files may leave the named one.
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (unnamedFiles)
+        ::close(probe);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        if (row.kill && !unnamedFiles)
+            GTEST_SKIP() << folder << " has no unnamed files (O_TMPFILE)";
         WriteBytes(path, old);
         std::filesystem::permissions(path, std::filesystem::perms(0640));
         const int status = SaveInAChild(path.string(), bigger, 1 << 20, row.kill, row.temporary);
