@@ -66,13 +66,13 @@ void ExpectPositional(const Arguments& args, std::size_t count, std::string_view
 
 namespace {
 
-// At most one sign, then a digit (or a point and a digit): how every number
-// the CLI takes starts, so that "+-5", " 7", "inf" and "" are not numbers.
 bool IsDigit(char c)
 {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
+// At most one sign, then a digit (or a point and a digit): how every number
+// the CLI takes starts, so that "+-5", " 7", "inf" and "" are not numbers.
 bool StartsWithDigit(std::string_view text)
 {
     if (!text.empty() && (text.front() == '+' || text.front() == '-'))
