@@ -3,7 +3,7 @@
 // -DVALTO_BUILD_FUZZ=ON (target valto_bitmap_fuzz); run it with the seed
 // folders, e.g. ./valto_bitmap_fuzz -max_total_time=60 NEW tests/fuzz/bitmap-seeds
 // build/.../tests/bitmap-seeds-generated. Every build replays those seeds
-// through the same function (valto_bitmap_fuzz_replay, ReplaySeeds.cpp).
+// through the same function (valto_bitmap_seed_replay, SeedReplay.cpp).
 #include "frame/Error.h"
 #include "imaging/BitmapFile.h"
 
