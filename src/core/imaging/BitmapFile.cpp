@@ -1,6 +1,7 @@
 #include "imaging/BitmapFile.h"
 
 #include "frame/Error.h"
+#include "frame/InputFile.h"
 
 #include <algorithm>
 #include <array>
@@ -201,37 +202,20 @@ std::vector<std::array<std::uint8_t, 3>> ReadPalette(std::span<const std::uint8_
 class ByteSource {
 public:
     explicit ByteSource(std::span<const std::uint8_t> memory) : memory_(memory), size_(memory.size()) {}
-    ByteSource(int fd, std::uint64_t size, const std::string& name) : fd_(fd), size_(size), name_(&name) {}
+    explicit ByteSource(const InputFile& file) : file_(&file), size_(file.Size()) {}
 
-    bool InMemory() const { return fd_ < 0; }
+    bool InMemory() const { return file_ == nullptr; }
     std::span<const std::uint8_t> Memory() const { return memory_; }
     // The size as the file system tells it.
     std::uint64_t Size() const { return size_; }
-
     // Copies up to `n` bytes of the file from `at` into `out`; returns how
     // many there were. Memory is read in place, never through here.
-    std::size_t Read(std::uint64_t at, std::uint8_t* out, std::size_t n) const
-    {
-        std::size_t done = 0;
-        while (done < n) {
-            const ssize_t got = ::pread(fd_, out + done, n - done, static_cast<off_t>(at + done));
-            const int error = errno;
-            if (got < 0 && error == EINTR)
-                continue;
-            if (got < 0)
-                Fail(*name_, std::string("cannot be read: ") + std::strerror(error));
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        return done;
-    }
+    std::size_t Read(std::uint64_t at, std::uint8_t* out, std::size_t n) const { return file_->Read(at, out, n); }
 
 private:
     std::span<const std::uint8_t> memory_;
-    int fd_ = -1;
+    const InputFile* file_ = nullptr;
     std::uint64_t size_ = 0;
-    const std::string* name_ = nullptr;
 };
 
 // Reads forward through a source from `start`, never past `limit`, and
@@ -581,20 +565,6 @@ private:
     int fd_;
 };
 
-// What a path that is not a regular file is, for the error text.
-std::string KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a named pipe";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "a special file";
-}
-
 }  // namespace
 
 Picture DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& name)
@@ -638,29 +608,8 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
 
 Picture ReadBitmapFile(const std::string& path)
 {
-    const std::string name = PrintableName(path);
-    const auto refuse = [&name](int error) {
-        if (error == ENOENT || error == ENOTDIR)
-            Fail(name, "no such file");
-        Fail(name, std::string("cannot be read: ") + std::strerror(error));
-    };
-    // The kind of file is asked before it is opened, since opening a device
-    // can do something; a named pipe opened without waiting for a writer
-    // never hangs. What was opened is asked again, in case it changed.
-    struct stat before {};
-    if (::stat(path.c_str(), &before) != 0)
-        refuse(errno);
-    if (!S_ISREG(before.st_mode))
-        Fail(name, "is " + KindOf(before.st_mode) + ", not a bitmap file");
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0)
-        refuse(errno);
-    struct stat opened {};
-    if (::fstat(file.Get(), &opened) != 0)
-        refuse(errno);
-    if (!S_ISREG(opened.st_mode))
-        Fail(name, "is " + KindOf(opened.st_mode) + ", not a bitmap file");
-    return Decode(ByteSource(file.Get(), static_cast<std::uint64_t>(opened.st_size), name), name);
+    const InputFile file(path, "a bitmap file");
+    return Decode(ByteSource(file), file.Name());
 }
 
 namespace {
@@ -741,7 +690,7 @@ void CheckOutputFile(const std::string& path)
     const std::filesystem::path target = FollowLinks(path, name);
     struct stat existing {};
     if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        Fail(name, "is " + KindOf(existing.st_mode) + ", not a file a picture can replace");
+        Fail(name, "is " + KindOfSpecialFile(existing.st_mode) + ", not a file a picture can replace");
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)
