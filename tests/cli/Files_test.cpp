@@ -41,8 +41,14 @@ TEST_F(FilesCli, Issue16_AnInputThatIsNotARegularFileIsRefusedAtOnce)
         {"apply on a named pipe",
          {"apply", "EfectosNegativo", fifo.string(), out},
          fifo.string() + ": is a named pipe"},
+        {"a record from a named pipe",
+         {"records", "--db", Path("histo.db").string(), "add", fifo.string()},
+         fifo.string() + ": is a named pipe, not a record file"},
         // Read whole, /dev/zero would fill the memory.
         {"histogram of /dev/zero", {"histogram", "/dev/zero"}, "/dev/zero: is a device, not a bitmap file"},
+        {"a record from /dev/zero",
+         {"records", "--db", Path("histo.db").string(), "add", "/dev/zero"},
+         "/dev/zero: is a device, not a record file"},
         {"measure of a folder", {"measure", Path("").string()}, ": is a folder, not a bitmap file"},
         // A regular file whose first bytes cannot be read: the system's reason.
         {"a read error", {"histogram", "/proc/self/mem"}, "/proc/self/mem: cannot be read: Input/output error"},
