@@ -203,33 +203,32 @@ void TVALTOMain::BuildCommands()
     }
 }
 
-// The image commands, in the order of their rows, in the menu and submenu
-// each row names. A submenu comes where its first row comes; one that no row
-// has reached yet ends its menu.
 void TVALTOMain::BuildImageCommands()
 {
-    QList<QMenu*> placed;
-    const auto place = [&](QMenu* submenu, QMenu* menu) {
-        if (!placed.contains(submenu)) {
-            menu->addMenu(submenu);
-            placed << submenu;
-        }
-    };
-    for (const ImageOperation& op : ImageOperations()) {
+    AddImageCommands(ImageOperations());
+    // A submenu no row has reached yet ends its menu.
+    for (const MainCommand& row : MainCommands())
+        if (row.item == CommandItem::ImageSubmenu)
+            PlaceSubmenu(Menu(ToQString(row.name)), FindMenu(menus_, row.menu));
+}
+
+void TVALTOMain::PlaceSubmenu(QMenu* submenu, QMenu* menu)
+{
+    if (!menu->actions().contains(submenu->menuAction()))
+        menu->addMenu(submenu);
+}
+
+void TVALTOMain::AddImageCommands(std::span<const ImageOperation> rows)
+{
+    for (const ImageOperation& op : rows) {
         QMenu* menu = FindMenu(menus_, op.menu);
-        if (!menu) {
-            qWarning("image command %s names no menu of the main window", op.action.data());
+        QMenu* target = op.submenu.empty() ? menu : FindMenu(menus_, op.submenu);
+        if (!menu || !target) {
+            qWarning("the image command %s names no menu of the main window", op.action.data());
             continue;
         }
-        QMenu* target = menu;
-        if (!op.submenu.empty()) {
-            target = FindMenu(menus_, op.submenu);
-            if (!target) {
-                qWarning("image command %s names no submenu of the main window", op.action.data());
-                continue;
-            }
-            place(target, menu);
-        }
+        if (target != menu)
+            PlaceSubmenu(target, menu);
         if (!op.separatorBefore.empty())
             target->addSeparator()->setObjectName(ToQString(op.separatorBefore));
         auto* action = new QAction(ToQString(op.MenuCaption()), this);
@@ -241,9 +240,6 @@ void TVALTOMain::BuildImageCommands()
         connect(action, &QAction::triggered, this, [this, &op] { RunImageOperation(op); });
         target->addAction(action);
     }
-    for (const MainCommand& row : MainCommands())
-        if (row.item == CommandItem::ImageSubmenu)
-            place(Menu(ToQString(row.name)), FindMenu(menus_, row.menu));
 }
 
 void TVALTOMain::BuildProgressBar()

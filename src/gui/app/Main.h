@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class QAction;
 class QLabel;
@@ -117,6 +118,10 @@ public:
 
     // Runs one row of the table of image commands on the active image window.
     void RunImageOperation(const ImageOperation& op);
+    // Adds rows of image commands to the menus and submenus they name, in
+    // the order of the rows; a submenu comes where its first row comes. The
+    // window adds the whole table when it is made; the rows must outlive it.
+    void AddImageCommands(std::span<const ImageOperation> rows);
 
     // The one guard every command of every window runs through: a failure
     // is caught, the frame restored and the error's text shown, and the
@@ -156,6 +161,7 @@ protected:
 private:
     void BuildCommands();
     void BuildImageCommands();
+    void PlaceSubmenu(QMenu* submenu, QMenu* menu);
     void BuildProgressBar();
     void BuildStatusBar();
     void SetGroup(CommandGroup group, bool enabled, bool on);

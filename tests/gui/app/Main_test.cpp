@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/About.h"
+#include "app/MainCommands.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/VALTOSplash.h"
@@ -12,6 +13,7 @@
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
+#include "platform/CoreText.h"
 #include "prediagnosis/Wizard.h"
 
 #include <QAction>
@@ -288,6 +290,59 @@ private slots:
              {"MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones", "MenuFiltrosOpciones",
               "MenuFiltrosPunto", "MenuFiltrosMArit", "MenuMorfologia", "Erosin1"})
             QVERIFY2(f.main->Menu(QString::fromUtf8(menu)), menu);
+    }
+
+    void EveryActionComesFromExactlyOneTableRow()
+    {
+        MainFixture f;
+        QHash<QString, int> rows;
+        for (const MainCommand& row : MainCommands())
+            if (row.item == CommandItem::Action)
+                ++rows[ToQString(row.name)];
+        for (const ImageOperation& op : ImageOperations())
+            ++rows[ToQString(op.action)];
+        const QList<QAction*> actions = f.main->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(!actions.isEmpty());
+        for (const QAction* action : actions)
+            QVERIFY2(rows.value(action->objectName()) == 1,
+                     qPrintable(action->objectName() + " is made by " +
+                                QString::number(rows.value(action->objectName())) + " rows"));
+        QCOMPARE(actions.size(), rows.size());
+        // Every button of the tool bar shows an action made by a row.
+        for (QAction* action : f.main->ToolBar()->actions())
+            QVERIFY(action->isSeparator() || actions.contains(action));
+    }
+
+    void RowsAddedLaterLandInTheirMenusAndSubmenus()
+    {
+        // Rows as a subsystem adds them to the table: an item of a submenu
+        // that exists before its rows, one of the menu after it, a separator.
+        static const ImageOperation rows[] = {
+            {.action = "PruebaErosion",
+             .menuItem = "Erosion1",
+             .category = "Morfología",
+             .menu = "MenuMorfologia",
+             .submenu = "Erosin1",
+             .caption = "Erosion"},
+            {.action = "PruebaDilatacion",
+             .menuItem = "Dilatacion1",
+             .category = "Morfología",
+             .menu = "Morfologia",
+             .caption = "Dilatacion"},
+            {.action = "PruebaApertura",
+             .menuItem = "Apertura1",
+             .category = "Morfología",
+             .menu = "MenuMorfologia",
+             .separatorBefore = "N2Morfologia",
+             .caption = "Apertura"},
+        };
+        MainFixture f;
+        f.main->AddImageCommands(rows);
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions()),
+                 QStringList({"MorfologiaCreaEE", "N1Morfologia", "Erosin1", "PruebaDilatacion", "N2Morfologia",
+                              "PruebaApertura"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()), QStringList({"PruebaErosion"}));
+        QCOMPARE(f.main->Action(QStringLiteral("PruebaApertura"))->text(), QStringLiteral("Apertura"));
     }
 
     void FirstOpenEnablesTheImageCommands()

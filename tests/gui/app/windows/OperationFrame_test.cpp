@@ -168,6 +168,32 @@ private slots:
         ExpectIdle(*f);
     }
 
+    void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy_data()
+    {
+        QTest::addColumn<bool>("fromImageWindow");
+        QTest::newRow("main window") << false;
+        QTest::newRow("image window") << true;
+    }
+
+    void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy()
+    {
+        QFETCH(bool, fromImageWindow);
+        auto f = WithImage();
+        TChild* window = f->main->ActiveImageWindow();
+        const auto command = [&] {
+            f->main->BeginOperation(QStringLiteral("Procesando"), window->GetPicture());
+            throw Error("prueba.bmp: the command failed");
+        };
+        if (fromImageWindow)
+            RunGuarded(*window, command);
+        else
+            f->main->Guarded(command);
+        ExpectIdle(*f);
+        QCOMPARE(f->prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f->prompts.shown.front().text, QStringLiteral("prueba.bmp: the command failed"));
+        QCOMPARE(f->ChildCount(), 1);
+    }
+
     void ParametersAreStoredBeforeTheRoutineRuns()
     {
         auto f = WithImage();
