@@ -423,7 +423,7 @@ void RunGuarded(QWidget& from, const std::function<void()>& command)
 
 void TVALTOMain::ShowError(const char* text)
 {
-    prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(text), MessageIcon::Error);
+    prompts_.Show(QStringLiteral("VALTO"), ToQString(text), MessageIcon::Error);
 }
 
 }  // namespace valto

@@ -168,11 +168,11 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     };
     for (const auto& entry : items) {
         if (!entry.action) {
-            popup_->addSeparator()->setObjectName(QString::fromUtf8(entry.item));
+            popup_->addSeparator()->setObjectName(ToQString(entry.item));
             continue;
         }
         QAction* action = MakeAction(entry.action, entry.caption, entry.hint);
-        action->setProperty("menuItem", QString::fromUtf8(entry.item));
+        action->setProperty("menuItem", ToQString(entry.item));
         popup_->addAction(action);
         const auto run = entry.run;
         connect(action, &QAction::triggered, this, [this, run] { main_.Guarded([this, run] { (this->*run)(); }); });
@@ -188,8 +188,8 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
 
 QAction* THistograma::MakeAction(const char* name, const char* caption, const QString& hint)
 {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(QString::fromUtf8(name));
+    auto* action = new QAction(ToQString(caption), this);
+    action->setObjectName(ToQString(name));
     action->setProperty("category", QStringLiteral("Histograma"));
     action->setStatusTip(hint);
     addAction(action);

@@ -1,5 +1,6 @@
 #include "app/windows/DialogoDatos.h"
 
+#include "platform/CoreText.h"
 #include "platform/UpDown.h"
 
 #include <QGridLayout>
@@ -83,13 +84,13 @@ void TDataDialog::Reset()
 void TDataDialog::SetupDataDialog(const ParameterSpec& question)
 {
     spec_ = question;
-    setWindowTitle(QString::fromStdString(question.dialogCaption));
-    label_->setText(QString::fromStdString(question.label));
+    setWindowTitle(ToQString(question.dialogCaption));
+    label_->setText(ToQString(question.label));
     const DialogSteps steps = SetupSteps(question);
     upDown_->SetAssociate(nullptr);
     upDown_->SetLimits(steps.lower, steps.upper);
     upDown_->SetPosition(steps.position);
-    edit_->setText(WithSystemSeparator(QString::fromStdString(question.initialText)));
+    edit_->setText(WithSystemSeparator(ToQString(question.initialText)));
     if (question.whole)
         upDown_->SetAssociate(edit_);
     stepsPerUnit_ = question.stepsPerUnit;
@@ -112,7 +113,7 @@ void TDataDialog::UpDnDataDlgClick(bool up)
         return;
     const ArrowOutcome outcome = RealArrow(TypedText(), up, stepsPerUnit_, upDown_->Lower(), upDown_->Upper());
     upDown_->SetPosition(outcome.position);
-    edit_->setText(WithSystemSeparator(QString::fromStdString(outcome.text)));
+    edit_->setText(WithSystemSeparator(ToQString(outcome.text)));
 }
 
 void TDataDialog::OKBtnDataDlgClick()

@@ -1,7 +1,7 @@
 #include "app/windows/Image.h"
 
 #include "app/Main.h"
-
+#include "platform/CoreText.h"
 #include "platform/PictureImage.h"
 
 #include <QAction>
@@ -72,7 +72,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     popup_->addAction(histogram);
     for (const auto& [action, key] : {std::pair{close, "Ctrl+F4"}, std::pair{histogram, "Ctrl+M"}}) {
         removeAction(action);  // an item of a popup menu alone never takes its key
-        action->setShortcut(QKeySequence(QString::fromUtf8(key)));
+        action->setShortcut(QKeySequence(ToQString(key)));
     }
     // The system menu's "&Close" carries Ctrl+F4 where Qt follows the Windows
     // keys, which would leave Ctrl+F4 to neither command; it keeps its other keys.
@@ -102,7 +102,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
         {"DetectTama", &TChild::DetectTamaExecute}, {"DetectCelHolRate", &TChild::DetectCelHolRateExecute},
     };
     for (const auto& command : commands)
-        connect(Action(QString::fromUtf8(command.action)), &QAction::triggered, this,
+        connect(Action(ToQString(command.action)), &QAction::triggered, this,
                 [this, run = command.run] { RunGuarded(*this, [this, run] { (this->*run)(); }); });
     connect(image_, &QLabel::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
@@ -111,11 +111,11 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
 
 QAction* TChild::MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut)
 {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(QString::fromUtf8(name));
-    action->setStatusTip(QString::fromUtf8(hint));
+    auto* action = new QAction(ToQString(caption), this);
+    action->setObjectName(ToQString(name));
+    action->setStatusTip(ToQString(hint));
     if (*shortcut) {
-        action->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+        action->setShortcut(QKeySequence(ToQString(shortcut)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
     addAction(action);
