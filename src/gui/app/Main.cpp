@@ -406,21 +406,6 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void RunGuarded(QWidget& from, const std::function<void()>& command)
-{
-    if (auto* main = qobject_cast<TVALTOMain*>(from.window())) {
-        main->Guarded(command);
-        return;
-    }
-    try {
-        command();
-    } catch (const std::exception& error) {
-        qWarning("%s", error.what());
-    } catch (...) {
-        qWarning("unknown error");
-    }
-}
-
 void TVALTOMain::ShowError(const char* text)
 {
     prompts_.Show(QStringLiteral("VALTO"), ToQString(text), MessageIcon::Error);

@@ -196,9 +196,4 @@ private:
     TOKBottomDlg* okBottomDlg_ = nullptr;
 };
 
-// Runs a command of any window through the guard of the main window it sits
-// in. A window outside a main window still has its failure caught: there is
-// no one to show it to, so it is logged.
-void RunGuarded(QWidget& from, const std::function<void()>& command);
-
 }  // namespace valto

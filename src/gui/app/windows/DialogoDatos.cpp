@@ -1,5 +1,6 @@
 #include "app/windows/DialogoDatos.h"
 
+#include "app/CommandGuard.h"
 #include "platform/CoreText.h"
 #include "platform/UpDown.h"
 
@@ -60,9 +61,10 @@ TDataDialog::TDataDialog(QWidget* parent)
     buttons->addWidget(help_);
     layout->addLayout(buttons, 2, 0, 1, 3);
 
-    connect(ok_, &QPushButton::clicked, this, &TDataDialog::OKBtnDataDlgClick);
-    connect(cancel_, &QPushButton::clicked, this, &TDataDialog::CancelBtnDataDlgClick);
-    connect(upDown_, &UpDown::Clicked, this, &TDataDialog::UpDnDataDlgClick);
+    connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnDataDlgClick(); }); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { CancelBtnDataDlgClick(); }); });
+    connect(upDown_, &UpDown::Clicked, this,
+            [this](bool up) { RunGuarded(*this, [this, up] { UpDnDataDlgClick(up); }); });
     edit_->installEventFilter(this);
     Reset();
 }

@@ -1,6 +1,6 @@
 #include "app/windows/Image.h"
 
-#include "app/Main.h"
+#include "app/CommandGuard.h"
 #include "platform/CoreText.h"
 #include "platform/PictureImage.h"
 

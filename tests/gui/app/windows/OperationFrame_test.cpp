@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "app/CommandGuard.h"
 #include "app/windows/Image.h"
+#include "app/windows/Unidad_Colores.h"
 #include "frame/Error.h"
 #include "imaging/BitmapFile.h"
 
@@ -170,22 +172,25 @@ private slots:
 
     void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy_data()
     {
-        QTest::addColumn<bool>("fromImageWindow");
-        QTest::newRow("main window") << false;
-        QTest::newRow("image window") << true;
+        QTest::addColumn<QString>("from");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("image window") << QStringLiteral("image");
+        QTest::newRow("long-lived form") << QStringLiteral("form");
     }
 
     void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy()
     {
-        QFETCH(bool, fromImageWindow);
+        QFETCH(QString, from);
         auto f = WithImage();
         TChild* window = f->main->ActiveImageWindow();
         const auto command = [&] {
             f->main->BeginOperation(QStringLiteral("Procesando"), window->GetPicture());
             throw Error("prueba.bmp: the command failed");
         };
-        if (fromImageWindow)
+        if (from == QLatin1String("image"))
             RunGuarded(*window, command);
+        else if (from == QLatin1String("form"))
+            RunGuarded(*f->main->Colores(), command);
         else
             f->main->Guarded(command);
         ExpectIdle(*f);
