@@ -24,8 +24,8 @@ struct ImageOperation {
     std::string_view menuItem{};  // the menu item that shows it
     std::string_view category{};
     // The main-window menu the item sits in, by object name
-    // ("MenuFiltrosOpciones"), and the submenu of that menu, when it sits in
-    // one ("MenuFiltrosPunto"). Items keep the order of the rows; a submenu
+    // ("MenuFiltrosOpciones") or by caption without the "&" ("Filtros"), and
+    // the submenu of that menu, when it sits in one ("MenuFiltrosPunto"). Items keep the order of the rows; a submenu
     // takes its place in its menu where its first row comes.
     std::string_view menu{};
     std::string_view submenu{};

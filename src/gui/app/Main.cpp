@@ -224,7 +224,7 @@ void TVALTOMain::AddImageCommands(std::span<const ImageOperation> rows)
         QMenu* menu = FindMenu(menus_, op.menu);
         QMenu* target = op.submenu.empty() ? menu : FindMenu(menus_, op.submenu);
         if (!menu || !target) {
-            qWarning("the image command %s names no menu of the main window", op.action.data());
+            qWarning("the image command %s names no menu of the main window", qPrintable(ToQString(op.action)));
             continue;
         }
         if (target != menu)
