@@ -8,6 +8,7 @@
 #include "histogram/Histogram.h"
 #include "imaging/Noise.h"
 #include "imaging/PointEffects.h"
+#include "morphology/MorphologyCommands.h"
 
 #include <algorithm>
 
@@ -303,10 +304,33 @@ const std::vector<ImageOperation>& Table()
          .status = "Filtro de la Media Aritmética 6. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean6},
         // --- Morfologia ---
-        // The rows of "Morfologia" name .menu = "MenuMorfologia"; the two
-        // erosions also .submenu = "Erosin1", and "Apertura" has
-        // .separatorBefore = "N2Morfologia". They follow the editor's item
-        // "Crear Elemento Estructura" and its separator.
+        // Each runs on a new window with the element of the context; "Erosion"
+        // and "Erosion Final" sit in the sub-submenu "Erosión", and a separator
+        // comes before "Apertura". They follow the editor's item "Crear
+        // Elemento Estructura" and its separator.
+        {.action = "MorfologiaErosion", .menuItem = "Erosion1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = "Erosin1", .separatorBefore = {},
+         .caption = "Erosion",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Erosión", .params = {},
+         .run = ErosionCommand, .needsElement = true},
+        {.action = "MorfologiaErosionFinal", .menuItem = "ErosionFinal1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = "Erosin1", .separatorBefore = {},
+         .caption = "Erosion Final", .itemCaption = {}, .hint = {}, .itemHint = {},
+         .status = "Aplicando Erosión Final", .params = {}, .run = UltimateErosionCommand, .needsElement = true},
+        {.action = "MorfologiaDilatacion", .menuItem = "Dilatacion1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = {},
+         .caption = "Dilatacion", .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Dilatación",
+         .params = {}, .run = DilationCommand, .needsElement = true},
+        {.action = "MorfologiaApertura", .menuItem = "Apertura1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = "N2Morfologia",
+         .caption = "Apertura",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Apertura", .params = {},
+         .run = OpeningCommand, .needsElement = true},
+        {.action = "MorfologiaCerradura", .menuItem = "Cerradura1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = {},
+         .caption = "Cerradura",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Cerradura", .params = {},
+         .run = ClosingCommand, .needsElement = true},
     };
     // clang-format on
     return table;

@@ -4,7 +4,7 @@
 #include "app/Main.h"
 #include "histogram/HistogramCommands.h"
 #include "history/HistoryCommands.h"
-#include "morphology/MorphologyCommands.h"
+#include "morphology/MorphologyMenuCommands.h"
 #include "prediagnosis/PrediagnosisCommands.h"
 #include "segmentation/RecognitionCommands.h"
 

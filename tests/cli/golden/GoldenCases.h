@@ -13,6 +13,9 @@ namespace valto::golden {
 
 inline const std::filesystem::path OperationsFolder = std::filesystem::path(VALTO_GOLDEN_DIR) / "operations";
 inline const std::filesystem::path Input = std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp";
+// The morphology commands run on black objects on white with an element of their own.
+inline const std::filesystem::path Cells = std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "cells.bmp";
+inline const std::filesystem::path Element = std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "element.EE";
 inline constexpr std::uint32_t Seed = 20261222;
 
 // The values typed into each command's dialogs, chosen away from the

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 const fs::path GoldenFolder = golden::OperationsFolder;
 const fs::path GoldenInput = golden::Input;
+const fs::path GoldenCells = golden::Cells;
+const fs::path GoldenElement = golden::Element;
 const auto& Values = golden::Values;
 
 class GoldenTest : public ScratchFolderTest {
@@ -38,16 +40,18 @@ TEST_F(GoldenTest, EveryCommandGivesItsGoldenPicture)
     for (const ImageOperation& op : ImageOperations()) {
         const std::string action(op.action);
         SCOPED_TRACE(action);
-        if (op.needsElement)
-            continue;  // morphology needs a structuring element of its own
         std::vector<std::string> words = {"apply", action, "--seed", std::to_string(golden::Seed)};
+        if (op.needsElement) {
+            words.push_back("--ee");
+            words.push_back(GoldenElement.string());
+        }
         if (const auto it = Values.find(action); it != Values.end())
             for (const auto& value : it->second) {
                 words.push_back("--value");
                 words.push_back(value);
             }
         const fs::path out = regenerate ? GoldenFolder / (action + ".bmp") : Path(action + ".bmp");
-        words.push_back(GoldenInput.string());
+        words.push_back((op.needsElement ? GoldenCells : GoldenInput).string());
         words.push_back(out.string());
         const CliResult r = RunCli(words);
         ASSERT_EQ(r.status, 0) << r.err;

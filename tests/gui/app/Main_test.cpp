@@ -313,36 +313,42 @@ private slots:
             QVERIFY(action->isSeparator() || actions.contains(action));
     }
 
+    void MorphologyRowsFollowTheEditorAndItsSeparator()
+    {
+        MainFixture f;
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions()),
+                 QStringList({"MorfologiaCreaEE", "N1Morfologia", "Erosin1", "MorfologiaDilatacion", "N2Morfologia",
+                              "MorfologiaApertura", "MorfologiaCerradura"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()),
+                 QStringList({"MorfologiaErosion", "MorfologiaErosionFinal"}));
+        QCOMPARE(f.main->Menu(QStringLiteral("Erosin1"))->title(), QStringLiteral("Erosión"));
+    }
+
     void RowsAddedLaterLandInTheirMenusAndSubmenus()
     {
-        // Rows as a subsystem adds them to the table: an item of a submenu
-        // that exists before its rows, one of the menu after it, a separator.
+        // Rows as a subsystem adds them to the table, naming their menus by
+        // object name or by caption, one with a separator before it.
         static const ImageOperation rows[] = {
             {.action = "PruebaErosion",
-             .menuItem = "Erosion1",
+             .menuItem = "PruebaErosion1",
              .category = "Morfología",
              .menu = "MenuMorfologia",
-             .submenu = "Erosin1",
-             .caption = "Erosion"},
-            {.action = "PruebaDilatacion",
-             .menuItem = "Dilatacion1",
+             .submenu = "Erosión",
+             .caption = "Erosion de prueba"},
+            {.action = "PruebaApertura",
+             .menuItem = "PruebaApertura1",
              .category = "Morfología",
              .menu = "Morfologia",
-             .caption = "Dilatacion"},
-            {.action = "PruebaApertura",
-             .menuItem = "Apertura1",
-             .category = "Morfología",
-             .menu = "MenuMorfologia",
-             .separatorBefore = "N2Morfologia",
-             .caption = "Apertura"},
+             .separatorBefore = "N9Morfologia",
+             .caption = "Apertura de prueba"},
         };
         MainFixture f;
         f.main->AddImageCommands(rows);
-        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions()),
-                 QStringList({"MorfologiaCreaEE", "N1Morfologia", "Erosin1", "PruebaDilatacion", "N2Morfologia",
-                              "PruebaApertura"}));
-        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()), QStringList({"PruebaErosion"}));
-        QCOMPARE(f.main->Action(QStringLiteral("PruebaApertura"))->text(), QStringLiteral("Apertura"));
+        const QStringList morphology = Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions());
+        QCOMPARE(morphology.mid(morphology.size() - 3),
+                 QStringList({"MorfologiaCerradura", "N9Morfologia", "PruebaApertura"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()).last(), QStringLiteral("PruebaErosion"));
+        QCOMPARE(f.main->Action(QStringLiteral("PruebaApertura"))->text(), QStringLiteral("Apertura de prueba"));
     }
 
     void FirstOpenEnablesTheImageCommands()

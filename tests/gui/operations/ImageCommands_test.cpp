@@ -22,7 +22,9 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         for (const ImageOperation& op : ImageOperations())
-            if (!op.needsElement)  // morphology needs a structuring element of its own
+            // The editor holds no element yet, so the morphology commands of
+            // the menu run with the 1 x 1 start element, not the golden one.
+            if (!op.needsElement)
                 QTest::newRow(op.action.data()) << ToQString(op.action);
     }
 

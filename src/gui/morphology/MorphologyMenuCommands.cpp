@@ -1,5 +1,5 @@
 // The main window's commands of the morphology.
-#include "morphology/MorphologyCommands.h"
+#include "morphology/MorphologyMenuCommands.h"
 
 #include "app/Main.h"
 
