@@ -57,7 +57,7 @@ TEST(ValtoCli, HelpAndUsage)
 TEST(ValtoCli, AnAnswerThatCannotBeWrittenIsAFailure)
 {
     if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "no /dev/full on this system";
     const std::string in = (std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
     const CliResult r = RunCli({"histogram", in}, "/dev/full");
     EXPECT_EQ(r.status, 1);

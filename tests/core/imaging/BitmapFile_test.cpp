@@ -267,7 +267,7 @@ TEST(DecodeBitmap, RealSmearImageOpens)
 {
     const std::string path = std::string(VALTO_DATASETS) + "/bccd/bccd-001.bmp";
     if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "datasets not beside the checkout";
+        GTEST_SKIP() << "no blood-smear datasets beside the checkout (" << path << ")";
     const Picture p = ReadBitmapFile(path);
     EXPECT_EQ(p.Width(), 640);
     EXPECT_EQ(p.Height(), 480);
