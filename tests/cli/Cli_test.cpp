@@ -121,7 +121,8 @@ LocaleRun RunUnder(const std::vector<std::string>& words, const std::optional<st
 {
     const ScopedVariable lcAll("LC_ALL", all);
     const ScopedVariable lcNumeric("LC_NUMERIC", numeric);
-    const ScopedVariable lang("LANG", numeric ? numeric : all);
+    // LANG follows LC_ALL, as on a desktop set up in one language; with LC_NUMERIC alone it is C.
+    const ScopedVariable lang("LANG", all ? all : std::optional<std::string>("C"));
     std::filesystem::remove(out);
     LocaleRun run{RunCli(words), {}};
     run.picture = ReadWholeFile(out);
