@@ -31,7 +31,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # "locale -a" names es_ES.UTF-8 as es_ES.utf8.
-if ! locale -a 2>/dev/null | grep -qix "${test_locale%.UTF-8}.utf8"; then
+has_test_locale() { grep -qix "${test_locale%.UTF-8}.utf8" <<<"$(locale -a 2>/dev/null)"; }
+if ! has_test_locale; then
   echo "Generating the locale $test_locale"
   # Enabled in /etc/locale.gen, so that a later locale-gen keeps it.
   if grep -qE "^[# ]*$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
@@ -40,5 +41,5 @@ if ! locale -a 2>/dev/null | grep -qix "${test_locale%.UTF-8}.utf8"; then
     echo "$test_locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
   fi
   as_root locale-gen --keep-existing >/dev/null
-  locale -a | grep -qix "${test_locale%.UTF-8}.utf8" || { echo "The locale $test_locale could not be generated" >&2; exit 1; }
+  has_test_locale || { echo "The locale $test_locale could not be generated" >&2; exit 1; }
 fi
