@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -143,12 +146,18 @@ TEST_F(ElementFileTest, MissingFilesAndFoldersAreNamed)
     struct Row {
         const char* name;
         std::string path;
-        const char* message;
+        std::string message;
     };
     fs::create_directories(folder_ / "folder.EE");
+    ASSERT_EQ(::mkfifo(Path("pipe.EE").c_str(), 0600), 0);
     const Row rows[] = {
         {"missing", Path("none.EE"), "no such file"},
         {"folder", Path("folder.EE"), "is a folder, not a structuring element file"},
+        // Issue 16: a pipe nobody writes to would hang the reader, /dev/zero fill the memory.
+        {"named pipe", Path("pipe.EE"), "is a named pipe, not a structuring element file"},
+        {"endless device", "/dev/zero", "is a device, not a structuring element file"},
+        // The system's reason, in the language of the locale the test runs in.
+        {"read error", "/proc/self/mem", std::string("cannot be read: ") + std::strerror(EIO)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
