@@ -499,7 +499,142 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     return page;
 }
 
-void THistorialClinico::ConnectFollowUpRules() {}
+void THistorialClinico::ConnectFollowUpRules()
+{
+    auto onChange = [this](const char* name, void (THistorialClinico::*handler)()) {
+        connect(Radio(name), &RadioGroup::Changed, this, handler);
+    };
+    onChange("HeredoPadreRG", &THistorialClinico::HeredoPadreRGChange);
+    onChange("HeredoEdopaRG", &THistorialClinico::HeredoEdopaRGChange);
+    onChange("HeredoMadreRG", &THistorialClinico::HeredoMadreRGChange);
+    onChange("HeredoEdomaRG", &THistorialClinico::HeredoEdomaRGChange);
+    onChange("HeredoParejaRG", &THistorialClinico::HeredoParejaRGChange);
+    onChange("HeredoEdoparRG", &THistorialClinico::HeredoEdoparRGChange);
+    onChange("GralSexoRG", &THistorialClinico::GralSexoRGChange);
+    connect(Radio("GralSexoRG"), &RadioGroup::Clicked, this, &THistorialClinico::GralSexoRGClick);
+
+    auto onCheck = [this](const char* name, void (THistorialClinico::*handler)()) {
+        connect(Check(name), &QCheckBox::toggled, this, handler);
+    };
+    onCheck("NopatoCarneChk", &THistorialClinico::NopatoCarneChkClick);
+    onCheck("NopatoCerealChk", &THistorialClinico::NopatoCerealChkClick);
+    onCheck("NopatoHuevoChk", &THistorialClinico::NopatoHuevoChkClick);
+    onCheck("NopatoPescaChk", &THistorialClinico::NopatoPescaChkClick);
+    onCheck("NopatoVerduChk", &THistorialClinico::NopatoVerduChkClick);
+    onCheck("PatoTransfuChk", &THistorialClinico::PatoTransfuChkClick);
+    onCheck("PatoOperaChk", &THistorialClinico::PatoOperaChkClick);
+    onCheck("PatoFracturaChk", &THistorialClinico::PatoFracturaChkClick);
+    onCheck("OtrospadePerdapetiChk", &THistorialClinico::OtrospadePerdapetiChkClick);
+    onCheck("OtrospadePerdpesoChk", &THistorialClinico::OtrospadePerdpesoChkClick);
+    onCheck("OtrospadeFiebreChk", &THistorialClinico::OtrospadeFiebreChkClick);
+}
+
+// The radio-group conditions hold when the first item (value "0") is
+// selected; with no item selected they do not.
+bool THistorialClinico::FirstItem(const char* radio) const
+{
+    return Radio(radio)->Value() == QStringLiteral("0");
+}
+
+void THistorialClinico::SetEnabled(std::initializer_list<const char*> names, bool enabled)
+{
+    for (const char* name : names)
+        findChild<QWidget*>(Text(name))->setEnabled(enabled);
+}
+
+// Hiding never clears: a hidden detail keeps its text and is saved with the record.
+void THistorialClinico::SetVisible(std::initializer_list<const char*> names, bool visible)
+{
+    for (const char* name : names)
+        findChild<QWidget*>(Text(name))->setVisible(visible);
+}
+
+void THistorialClinico::HeredoPadreRGChange()
+{
+    Radio("HeredoEdopaRG")->setTitle(FirstItem("HeredoPadreRG") ? Text("¿Padece alguna enfermedad?")
+                                                                : Text("¿Murio de enfermedad?"));
+}
+
+void THistorialClinico::HeredoEdopaRGChange()
+{
+    SetEnabled({"LblEspepadre", "HeredoEspepaEdit"}, FirstItem("HeredoEdopaRG"));
+}
+
+void THistorialClinico::HeredoMadreRGChange()
+{
+    Radio("HeredoEdomaRG")->setTitle(FirstItem("HeredoMadreRG") ? Text("¿Padece alguna enfermedad?")
+                                                                : Text("¿Murio de enfermedad?"));
+}
+
+void THistorialClinico::HeredoEdomaRGChange()
+{
+    SetEnabled({"LblEspemadre", "HeredoEspemaEdit"}, FirstItem("HeredoEdomaRG"));
+}
+
+void THistorialClinico::HeredoParejaRGChange()
+{
+    SetEnabled({"HeredoEdoparRG", "LblEspepareja", "HeredoEspeparEdit"}, FirstItem("HeredoParejaRG"));
+}
+
+void THistorialClinico::HeredoEdoparRGChange()
+{
+    SetEnabled({"LblEspepareja", "HeredoEspeparEdit"}, FirstItem("HeredoEdoparRG"));
+}
+
+void THistorialClinico::NopatoCarneChkClick()
+{
+    SetEnabled({"NopatoPorccarneEdit"}, Check("NopatoCarneChk")->isChecked());
+}
+
+void THistorialClinico::NopatoCerealChkClick()
+{
+    SetEnabled({"NopatoPorccerealEdit"}, Check("NopatoCerealChk")->isChecked());
+}
+
+void THistorialClinico::NopatoHuevoChkClick()
+{
+    SetEnabled({"NopatoPorchuevoEdit"}, Check("NopatoHuevoChk")->isChecked());
+}
+
+void THistorialClinico::NopatoPescaChkClick()
+{
+    SetEnabled({"NopatoPorcpescaEdit"}, Check("NopatoPescaChk")->isChecked());
+}
+
+void THistorialClinico::NopatoVerduChkClick()
+{
+    SetEnabled({"NopatoPorcverduEdit"}, Check("NopatoVerduChk")->isChecked());
+}
+
+void THistorialClinico::PatoTransfuChkClick()
+{
+    SetVisible({"Lblrazontrans", "PatoRatransEdit"}, Check("PatoTransfuChk")->isChecked());
+}
+
+void THistorialClinico::PatoOperaChkClick()
+{
+    SetVisible({"LblEspe_Opera", "PatoEspeoperEdit"}, Check("PatoOperaChk")->isChecked());
+}
+
+void THistorialClinico::PatoFracturaChkClick()
+{
+    SetVisible({"LblEspe_Fractura", "PatoEspefractuEdit"}, Check("PatoFracturaChk")->isChecked());
+}
+
+void THistorialClinico::OtrospadePerdapetiChkClick()
+{
+    SetVisible({"OtrospadPerdiapetito"}, Check("OtrospadePerdapetiChk")->isChecked());
+}
+
+void THistorialClinico::OtrospadePerdpesoChkClick()
+{
+    SetVisible({"OtrospadPerdipeso"}, Check("OtrospadePerdpesoChk")->isChecked());
+}
+
+void THistorialClinico::OtrospadeFiebreChkClick()
+{
+    SetVisible({"FiebreGB"}, Check("OtrospadeFiebreChk")->isChecked());
+}
 
 QLineEdit* THistorialClinico::Edit(const char* name) const
 {
@@ -533,8 +668,17 @@ int THistorialClinico::AgeInDays()
 void THistorialClinico::UpdateAgeBand() {}
 void THistorialClinico::FechaChange() {}
 void THistorialClinico::EstudiolabShow() {}
-void THistorialClinico::GralSexoRGChange() {}
-void THistorialClinico::GralSexoRGClick() {}
+void THistorialClinico::GralSexoRGChange()
+{
+    QWidget* tab = findChild<QWidget*>(QStringLiteral("Ginecologicos"));
+    historial_->setTabVisible(historial_->indexOf(tab), FirstItem("GralSexoRG"));
+}
+
+void THistorialClinico::GralSexoRGClick()
+{
+    QWidget* tab = findChild<QWidget*>(QStringLiteral("Ginecologicos"));
+    historial_->setTabEnabled(historial_->indexOf(tab), Radio("GralSexoRG")->ItemIndex() == 0);
+}
 
 void THistorialClinico::closeEvent(QCloseEvent* event)
 {

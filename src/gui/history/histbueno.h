@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <initializer_list>
+
 class QAction;
 class QCheckBox;
 class QDateEdit;
@@ -65,6 +67,29 @@ private:
     QCheckBox* Check(const char* name) const;
     RadioGroup* Radio(const char* name) const;
 
+    bool FirstItem(const char* radio) const;
+    void SetEnabled(std::initializer_list<const char*> names, bool enabled);
+    void SetVisible(std::initializer_list<const char*> names, bool visible);
+
+    // The follow-up questions and the sex rules, run whenever their control
+    // changes, by the user or because a record is shown.
+    void HeredoPadreRGChange();
+    void HeredoEdopaRGChange();
+    void HeredoMadreRGChange();
+    void HeredoEdomaRGChange();
+    void HeredoParejaRGChange();
+    void HeredoEdoparRGChange();
+    void NopatoCarneChkClick();
+    void NopatoCerealChkClick();
+    void NopatoHuevoChkClick();
+    void NopatoPescaChkClick();
+    void NopatoVerduChkClick();
+    void PatoTransfuChkClick();
+    void PatoOperaChkClick();
+    void PatoFracturaChkClick();
+    void OtrospadePerdapetiChkClick();
+    void OtrospadePerdpesoChkClick();
+    void OtrospadeFiebreChkClick();
     void GralSexoRGChange();
     void GralSexoRGClick();
 
