@@ -133,7 +133,7 @@ public:
     void ArchivoCerrarimagenExecute();
     void ArchivoSalirExecute();
     void PWOptionsExecute();
-    void OpcionesHistorialExecute() {}
+    void OpcionesHistorialExecute();
     void PrediagnosticoClick() {}
     void OpcionesPatronsExecute() {}
     void VentanaMosaicoExecute();

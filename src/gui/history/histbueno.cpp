@@ -1,6 +1,10 @@
 #include "history/histbueno.h"
 
+#include "history/AgeBand.h"
 #include "history/BuscaID.h"
+#include "history/LabValues.h"
+#include "history/PatientStore.h"
+#include "history/SaveConversions.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 
@@ -15,28 +19,60 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace valto {
 namespace {
 
-QString Text(const char* utf8)
+QString Text(std::string_view utf8)
 {
-    return QString::fromUtf8(utf8);
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
+// The field a control of the form is bound to; every control built here is
+// one of the field table, so a name missing from it is a fault of this file.
+const FieldSpec& FieldOf(const char* control)
+{
+    const FieldSpec* field = FieldOfControl(control);
+    if (!field)
+        throw std::logic_error(std::string("no field is bound to ") + control);
+    return *field;
+}
+
+// A bound edit: a text field's edit accepts no more characters than the field holds.
 QLineEdit* MakeEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(Text(name));
+    const FieldSpec& field = FieldOf(name);
+    if (field.type == FieldType::Text)
+        edit->setMaxLength(field.size);
     return edit;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption)
+// The caption the field table gives beside a bound edit.
+QLabel* CaptionOf(QWidget* parent, const char* control)
+{
+    return new QLabel(Text(FieldOf(control).caption), parent);
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name)
+{
+    auto* box = new QCheckBox(Text(FieldOf(name).caption), parent);
+    box->setObjectName(Text(name));
+    return box;
+}
+
+// A check box that is no field of the record.
+QCheckBox* MakeUnboundCheck(QWidget* parent, const char* name, const char* caption)
 {
     auto* box = new QCheckBox(Text(caption), parent);
     box->setObjectName(Text(name));
@@ -51,10 +87,14 @@ QLabel* MakeLabel(QWidget* parent, const char* caption, const char* name = nullp
     return label;
 }
 
-RadioGroup* MakeRadio(QWidget* parent, const char* name, const char* title, const QList<RadioGroup::Item>& items,
-                      int columns = 1)
+// A bound radio group with the items, value strings and columns of its field.
+RadioGroup* MakeRadio(QWidget* parent, const char* name)
 {
-    auto* group = new RadioGroup(Text(title), items, columns, parent);
+    const FieldSpec& field = FieldOf(name);
+    QList<RadioGroup::Item> items;
+    for (const ChoiceItem& item : field.items)
+        items.push_back({Text(item.caption), Text(item.value)});
+    auto* group = new RadioGroup(Text(field.caption), items, field.columns, parent);
     group->setObjectName(Text(name));
     return group;
 }
@@ -67,22 +107,31 @@ QGroupBox* MakeGroup(QWidget* parent, const char* title, const char* name = null
     return group;
 }
 
-// A column of check boxes in a group.
-QGroupBox* CheckGroup(QWidget* parent, const char* title,
-                      std::initializer_list<std::pair<const char*, const char*>> boxes)
+// A column of bound check boxes in a group.
+QGroupBox* CheckGroup(QWidget* parent, const char* title, std::initializer_list<const char*> boxes)
 {
     QGroupBox* group = MakeGroup(parent, title);
     auto* layout = new QVBoxLayout(group);
-    for (const auto& [name, caption] : boxes)
-        layout->addWidget(MakeCheck(group, name, caption));
+    for (const char* name : boxes)
+        layout->addWidget(MakeCheck(group, name));
     layout->addStretch();
     return group;
 }
 
-QList<RadioGroup::Item> YesNo()
+void SetTextColour(QLabel* label, LabColour colour)
 {
-    return {{QStringLiteral("Si"), QStringLiteral("0")}, {QStringLiteral("No"), QStringLiteral("1")}};
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    label->setPalette(palette);
 }
+
+// The system's decimal separator, which the laboratory values are typed with.
+std::string DecimalSeparator()
+{
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+const QString ErrorTitle = QStringLiteral("VALTO");
 
 }  // namespace
 
@@ -123,6 +172,14 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     layout->addLayout(bottom);
 
     ConnectFollowUpRules();
+    ConnectAgeAndLaboratory();
+
+    // FormCreate: the reference table with band 0, then an adult age; the
+    // table itself opens when the form is first needed.
+    datosEL_ = BuildReferenceTable();
+    selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
+    Edit("GralEdadEdit")->setText(QStringLiteral("18"));
+    UpdateAgeBand();
     historial_->setCurrentIndex(0);
     // A fixed-size window of at least 611 by 437 pixels of client area.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
@@ -162,59 +219,39 @@ QWidget* THistorialClinico::BuildGeneral()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("General"));
     auto* form = new QFormLayout;
-    form->addRow(MakeLabel(page, "Registro"), MakeEdit(page, "GralIDEdit"));
-    form->addRow(MakeLabel(page, "Nombre"), MakeEdit(page, "GralNombreEdit"));
-    form->addRow(MakeLabel(page, "Lugar de Nacimiento"), MakeEdit(page, "GralLugNacEdit"));
-    form->addRow(MakeLabel(page, "Lugar de  Residencia"), MakeEdit(page, "GralResideEdit"));
-    form->addRow(MakeLabel(page, "Religion"), MakeEdit(page, "GralReligionEdit"));
+    for (const char* edit : {"GralIDEdit", "GralNombreEdit", "GralLugNacEdit", "GralResideEdit", "GralReligionEdit"})
+        form->addRow(CaptionOf(page, edit), MakeEdit(page, edit));
 
+    // The date picker is no field: picking a date writes the birth-date
+    // display and the age.
     fecha_ = new QDateEdit(QDate::currentDate(), page);
     fecha_->setObjectName(QStringLiteral("Fecha"));
     fecha_->setCalendarPopup(false);  // a date with an up-down spin
     QLineEdit* fechNac = MakeEdit(page, "GralFechNacEdit");
     fechNac->setFrame(false);
     fechNac->setReadOnly(true);  // until the first "Nuevo"
-    fechNac->setBackgroundRole(QPalette::Window);
     fechNac->setStyleSheet(QStringLiteral("QLineEdit { background: palette(window); }"));
     auto* birth = new QVBoxLayout;
     birth->addWidget(fecha_);
     birth->addWidget(fechNac);
-    form->addRow(MakeLabel(page, "Fecha de Nacimiento"), birth);
+    form->addRow(CaptionOf(page, "GralFechNacEdit"), birth);
 
-    selEdad_ = MakeRadio(page, "SelEdad", "Edad",
-                         {{Text("Días"), QStringLiteral("0")},
-                          {QStringLiteral("Semanas"), QStringLiteral("1")},
-                          {QStringLiteral("Meses"), QStringLiteral("2")},
-                          {Text("Años"), QStringLiteral("3")}},
-                         2);
-    selEdad_->SetItemIndex(3);
+    // The age unit is form state, not a field of the record.
+    QList<RadioGroup::Item> units;
+    for (const AgeUnit unit : {AgeUnit::Days, AgeUnit::Weeks, AgeUnit::Months, AgeUnit::Years})
+        units.push_back({Text(AgeUnitText(unit)), QString::number(static_cast<int>(unit))});
+    selEdad_ = new RadioGroup(QStringLiteral("Edad"), units, 2, page);
+    selEdad_->setObjectName(QStringLiteral("SelEdad"));
+    selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
     // The age edit sits inside the unit group, below its items.
     static_cast<QGridLayout*>(selEdad_->layout())->addWidget(MakeEdit(selEdad_, "GralEdadEdit"), 2, 0, 1, 2);
 
-    RadioGroup* sexo = MakeRadio(
-        page, "GralSexoRG", "Sexo",
-        {{QStringLiteral("Femenino"), QStringLiteral("0")}, {QStringLiteral("Masculino"), QStringLiteral("1")}});
-    RadioGroup* civil = MakeRadio(page, "GralEdoCivilRG", "Estado Civil",
-                                  {{QStringLiteral("Soltero"), QStringLiteral("0")},
-                                   {QStringLiteral("Casado"), QStringLiteral("1")},
-                                   {QStringLiteral("Viudo"), QStringLiteral("2")},
-                                   {QStringLiteral("Divorciado"), QStringLiteral("3")},
-                                   {QStringLiteral("Union libre"), QStringLiteral("4")}});
-    RadioGroup* tipo = MakeRadio(page, "GralTipsanRG", "Tipo de Sangre",
-                                 {{QStringLiteral("A"), QStringLiteral("0")},
-                                  {QStringLiteral("B"), QStringLiteral("1")},
-                                  {QStringLiteral("AB"), QStringLiteral("2")},
-                                  {QStringLiteral("O"), QStringLiteral("3")}});
-    RadioGroup* rh = MakeRadio(
-        page, "GralRhsanRG", "RH Sangre",
-        {{QStringLiteral("Positivo"), QStringLiteral("0")}, {QStringLiteral("Negativo"), QStringLiteral("1")}});
-
     auto* groups = new QGridLayout;
     groups->addWidget(selEdad_, 0, 0);
-    groups->addWidget(sexo, 0, 1);
-    groups->addWidget(rh, 1, 1);
-    groups->addWidget(civil, 0, 2, 2, 1);
-    groups->addWidget(tipo, 1, 0);
+    groups->addWidget(MakeRadio(page, "GralSexoRG"), 0, 1);
+    groups->addWidget(MakeRadio(page, "GralTipsanRG"), 1, 0);
+    groups->addWidget(MakeRadio(page, "GralRhsanRG"), 1, 1);
+    groups->addWidget(MakeRadio(page, "GralEdoCivilRG"), 0, 2, 2, 1);
     auto* layout = new QHBoxLayout(page);
     layout->addLayout(form, 1);
     layout->addLayout(groups);
@@ -226,24 +263,19 @@ QWidget* THistorialClinico::BuildHeredo()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Heredo"));
     auto* layout = new QHBoxLayout(page);
-    auto relative = [&](const char* who, const char* whoTitle, const QList<RadioGroup::Item>& items,
-                        const char* diseaseName, const char* labelName, const char* editName) {
+    auto relative = [&](const char* who, const char* disease, const char* labelName, const char* editName) {
         QGroupBox* group = MakeGroup(page, "");
         auto* column = new QVBoxLayout(group);
-        column->addWidget(MakeRadio(group, who, whoTitle, items));
-        column->addWidget(MakeRadio(group, diseaseName, "¿Padece alguna enfermedad?", YesNo(), 2));
+        column->addWidget(MakeRadio(group, who));
+        column->addWidget(MakeRadio(group, disease));
         column->addWidget(MakeLabel(group, "Especifique", labelName));
         column->addWidget(MakeEdit(group, editName));
         column->addStretch();
         layout->addWidget(group);
     };
-    relative("HeredoPadreRG", "Padre",
-             {{QStringLiteral("Vivo"), QStringLiteral("0")}, {QStringLiteral("Muerto"), QStringLiteral("1")}},
-             "HeredoEdopaRG", "LblEspepadre", "HeredoEspepaEdit");
-    relative("HeredoMadreRG", "Madre",
-             {{QStringLiteral("Viva"), QStringLiteral("0")}, {QStringLiteral("Muerta"), QStringLiteral("1")}},
-             "HeredoEdomaRG", "LblEspemadre", "HeredoEspemaEdit");
-    relative("HeredoParejaRG", "¿Tiene Pareja?", YesNo(), "HeredoEdoparRG", "LblEspepareja", "HeredoEspeparEdit");
+    relative("HeredoPadreRG", "HeredoEdopaRG", "LblEspepadre", "HeredoEspepaEdit");
+    relative("HeredoMadreRG", "HeredoEdomaRG", "LblEspemadre", "HeredoEspemaEdit");
+    relative("HeredoParejaRG", "HeredoEdoparRG", "LblEspepareja", "HeredoEspeparEdit");
     return page;
 }
 
@@ -254,36 +286,30 @@ QWidget* THistorialClinico::BuildNoPato()
 
     QGroupBox* vivienda = MakeGroup(page, "Vivienda");
     auto* home = new QFormLayout(vivienda);
-    home->addRow(MakeLabel(vivienda, "Material de construccion"), MakeEdit(vivienda, "NopatoMconstruEdit"));
-    home->addRow(MakeLabel(vivienda, "Numero de habitantes"), MakeEdit(vivienda, "NopatoNhabitaEdit"));
-    home->addRow(MakeLabel(vivienda, "¿Cuantas personas duermen en su habitacion?"),
-                 MakeEdit(vivienda, "NopatoNduermeEdit"));
-    home->addRow(MakeCheck(vivienda, "NopatoMascoChk", "¿Tiene mascota?"));
+    for (const char* edit : {"NopatoMconstruEdit", "NopatoNhabitaEdit", "NopatoNduermeEdit"})
+        home->addRow(CaptionOf(vivienda, edit), MakeEdit(vivienda, edit));
+    home->addRow(MakeCheck(vivienda, "NopatoMascoChk"));
 
     QGroupBox* consume = MakeGroup(page, "Consume:  ");
     auto* foods = new QGridLayout(consume);
-    const std::pair<const char*, const char*> checks[] = {{"NopatoCarneChk", "Carne (higado,carne puerco,pollo,pavo)"},
-                                                          {"NopatoCerealChk", "Cereal"},
-                                                          {"NopatoHuevoChk", "Huevo"},
-                                                          {"NopatoPescaChk", "Pescado"},
-                                                          {"NopatoVerduChk", "Verduras"}};
-    const char* portions[] = {"NopatoPorccarneEdit", "NopatoPorccerealEdit", "NopatoPorchuevoEdit",
-                              "NopatoPorcpescaEdit", "NopatoPorcverduEdit"};
-    for (int row = 0; row < 5; ++row) {
-        foods->addWidget(MakeCheck(consume, checks[row].first, checks[row].second), row, 0);
-        QLineEdit* edit = MakeEdit(consume, portions[row]);
+    const std::pair<const char*, const char*> rows[] = {{"NopatoCarneChk", "NopatoPorccarneEdit"},
+                                                        {"NopatoCerealChk", "NopatoPorccerealEdit"},
+                                                        {"NopatoHuevoChk", "NopatoPorchuevoEdit"},
+                                                        {"NopatoPescaChk", "NopatoPorcpescaEdit"},
+                                                        {"NopatoVerduChk", "NopatoPorcverduEdit"}};
+    int row = 0;
+    for (const auto& [check, portions] : rows) {
+        foods->addWidget(MakeCheck(consume, check), row, 0);
+        QLineEdit* edit = MakeEdit(consume, portions);
         edit->setEnabled(false);
         edit->setMaximumWidth(60);
         foods->addWidget(edit, row, 1);
-        foods->addWidget(MakeLabel(consume, "porciones / dia"), row, 2);
+        foods->addWidget(CaptionOf(consume, portions), row, 2);
+        ++row;
     }
 
-    QGroupBox* habits = CheckGroup(page, "",
-                                   {{"NopatoFumaChk", "¿Fuma?"},
-                                    {"NopatoTomaChk", "¿Toma alcohol?"},
-                                    {"NopatoTatooChk", "¿Tiene tatuajes?"},
-                                    {"NopatoAretesChk", "¿Usa aretes?"},
-                                    {"NopatoQuimicChk", "¿Se expone a quimicos?"}});
+    QGroupBox* habits = CheckGroup(
+        page, "", {"NopatoFumaChk", "NopatoTomaChk", "NopatoTatooChk", "NopatoAretesChk", "NopatoQuimicChk"});
 
     auto* layout = new QGridLayout(page);
     layout->addWidget(vivienda, 0, 0, 1, 2);
@@ -296,22 +322,20 @@ QWidget* THistorialClinico::BuildPato()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Pato"));
-    QGroupBox* had = CheckGroup(page, "¿Ha padecido de   ",
-                                {{"PatoPaluChk", "Paludismo"},
-                                 {"NopatoSaramChk", "Sarampion"},
-                                 {"NopatoHepaChk", "Hepatitis"},
-                                 {"NopatoVariChk", "Varicela"}});
+    QGroupBox* had =
+        CheckGroup(page, "¿Ha padecido de   ", {"PatoPaluChk", "NopatoSaramChk", "NopatoHepaChk", "NopatoVariChk"});
     QGroupBox* events = MakeGroup(page, "");
     auto* grid = new QGridLayout(events);
     const struct {
-        const char *check, *caption, *label, *labelText, *edit;
-    } rows[] = {{"PatoTransfuChk", "¿Le han hecho transfusiones?", "Lblrazontrans", "Razon", "PatoRatransEdit"},
-                {"PatoOperaChk", "¿Le han operado?", "LblEspe_Opera", "Especifique", "PatoEspeoperEdit"},
-                {"PatoFracturaChk", "¿Se ha fracturado?", "LblEspe_Fractura", "Especifique", "PatoEspefractuEdit"}};
+        const char *check, *label, *edit;
+    } rows[] = {{"PatoTransfuChk", "Lblrazontrans", "PatoRatransEdit"},
+                {"PatoOperaChk", "LblEspe_Opera", "PatoEspeoperEdit"},
+                {"PatoFracturaChk", "LblEspe_Fractura", "PatoEspefractuEdit"}};
     int row = 0;
     for (const auto& r : rows) {
-        grid->addWidget(MakeCheck(events, r.check, r.caption), row, 0);
-        QLabel* label = MakeLabel(events, r.labelText, r.label);
+        grid->addWidget(MakeCheck(events, r.check), row, 0);
+        QLabel* label = CaptionOf(events, r.edit);
+        label->setObjectName(Text(r.label));
         QLineEdit* edit = MakeEdit(events, r.edit);
         label->setVisible(false);
         edit->setVisible(false);
@@ -331,28 +355,22 @@ QWidget* THistorialClinico::BuildPadece()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Padece"));
-    QGroupBox* general = CheckGroup(page, "General",
-                                    {{"PadePalidoChk", "¿Se ha notado palido?"},
-                                     {"PadePalpitaChk", "¿Ha tenido palpitaciones?"},
-                                     {"PadeFatigaChk", "¿Fatiga?"},
-                                     {"PadePerdmemChk", "¿Perdida de memoria?"},
-                                     {"PadeDiarreaChk", "Diarrea"},
-                                     {"PadeIctericiaChk", "¿Ictericia? (piel amarilla)"}});
+    QGroupBox* general = CheckGroup(
+        page, "General",
+        {"PadePalidoChk", "PadePalpitaChk", "PadeFatigaChk", "PadePerdmemChk", "PadeDiarreaChk", "PadeIctericiaChk"});
     QGroupBox* padece = MakeGroup(page, "Padece de  ");
     auto* column = new QVBoxLayout(padece);
-    column->addWidget(MakeCheck(padece, "PadeceGastroinChk", "¿Enfermedades gastrointestinales?"));
-    column->addWidget(MakeCheck(padece, "PadeceParasiChk", "¿Parasitosis intestinal?"));
+    column->addWidget(MakeCheck(padece, "PadeceGastroinChk"));
+    column->addWidget(MakeCheck(padece, "PadeceParasiChk"));
     QGroupBox* bleeding = MakeGroup(padece, "Hemorragias en ");
     auto* places = new QGridLayout(bleeding);
-    const std::pair<const char*, const char*> where[] = {
-        {"PadeceHNarizChk", "Nariz"},      {"PadeceHEnciasChk", "Encias"},
-        {"PadeceHHemoChk", "Hemorroides"}, {"PadeceHVomisaChk", "Vomito con sangre"},
-        {"PadeceHDigesChk", "Digestivo"},  {"PadeceHDefecaChk", "Defeca sangre"}};
+    const char* where[] = {"PadeceHNarizChk",  "PadeceHEnciasChk", "PadeceHHemoChk",
+                           "PadeceHVomisaChk", "PadeceHDigesChk",  "PadeceHDefecaChk"};
     for (int i = 0; i < 6; ++i)
-        places->addWidget(MakeCheck(bleeding, where[i].first, where[i].second), i % 3, i / 3);
+        places->addWidget(MakeCheck(bleeding, where[i]), i % 3, i / 3);
     column->addWidget(bleeding);
-    column->addWidget(MakeCheck(padece, "PadeceQueiChk", "¿Queilosis? (labios fisurados)"));
-    column->addWidget(MakeCheck(padece, "PadeceCoiloChk", "¿Coiloniquia? (uñas en forma de cuchara)"));
+    column->addWidget(MakeCheck(padece, "PadeceQueiChk"));
+    column->addWidget(MakeCheck(padece, "PadeceCoiloChk"));
     column->addStretch();
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(general);
@@ -364,41 +382,35 @@ QWidget* THistorialClinico::BuildOtrosPad()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("OtrosPad"));
-    QGroupBox* first = CheckGroup(page, "",
-                                  {{"OtrospadeGastriChk", "Gastritis atrofica"},
-                                   {"OtrospadeDemeChk", "Demencia"},
-                                   {"OtrospadeDepreChk", "Depresion"},
-                                   {"OtrospadeAluciChk", "Alucinacion"},
-                                   {"OtrospadeConfuChk", "Confusion"}});
+    QGroupBox* first = CheckGroup(
+        page, "",
+        {"OtrospadeGastriChk", "OtrospadeDemeChk", "OtrospadeDepreChk", "OtrospadeAluciChk", "OtrospadeConfuChk"});
     QGroupBox* second = CheckGroup(page, "",
-                                   {{"OtrospadeCabelloChk", "Cabello quebrado"},
-                                    {"OtrospadePielsecaChk", "Piel Seca"},
-                                    {"OtrospadeInflalenChk", "Inflamacion o ardor en la lengua"},
-                                    {"OtrospadeLengualisaChk", "Lengua lisa"},
-                                    {"OtrospadePerdsensiChk", "Perdida de sensibilidad en las manos"},
-                                    {"OtrospadeOscurepielChk", "Oscurecimiento en la piel"}});
+                                   {"OtrospadeCabelloChk", "OtrospadePielsecaChk", "OtrospadeInflalenChk",
+                                    "OtrospadeLengualisaChk", "OtrospadePerdsensiChk", "OtrospadeOscurepielChk"});
 
+    // An edit between its caption and its unit ("Días", "Horas", "°C").
+    auto addEdit = [](QGridLayout* grid, QWidget* group, int row, const char* edit, bool caption) {
+        if (caption)
+            grid->addWidget(CaptionOf(group, edit), row, 0);
+        grid->addWidget(MakeEdit(group, edit), row, 1);
+        const FieldSpec& field = FieldOf(edit);
+        if (!field.after.empty())
+            grid->addWidget(new QLabel(Text(field.after), group), row, 2);
+    };
     QGroupBox* appetite = MakeGroup(page, "¿Desde cuando?", "OtrospadPerdiapetito");
-    auto* appetiteRow = new QHBoxLayout(appetite);
-    appetiteRow->addWidget(MakeEdit(appetite, "OtrospadeCuandoapetitoEdit"));
-    appetiteRow->addWidget(MakeLabel(appetite, "Días"));
+    auto* appetiteGrid = new QGridLayout(appetite);
+    addEdit(appetiteGrid, appetite, 0, "OtrospadeCuandoapetitoEdit", false);
 
     QGroupBox* weight = MakeGroup(page, "Perdida de Peso", "OtrospadPerdipeso");
     auto* weightGrid = new QGridLayout(weight);
-    weightGrid->addWidget(MakeLabel(weight, " ¿Cuantos kilos perdio?"), 0, 0);
-    weightGrid->addWidget(MakeEdit(weight, "OtrospadePerdkiloEdit"), 0, 1);
-    weightGrid->addWidget(MakeLabel(weight, "¿Desde cuando?"), 1, 0);
-    weightGrid->addWidget(MakeEdit(weight, "OtrospadeCuandopesoEdit"), 1, 1);
-    weightGrid->addWidget(MakeLabel(weight, "Días"), 1, 2);
+    addEdit(weightGrid, weight, 0, "OtrospadePerdkiloEdit", true);
+    addEdit(weightGrid, weight, 1, "OtrospadeCuandopesoEdit", true);
 
     QGroupBox* fever = MakeGroup(page, "", "FiebreGB");
     auto* feverGrid = new QGridLayout(fever);
-    feverGrid->addWidget(MakeLabel(fever, "Temperatura"), 0, 0);
-    feverGrid->addWidget(MakeEdit(fever, "OtrospadeTemperaEdit"), 0, 1);
-    feverGrid->addWidget(MakeLabel(fever, "°C"), 0, 2);
-    feverGrid->addWidget(MakeLabel(fever, "Duracion"), 1, 0);
-    feverGrid->addWidget(MakeEdit(fever, "OtrospadeDurafiebreEdit"), 1, 1);
-    feverGrid->addWidget(MakeLabel(fever, "Horas"), 1, 2);
+    addEdit(feverGrid, fever, 0, "OtrospadeTemperaEdit", true);
+    addEdit(feverGrid, fever, 1, "OtrospadeDurafiebreEdit", true);
 
     for (QGroupBox* group : {appetite, weight, fever})
         group->setVisible(false);
@@ -406,11 +418,11 @@ QWidget* THistorialClinico::BuildOtrosPad()
     auto* layout = new QGridLayout(page);
     layout->addWidget(first, 0, 0);
     layout->addWidget(second, 0, 1);
-    layout->addWidget(MakeCheck(page, "OtrospadePerdapetiChk", "¿Ha perdido apetito?"), 1, 0);
+    layout->addWidget(MakeCheck(page, "OtrospadePerdapetiChk"), 1, 0);
     layout->addWidget(appetite, 2, 0);
-    layout->addWidget(MakeCheck(page, "OtrospadePerdpesoChk", "¿Ha perdido peso?"), 1, 1);
+    layout->addWidget(MakeCheck(page, "OtrospadePerdpesoChk"), 1, 1);
     layout->addWidget(weight, 2, 1);
-    layout->addWidget(MakeCheck(page, "OtrospadeFiebreChk", "¿Ha tenido fiebre?"), 3, 0);
+    layout->addWidget(MakeCheck(page, "OtrospadeFiebreChk"), 3, 0);
     layout->addWidget(fever, 4, 0);
     layout->setRowStretch(5, 1);
     return page;
@@ -420,42 +432,32 @@ QWidget* THistorialClinico::BuildEstudiolab()
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Estudiolab"));
-    // The rows of the two groups: caption, edit, state label, range label.
-    struct Row {
-        const char *caption, *edit, *state, *range;
-    };
-    const Row clinical[] = {
-        {"Hemoglobina (g/dl)", "EditHemoglobina", "EstadoHemoglobina", "LblHemoglobina"},
-        {"Hematocrito (%)", "EditHematocrito", "EstadoHematocrito", "LblHematocrito"},
-        {"Eritrocitos (x 10<sup>12</sup>/uL)", "EditEritrocitos", "EstadoEritrocitos", "LblEritrocitos"},
-        {"Volumen Globular Medio (fl)", "EditVCM", "EstadoVCM", "LblVCM"},
-        {"HGM (pg)", "EditHGM", "EstadoHGM", "LblHGM"},
-        {"CHGM (g/dl)", "EditCHGM", "EstadoCHGM", "LblCHGM"},
-        {"Reticulocitos (%)", "EditRetic", "EstadoRetic", "LblRetic"},
-    };
-    const Row iron[] = {
-        {"Saturación de Transferrina (%)", "EditSatTransf", "EstadoSatTransf", "LblTransferr"},
-        {"Ferritina Serica (mcg/l)", "EditFerSer", "EstadoFerSer", "LblFerSer"},
-        {"Protoporfirina (mcg/dl GR)", "EditProto", "EstadoProto", "LblProto"},
-    };
-    auto group = [page](const char* title, const auto& rows) {
+    // Each value: caption, edit, state label and range label.
+    auto group = [page](const char* title, std::initializer_list<int> columns) {
         QGroupBox* box = MakeGroup(page, title);
         auto* grid = new QGridLayout(box);
         int r = 0;
-        for (const Row& row : rows) {
-            grid->addWidget(MakeLabel(box, row.caption), r, 0);
-            QLineEdit* edit = MakeEdit(box, row.edit);
+        for (const int column : columns) {
+            const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
+            QString caption = Text(lab.caption);
+            if (!lab.superscript.empty())
+                caption +=
+                    QStringLiteral("<sup>") + Text(lab.superscript) + QStringLiteral("</sup>") + Text(lab.captionTail);
+            grid->addWidget(new QLabel(caption, box), r, 0);
+            QLineEdit* edit = MakeEdit(box, std::string(lab.edit).c_str());
             edit->setMaximumWidth(70);
             grid->addWidget(edit, r, 1);
-            QLabel* state = MakeLabel(box, "Normal", row.state);
+            auto* state = new QLabel(Text(LabStateText(LabState::Normal)), box);
+            state->setObjectName(Text(lab.stateLabel));
             QFont font = state->font();
             font.setPointSizeF(font.pointSizeF() * 1.2);
             font.setBold(true);
             state->setFont(font);
-            state->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+            SetTextColour(state, LabStateColour(LabState::Normal));
             state->setMinimumWidth(90);
             grid->addWidget(state, r, 2);
-            QLabel* range = MakeLabel(box, "", row.range);
+            auto* range = new QLabel(box);
+            range->setObjectName(Text(lab.rangeLabel));
             range->setMinimumWidth(90);
             grid->addWidget(range, r, 3);
             ++r;
@@ -463,9 +465,9 @@ QWidget* THistorialClinico::BuildEstudiolab()
         return box;
     };
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(group("Datos Clínicos", clinical));
+    layout->addWidget(group("Datos Clínicos", {0, 1, 2, 3, 7, 8, 9}));
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(group("Datos de Hierro", iron), 1);
+    bottom->addWidget(group("Datos de Hierro", {4, 5, 6}), 1);
     auto* button = new QPushButton(QStringLiteral("Prediagnosticar"), page);
     button->setObjectName(QStringLiteral("Button1"));
     button->setAutoDefault(false);
@@ -479,9 +481,9 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("BotonPrediagnosticoFinal"));
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(MakeCheck(page, "BoxImag", "Prediagnostico por Imagenes"));
-    layout->addWidget(MakeCheck(page, "BoxHC", "Prediagnostico por Historial Clinico"));
-    layout->addWidget(MakeCheck(page, "BoxEL", "Prediagnostico por Estudio de Laboratorio"));
+    layout->addWidget(MakeUnboundCheck(page, "BoxImag", "Prediagnostico por Imagenes"));
+    layout->addWidget(MakeUnboundCheck(page, "BoxHC", "Prediagnostico por Historial Clinico"));
+    layout->addWidget(MakeUnboundCheck(page, "BoxEL", "Prediagnostico por Estudio de Laboratorio"));
     auto* button = new QPushButton(Text("< < Prediagnostico Final > >"), page);
     button->setObjectName(QStringLiteral("BtnPredFinal"));
     button->setAutoDefault(false);
@@ -491,7 +493,7 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     font.setPointSizeF(font.pointSizeF() * 2);
     font.setBold(true);
     heading->setFont(font);
-    heading->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+    SetTextColour(heading, LabColour{0, 128, 0});
     layout->addWidget(heading);
     QLabel* memo = MakeLabel(page, "", "PreMemo");
     memo->setWordWrap(true);
@@ -551,8 +553,8 @@ void THistorialClinico::SetVisible(std::initializer_list<const char*> names, boo
 
 void THistorialClinico::HeredoPadreRGChange()
 {
-    Radio("HeredoEdopaRG")->setTitle(FirstItem("HeredoPadreRG") ? Text("¿Padece alguna enfermedad?")
-                                                                : Text("¿Murio de enfermedad?"));
+    Radio("HeredoEdopaRG")
+        ->setTitle(FirstItem("HeredoPadreRG") ? Text("¿Padece alguna enfermedad?") : Text("¿Murio de enfermedad?"));
 }
 
 void THistorialClinico::HeredoEdopaRGChange()
@@ -562,8 +564,8 @@ void THistorialClinico::HeredoEdopaRGChange()
 
 void THistorialClinico::HeredoMadreRGChange()
 {
-    Radio("HeredoEdomaRG")->setTitle(FirstItem("HeredoMadreRG") ? Text("¿Padece alguna enfermedad?")
-                                                                : Text("¿Murio de enfermedad?"));
+    Radio("HeredoEdomaRG")
+        ->setTitle(FirstItem("HeredoMadreRG") ? Text("¿Padece alguna enfermedad?") : Text("¿Murio de enfermedad?"));
 }
 
 void THistorialClinico::HeredoEdomaRGChange()
@@ -651,23 +653,256 @@ RadioGroup* THistorialClinico::Radio(const char* name) const
     return findChild<RadioGroup*>(Text(name));
 }
 
-void THistorialClinico::Nuevo1Click() {}
-void THistorialClinico::GuardarClick() {}
-void THistorialClinico::Buscar1Click() {}
-void THistorialClinico::Borrar1Click() {}
+// The record source: the table, or the result of the last search. Changing
+// it shows the new source's current record; staying on it changes nothing.
+void THistorialClinico::SetSource(Source source)
+{
+    if (source == source_)
+        return;
+    source_ = source;
+    ShowCurrentRecord();
+}
+
+const PatientRecord* THistorialClinico::CurrentRecord() const
+{
+    if (source_ == Source::Search)
+        return found_ ? &*found_ : nullptr;
+    return tablePosition_ >= 0 ? &table_[static_cast<std::size_t>(tablePosition_)] : nullptr;
+}
+
+// Every bound control shows its field of the current record: an edit the
+// field's text (integers in decimal, empty for an empty field), a radio group
+// the item whose value string is the field's value (none when no item has
+// it), a check box whether the field is true. With no record all are empty.
+// Each control that changes runs its reactions, as a change typed would.
+void THistorialClinico::ShowCurrentRecord()
+{
+    const PatientRecord* record = CurrentRecord();
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const FieldSpec& field = PatientFields[i];
+        const QString control = Text(field.control);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit:
+            findChild<QLineEdit*>(control)->setText(record ? QString::fromStdString(record->Text(field.name))
+                                                           : QString());
+            break;
+        case ControlKind::RadioGroup: {
+            const FieldValue& value = record ? record->Value(i) : FieldValue{};
+            const auto* number = std::get_if<std::int32_t>(&value);
+            findChild<RadioGroup*>(control)->SetValue(number ? QString::number(*number) : QString());
+            break;
+        }
+        case ControlKind::CheckBox:
+            findChild<QCheckBox*>(control)->setChecked(record && record->Boolean(field.name));
+            break;
+        }
+    }
+}
+
+// What "Guardar" writes: every field with a control, converted by its rule.
+PatientRecord THistorialClinico::RecordFromForm() const
+{
+    return RecordFromControls([this](const FieldSpec& field) {
+        const QString control = Text(field.control);
+        ControlEntry entry;
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit: entry.text = findChild<QLineEdit*>(control)->text().toStdString(); break;
+        case ControlKind::RadioGroup: entry.text = findChild<RadioGroup*>(control)->Value().toStdString(); break;
+        case ControlKind::CheckBox: entry.checked = findChild<QCheckBox*>(control)->isChecked(); break;
+        }
+        return entry;
+    });
+}
+
+PatientStore& THistorialClinico::Store()
+{
+    if (!store_) {
+        const std::string path = databasePath_.isEmpty() ? DefaultDatabasePath() : databasePath_.toStdString();
+        store_ = std::make_unique<PatientStore>(path);
+    }
+    return *store_;
+}
+
+void THistorialClinico::ReadTable()
+{
+    table_ = Store().ReadAll();
+}
+
+bool THistorialClinico::OpenTable()
+{
+    if (store_)
+        return true;
+    try {
+        ReadTable();
+    } catch (const std::exception& error) {
+        store_.reset();
+        ReportError(error);
+        return false;
+    }
+    tablePosition_ = table_.empty() ? -1 : 0;
+    if (source_ == Source::Table)
+        ShowCurrentRecord();
+    return true;
+}
+
+void THistorialClinico::ReportError(const std::exception& error)
+{
+    prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
+}
+
+// "Nuevo" neither clears the controls nor creates a record: what is on the
+// form is the starting point of the new patient, created by "Guardar".
+void THistorialClinico::Nuevo1Click()
+{
+    if (!OpenTable())
+        return;
+    guardar_->setEnabled(true);
+    SetSource(Source::Table);
+    Edit("GralFechNacEdit")->setReadOnly(false);
+    selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
+    Edit("GralEdadEdit")->setText(QStringLiteral("18"));
+    UpdateAgeBand();
+}
+
+// Appends the form's entries as a new record and shows it. A refused record
+// (a duplicate "ID") is reported and nothing is added; the entries stay on
+// the form as typed. "Guardar" waits for the next "Nuevo" either way.
+void THistorialClinico::GuardarClick()
+{
+    if (!guardar_->isEnabled() || !OpenTable())
+        return;
+    guardar_->setEnabled(false);
+    const PatientRecord record = RecordFromForm();
+    try {
+        Store().Append(record);
+        ReadTable();
+    } catch (const std::exception& error) {
+        ReportError(error);
+        return;
+    }
+    const auto at =
+        std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == record.Id(); });
+    tablePosition_ = at == table_.end() ? -1 : static_cast<int>(at - table_.begin());
+    source_ = Source::Table;
+    ShowCurrentRecord();
+}
+
+// The search result is read-only: what is typed over it is never written.
+void THistorialClinico::Buscar1Click()
+{
+    if (!idBusca_ || !OpenTable())
+        return;
+    SetSource(Source::Search);
+    if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
+        return;
+    try {
+        found_ = Store().Search(idBusca_->EditBusca()->text().toStdString());
+    } catch (const std::exception& error) {
+        found_.reset();
+        ReportError(error);
+    }
+    ShowCurrentRecord();
+}
+
+// Deletes every record whose "ID" is exactly the typed text; no question and
+// no message. The table is shown afterwards at its last record.
+void THistorialClinico::Borrar1Click()
+{
+    if (!idBusca_ || !OpenTable())
+        return;
+    idBusca_->setWindowTitle(QStringLiteral("Borrar"));
+    idBusca_->Label()->setText(QStringLiteral("Registro a borrar"));
+    struct Restore {
+        TIDBusca& dialog;
+        ~Restore()
+        {
+            dialog.setWindowTitle(QStringLiteral("Buscar"));
+            dialog.Label()->setText(QStringLiteral("Registro a buscar"));
+        }
+    } restore{*idBusca_};
+    SetSource(Source::Table);
+    if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
+        return;
+    const std::string id = idBusca_->EditBusca()->text().toStdString();
+    try {
+        Store().DeleteMatching(id);
+        ReadTable();
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+    // A search result that was deleted is gone, not shown again later.
+    if (found_ && found_->Id() == id)
+        found_.reset();
+    tablePosition_ = static_cast<int>(table_.size()) - 1;
+    ShowCurrentRecord();
+}
 
 void THistorialClinico::HistoMenuSalirClick()
 {
     close();
 }
 
-int THistorialClinico::AgeInDays()
+std::int32_t THistorialClinico::AgeInDays() const
 {
-    return 0;
+    return valto::AgeInDays(Edit("GralEdadEdit")->text().toStdString(), static_cast<AgeUnit>(selEdad_->ItemIndex()));
 }
-void THistorialClinico::UpdateAgeBand() {}
-void THistorialClinico::FechaChange() {}
-void THistorialClinico::EstudiolabShow() {}
+
+void THistorialClinico::UpdateAgeBand()
+{
+    try {
+        valto::UpdateAgeBand(datosEL_, Edit("GralEdadEdit")->text().toStdString(),
+                             static_cast<AgeUnit>(selEdad_->ItemIndex()), FirstItem("GralSexoRG"));
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
+}
+
+// The unit is chosen before the age, so that the band ends up computed from
+// the new unit and the new age.
+void THistorialClinico::FechaChange()
+{
+    const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(QDate::currentDate()));
+    selEdad_->SetItemIndex(static_cast<int>(shown.unit));
+    Edit("GralEdadEdit")->setText(QString::number(shown.age));
+    Edit("GralFechNacEdit")->setText(QLocale::system().toString(fecha_->date(), QLocale::ShortFormat));
+}
+
+void THistorialClinico::EvaluateLabValue(int column)
+{
+    const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
+    const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
+    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
+    try {
+        const LabState state = valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator());
+        label->setText(Text(LabStateText(state)));
+        SetTextColour(label, LabStateColour(state));
+    } catch (const std::exception& error) {
+        ReportError(error);  // the label keeps its state
+    }
+}
+
+void THistorialClinico::EstudiolabShow()
+{
+    for (const LabColumn& lab : LabColumns)
+        findChild<QLabel*>(Text(lab.rangeLabel))->setText(Text(RangeLabel(datosEL_, lab.column, DecimalSeparator())));
+}
+
+void THistorialClinico::ConnectAgeAndLaboratory()
+{
+    // GralEdadEditChange: the age text, and a click on a unit.
+    connect(Edit("GralEdadEdit"), &QLineEdit::textChanged, this, &THistorialClinico::UpdateAgeBand);
+    connect(selEdad_, &RadioGroup::Changed, this, &THistorialClinico::UpdateAgeBand);
+    connect(fecha_, &QDateEdit::dateChanged, this, &THistorialClinico::FechaChange);
+    for (const LabColumn& lab : LabColumns)
+        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
+                [this, column = lab.column] { EvaluateLabValue(column); });
+    connect(historial_, &QTabWidget::currentChanged, this, [this] {
+        if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
+            EstudiolabShow();
+    });
+}
 void THistorialClinico::GralSexoRGChange()
 {
     QWidget* tab = findChild<QWidget*>(QStringLiteral("Ginecologicos"));
@@ -684,6 +919,13 @@ void THistorialClinico::closeEvent(QCloseEvent* event)
 {
     // Hidden, never destroyed: the next showing finds everything as it was.
     QDialog::closeEvent(event);
+}
+
+void THistorialClinico::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
+        EstudiolabShow();
 }
 
 }  // namespace valto
