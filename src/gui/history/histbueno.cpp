@@ -907,6 +907,11 @@ void THistorialClinico::GralSexoRGChange()
 {
     QWidget* tab = findChild<QWidget*>(QStringLiteral("Ginecologicos"));
     historial_->setTabVisible(historial_->indexOf(tab), FirstItem("GralSexoRG"));
+    try {
+        ApplySexToBand(datosEL_, AgeInDays(), FirstItem("GralSexoRG"));
+    } catch (const std::exception& error) {
+        ReportError(error);
+    }
 }
 
 void THistorialClinico::GralSexoRGClick()
