@@ -940,6 +940,51 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), junk);
     }
+
+    void MainWindowShowsTheFormModallyAndItKeepsItsState()
+    {
+        MainFixture m;
+        QStringList seen;
+        m.prompts.QueueModal([&](QDialog& dialog) {
+            auto& form = dynamic_cast<THistorialClinico&>(dialog);
+            form.Nuevo1Click();
+            form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P1"));
+            form.findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->setText(QStringLiteral("Ana"));
+            form.findChild<QTabWidget*>(QStringLiteral("Historial"))->setCurrentIndex(3);
+            form.findChild<QPushButton*>(QStringLiteral("Cerrar"))->click();
+            return form.result();
+        });
+        m.prompts.QueueModal([&](QDialog& dialog) {
+            auto& form = dynamic_cast<THistorialClinico&>(dialog);
+            seen << form.findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->text()
+                 << QString::number(form.findChild<QTabWidget*>(QStringLiteral("Historial"))->currentIndex());
+            form.GuardarClick();
+            return 0;
+        });
+        m.Action("OpcionesHistorial")->trigger();
+        QVERIFY(!m.main->HistorialClinico()->isVisible());
+        m.Action("OpcionesHistorial")->trigger();
+        QCOMPARE(m.prompts.modalForms, QStringList({"HistorialClinico", "HistorialClinico"}));
+        QCOMPARE(seen, QStringList({"Ana", "3"}));
+        QVERIFY(m.prompts.shown.empty());
+        // The record went to the default database file, in the data folder.
+        const auto record = PatientStore(DefaultDatabasePath()).Search("P1");
+        QVERIFY(record);
+        QCOMPARE(record->Text("Nombre"), std::string("Ana"));
+    }
+
+    void MainWindowReportsADatabaseItCannotUse()
+    {
+        MainFixture m;
+        const QString path = QString::fromStdString(DefaultDatabasePath());
+        QFile::remove(path);
+        WriteBytes(path, QByteArray("not a database"));
+        m.Action("OpcionesHistorial")->trigger();
+        QVERIFY(m.prompts.modalForms.isEmpty());
+        QCOMPARE(m.prompts.shown.size(), std::size_t(1));
+        QVERIFY(m.prompts.shown[0].text.contains(path));
+        QFile::remove(path);
+    }
 };
 
 VALTO_GUI_TEST_MAIN(HistorialClinicoTest)
