@@ -33,9 +33,27 @@ const std::vector<Command>& Commands()
         {"nuclei", "the nuclei count of a smear picture", "valto-cli nuclei --magnification M [--ee-dir DIR] IN.bmp",
          nullptr},
         {"classify", "the image pattern classifier on ten counts",
-         "valto-cli classify --counts C0,C1,...,C9 [--nucleoli V1,V2,...] [--repeat K]", nullptr},
+         "valto-cli classify --counts C0,C1,...,C9 [--nucleoli V1,V2,...] [--repeat K]\n"
+         "  --counts    circular, elliptic, 'corcholata', normal size, big, small, normal haemoglobin,\n"
+         "              full, empty and nucleated cells: ten whole numbers of 0 or more\n"
+         "  --nucleoli  the nucleolus value of each nucleated cell (as many values as C9)\n"
+         "  --repeat K  classify K times in a row (default 1), learning from each run\n"
+         "Starts from the prototype table of program start.\n"
+         "Prints {\"verdicts\": [CODE, ...], \"messages\": [\"Es ...\", ...], \"supervision\": CLASS}.",
+         RunClassify},
         {"prediagnose", "the clinical-history, laboratory and final prediagnosis of one record",
          "valto-cli prediagnose RECORD.json", nullptr},
+        {"records", "list, show, add, delete and export the patient records",
+         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+         "  --db FILE  the database file; without it, the one the desktop program uses\n"
+         "  list            prints {\"ids\": [ID, ...]} in ID order\n"
+         "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
+         "null}\n"
+         "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
+         "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
+         "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
+         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
+         RunRecords},
     };
     return commands;
 }

@@ -295,8 +295,28 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
             ::chmod((path_ + suffix).c_str(), 0600);
 }
 
+struct PatientStore::Prepared {
+    QSqlQuery search;
+    QSqlQuery insert;
+};
+
+PatientStore::Prepared& PatientStore::Statements() const
+{
+    if (!prepared_) {
+        const QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+        auto statements = std::make_unique<Prepared>(Prepared{QSqlQuery(db), QSqlQuery(db)});
+        statements->search.setForwardOnly(true);
+        if (!statements->search.prepare(QString::fromLatin1(SearchStatement)) ||
+            !statements->insert.prepare(Q(InsertStatement())))
+            throw Error(path_ + ": cannot prepare the statements: " + S(db.lastError().databaseText()));
+        prepared_ = std::move(statements);
+    }
+    return *prepared_;
+}
+
 PatientStore::~PatientStore()
 {
+    prepared_.reset();  // the statements go before their connection
     QSqlDatabase::database(Q(connection_), false).close();
     QSqlDatabase::removeDatabase(Q(connection_));
 }
@@ -333,14 +353,15 @@ std::size_t PatientStore::Count() const
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    query.prepare(QString::fromLatin1(SearchStatement));
-    query.bindValue(QStringLiteral(":id"), Q(id));
+    QSqlQuery& query = Statements().search;
+    query.bindValue(0, Q(id));
     if (!query.exec())
         throw Error(path_ + ": the search failed: " + S(query.lastError().databaseText()));
-    if (!query.next())
-        return std::nullopt;
-    return ReadRecord(query);
+    std::optional<PatientRecord> found;
+    if (query.next())
+        found = ReadRecord(query);
+    query.finish();
+    return found;
 }
 
 void PatientStore::Append(const PatientRecord& record)
@@ -349,24 +370,25 @@ void PatientStore::Append(const PatientRecord& record)
         if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
             throw Error(path_ + ": " + *problem + "; nothing was added");
 
+    Prepared& statements = Statements();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
-    QSqlQuery query(db);
-    query.prepare(QString::fromLatin1(SearchStatement));
-    query.bindValue(QStringLiteral(":id"), Q(record.Id()));
-    if (!query.exec())
-        throw Error(path_ + ": the search failed: " + S(query.lastError().databaseText()));
-    if (query.next())
+    QSqlQuery& search = statements.search;
+    search.bindValue(0, Q(record.Id()));
+    if (!search.exec())
+        throw Error(path_ + ": the search failed: " + S(search.lastError().databaseText()));
+    const bool duplicate = search.next();
+    search.finish();
+    if (duplicate)
         throw DuplicateRecord(path_, record.Id());
-    query.finish();
 
-    query.prepare(Q(InsertStatement()));
+    QSqlQuery& insert = statements.insert;
     for (std::size_t i = 0; i < FieldCount; ++i)
-        query.bindValue(QStringLiteral(":f") + QString::number(i), Bound(record.Value(i)));
-    if (!query.exec())
+        insert.bindValue(static_cast<int>(i), Bound(record.Value(i)));
+    if (!insert.exec())
         throw Error(path_ + ": the record \"" + record.Id() +
-                    "\" cannot be added: " + S(query.lastError().databaseText()));
-    query.finish();
+                    "\" cannot be added: " + S(insert.lastError().databaseText()));
+    insert.finish();
     transaction.Commit(path_);
 }
 

@@ -3,6 +3,7 @@
 #include "frame/Error.h"
 #include "history/PatientRecord.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,8 +71,12 @@ public:
     int DeleteMatching(const std::string& id);
 
 private:
+    struct Prepared;
+    Prepared& Statements() const;
+
     std::string path_;
     std::string connection_;
+    mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
 };
 
 // The statements the store runs, built from the field table.
