@@ -118,6 +118,16 @@ QGroupBox* CheckGroup(QWidget* parent, const char* title, std::initializer_list<
     return group;
 }
 
+// A follow-up control that starts hidden; its place on the tab stays
+// reserved, so that showing it moves nothing else.
+void KeepPlaceWhenHidden(QWidget* widget)
+{
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+    widget->setVisible(false);
+}
+
 void SetTextColour(QLabel* label, LabColour colour)
 {
     QPalette palette = label->palette();
@@ -337,8 +347,8 @@ QWidget* THistorialClinico::BuildPato()
         QLabel* label = CaptionOf(events, r.edit);
         label->setObjectName(Text(r.label));
         QLineEdit* edit = MakeEdit(events, r.edit);
-        label->setVisible(false);
-        edit->setVisible(false);
+        KeepPlaceWhenHidden(label);
+        KeepPlaceWhenHidden(edit);
         grid->addWidget(label, row, 1);
         grid->addWidget(edit, row, 2);
         ++row;
@@ -413,7 +423,7 @@ QWidget* THistorialClinico::BuildOtrosPad()
     addEdit(feverGrid, fever, 1, "OtrospadeDurafiebreEdit", true);
 
     for (QGroupBox* group : {appetite, weight, fever})
-        group->setVisible(false);
+        KeepPlaceWhenHidden(group);
 
     auto* layout = new QGridLayout(page);
     layout->addWidget(first, 0, 0);
