@@ -876,7 +876,13 @@ void THistorialClinico::FechaChange()
     const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(QDate::currentDate()));
     selEdad_->SetItemIndex(static_cast<int>(shown.unit));
     Edit("GralEdadEdit")->setText(QString::number(shown.age));
-    Edit("GralFechNacEdit")->setText(QLocale::system().toString(fecha_->date(), QLocale::ShortFormat));
+    // The field holds 10 characters: a short format longer than that (the C
+    // locale's "24 Dec 2026") would be cut, so the date is then written as
+    // 2026-12-24 instead.
+    QString text = QLocale::system().toString(fecha_->date(), QLocale::ShortFormat);
+    if (text.size() > FieldOf("GralFechNacEdit").size)
+        text = fecha_->date().toString(Qt::ISODate);
+    Edit("GralFechNacEdit")->setText(text);
 }
 
 void THistorialClinico::EvaluateLabValue(int column)

@@ -196,6 +196,27 @@ private slots:
         QCOMPARE(f.Get<QPushButton>("BtnPredFinal")->text(), Utf8("< < Prediagnostico Final > >"));
     }
 
+    void EveryFieldWithAControlIsBoundToOneOfItsKind()
+    {
+        FormFixture f;
+        int bound = 0;
+        for (const FieldSpec& field : PatientFields) {
+            const QString control = QString::fromUtf8(field.control.data(), qsizetype(field.control.size()));
+            switch (KindOf(field)) {
+            case ControlKind::None: QVERIFY(control.isEmpty()); continue;
+            case ControlKind::Edit: QVERIFY2(f.form.findChild<QLineEdit*>(control), qPrintable(control)); break;
+            case ControlKind::RadioGroup:
+                QVERIFY2(f.form.findChild<RadioGroup*>(control), qPrintable(control));
+                QCOMPARE(f.form.findChild<RadioGroup*>(control)->Count(), int(field.items.size()));
+                break;
+            case ControlKind::CheckBox: QVERIFY2(f.form.findChild<QCheckBox*>(control), qPrintable(control)); break;
+            }
+            QCOMPARE(f.form.findChildren<QWidget*>(control).size(), qsizetype(1));
+            ++bound;
+        }
+        QCOMPARE(bound, 94);  // fields 1 to 84 and 94 to 103
+    }
+
     void ChoiceItemsCarryTheirValues_data()
     {
         QTest::addColumn<QString>("group");
@@ -787,7 +808,9 @@ private slots:
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), unit);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
         QCOMPARE(f.Band(), band);
-        QCOMPARE(f.Edit("GralFechNacEdit")->text(), QLocale::system().toString(birth, QLocale::ShortFormat).left(10));
+        const QString shortDate = QLocale::system().toString(birth, QLocale::ShortFormat);
+        QCOMPARE(f.Edit("GralFechNacEdit")->text(),
+                 shortDate.size() <= 10 ? shortDate : birth.toString(QStringLiteral("yyyy-MM-dd")));
         QVERIFY(f.prompts.shown.empty());
     }
 
