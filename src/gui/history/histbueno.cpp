@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -849,6 +848,8 @@ void THistorialClinico::Borrar1Click()
     ShowCurrentRecord();
 }
 
+// FormClose: the form is hidden, never destroyed, and a modal showing ends;
+// the next showing finds everything as it was.
 void THistorialClinico::HistoMenuSalirClick()
 {
     close();
@@ -934,12 +935,6 @@ void THistorialClinico::GralSexoRGClick()
 {
     QWidget* tab = findChild<QWidget*>(QStringLiteral("Ginecologicos"));
     historial_->setTabEnabled(historial_->indexOf(tab), Radio("GralSexoRG")->ItemIndex() == 0);
-}
-
-void THistorialClinico::closeEvent(QCloseEvent* event)
-{
-    // Hidden, never destroyed: the next showing finds everything as it was.
-    QDialog::closeEvent(event);
 }
 
 void THistorialClinico::showEvent(QShowEvent* event)

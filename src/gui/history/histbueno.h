@@ -77,7 +77,6 @@ public:
     const PatientRecord* CurrentRecord() const;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
