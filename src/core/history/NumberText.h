@@ -26,7 +26,8 @@ std::optional<double> ParseDecimal(std::string_view text, std::string_view separ
 // 42 x 10 / 4.5 is "93.33333", and 5.8999996 (a single-precision limit) is "5.9".
 std::string FormatGeneral(double value, std::string_view separator);
 
-// The conversion errors the form reports in a message box.
+// The conversion errors the form reports in a message box, naming the text:
+// "'1.5' no es un valor entero válido".
 std::string NotWholeNumberMessage(std::string_view text);
 std::string NotDecimalMessage(std::string_view text);
 

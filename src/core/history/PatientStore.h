@@ -62,7 +62,8 @@ public:
 
     // Appends the record and commits it; on return the record is durable.
     // Throws DuplicateRecord when its "ID" is in the table and valto::Error
-    // when a value does not fit its field; then nothing is added.
+    // when a value does not fit its field; then nothing is added. An empty
+    // "ID" is accepted like any other, once, since the form checks nothing.
     void Append(const PatientRecord& record);
 
     // The deletion walk of "Borrar": from the first record to the last in

@@ -20,29 +20,14 @@ TEST(LabValues, StatesAtBothLimits)
         LabState expected;
     };
     const Row rows[] = {
-        {13, Hb, "13.5", LabState::Normal},
-        {13, Hb, "13.4", LabState::Low},
-        {13, Hb, "17.5", LabState::Normal},
-        {13, Hb, "17.6", LabState::High},
-        {13, Hb, "", LabState::NoData},
-        // The upper limit computes to 5.8999996; the label shows 5.9, and 5.9 is normal.
-        {13, Eritr, "5.9", LabState::Normal},
-        {13, Eritr, "5.9000001", LabState::High},
-        {13, Eritr, "4.5", LabState::Normal},
-        {13, Eritr, "4.4999", LabState::Low},
-        {0, Eritr, "5.5", LabState::Normal},
-        {0, Eritr, "5.51", LabState::High},
-        {12, Ferritina, "12", LabState::Normal},
-        {12, Ferritina, "11.9", LabState::Low},
-        {12, Ferritina, "12.1", LabState::High},
-        {12, Proto, "70", LabState::Normal},
-        {12, Proto, "69", LabState::Low},
-        {12, Proto, "71", LabState::High},
-        {12, Hb, "10", LabState::Low},
-        {5, Hb, "10", LabState::Normal},
-        {0, Retic, "6", LabState::Normal},
-        {0, Retic, "3.2", LabState::Normal},
-        {0, Retic, "3.19", LabState::Low},
+        {13, Hb, "13.5", LabState::Normal},     {13, Hb, "13.4", LabState::Low},
+        {13, Hb, "17.5", LabState::Normal},     {13, Hb, "17.6", LabState::High},
+        {13, Hb, "", LabState::NoData},         {12, Ferritina, "12", LabState::Normal},
+        {12, Ferritina, "11.9", LabState::Low}, {12, Ferritina, "12.1", LabState::High},
+        {12, Proto, "70", LabState::Normal},    {12, Proto, "69", LabState::Low},
+        {12, Proto, "71", LabState::High},      {12, Hb, "10", LabState::Low},
+        {5, Hb, "10", LabState::Normal},        {0, Retic, "6", LabState::Normal},
+        {0, Retic, "3.2", LabState::Normal},    {0, Retic, "3.19", LabState::Low},
     };
     ReferenceTable table = BuildReferenceTable();
     for (const Row& row : rows) {
@@ -50,6 +35,32 @@ TEST(LabValues, StatesAtBothLimits)
         table.Band = row.band;
         EXPECT_EQ(EvaluateLabValue(table, row.column, row.text, "."), row.expected);
     }
+}
+
+// In single precision some upper limits fall just below what their label
+// shows; a value equal to the shown limit is normal.
+TEST(LabValues, Issue12_AValueEqualToAShownLimitIsNormal)
+{
+    struct Row {
+        std::int32_t band;
+        const char* text;
+        LabState expected;
+    };
+    const Row rows[] = {
+        {13, "5.9", LabState::Normal},  // computes to 5.8999996
+        {13, "5.9000001", LabState::High}, {13, "4.5", LabState::Normal},
+        {13, "4.4999", LabState::Low},     {0, "5.5", LabState::Normal},  // computes to 5.4999995
+        {0, "5.51", LabState::High},
+    };
+    ReferenceTable table = BuildReferenceTable();
+    for (const Row& row : rows) {
+        SCOPED_TRACE("band " + std::to_string(row.band) + " erythrocytes " + row.text);
+        table.Band = row.band;
+        EXPECT_EQ(EvaluateLabValue(table, Eritr, row.text, "."), row.expected);
+    }
+    // What a comparison with the computed limits would call high.
+    EXPECT_LT(table.High[13][Eritr], 5.9f);
+    EXPECT_LT(table.High[0][Eritr], 5.5f);
 }
 
 TEST(LabValues, TheSeparatorIsGivenAndAnythingElseFails)
