@@ -4,6 +4,7 @@
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
+#include "history/RecordBinding.h"
 #include "history/SaveConversions.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
@@ -679,32 +680,20 @@ const PatientRecord* THistorialClinico::CurrentRecord() const
     return tablePosition_ >= 0 ? &table_[static_cast<std::size_t>(tablePosition_)] : nullptr;
 }
 
-// Every bound control shows its field of the current record: an edit the
-// field's text (integers in decimal, empty for an empty field), a radio group
-// the item whose value string is the field's value (none when no item has
-// it), a check box whether the field is true. With no record all are empty.
-// Each control that changes runs its reactions, as a change typed would.
+// Every bound control shows its field of the current record by the binding
+// rule (empty, unselected and unchecked with no record); each control that
+// changes runs its reactions, as a change typed would.
 void THistorialClinico::ShowCurrentRecord()
 {
     const PatientRecord* record = CurrentRecord();
-    for (std::size_t i = 0; i < FieldCount; ++i) {
-        const FieldSpec& field = PatientFields[i];
+    for (const FieldSpec& field : PatientFields) {
         const QString control = Text(field.control);
+        const ShownControl shown = ShownValue(field, record);
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit:
-            findChild<QLineEdit*>(control)->setText(record ? QString::fromStdString(record->Text(field.name))
-                                                           : QString());
-            break;
-        case ControlKind::RadioGroup: {
-            const FieldValue& value = record ? record->Value(i) : FieldValue{};
-            const auto* number = std::get_if<std::int32_t>(&value);
-            findChild<RadioGroup*>(control)->SetValue(number ? QString::number(*number) : QString());
-            break;
-        }
-        case ControlKind::CheckBox:
-            findChild<QCheckBox*>(control)->setChecked(record && record->Boolean(field.name));
-            break;
+        case ControlKind::Edit: findChild<QLineEdit*>(control)->setText(QString::fromStdString(shown.text)); break;
+        case ControlKind::RadioGroup: findChild<RadioGroup*>(control)->SetItemIndex(shown.item); break;
+        case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
 }

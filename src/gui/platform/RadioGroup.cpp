@@ -43,11 +43,6 @@ QString RadioGroup::Value() const
     return index_ < 0 ? QString() : values_[index_];
 }
 
-void RadioGroup::SetValue(const QString& value)
-{
-    SetItemIndex(static_cast<int>(values_.indexOf(value)));
-}
-
 QStringList RadioGroup::Values() const
 {
     return values_;

@@ -27,8 +27,6 @@ public:
     void SetItemIndex(int index);
     // The value string of the selected item; empty with none selected.
     QString Value() const;
-    // Selects the item whose value string equals `value`; none when no item has it.
-    void SetValue(const QString& value);
     QStringList Values() const;
     QRadioButton* Button(int index) const { return buttons_.at(index); }
     int Count() const { return static_cast<int>(buttons_.size()); }
