@@ -6,9 +6,9 @@
 #include "ScratchFolder.h"
 
 #include "core/TestContexts.h"
+#include "histogram/Equalisations.h"
 #include "histogram/Histogram.h"
 #include "imaging/BitmapFile.h"
-#include "imaging/Equalisations.h"
 #include "imaging/Noise.h"
 #include "imaging/PointEffects.h"
 

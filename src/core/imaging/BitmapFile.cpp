@@ -689,8 +689,16 @@ void CheckOutputFile(const std::string& path)
     const std::string name = PrintableName(path);
     const std::filesystem::path target = FollowLinks(path, name);
     struct stat existing {};
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    if (::stat(target.c_str(), &existing) != 0)
+        return;
+    if (!S_ISREG(existing.st_mode))
         Fail(name, "is " + KindOfSpecialFile(existing.st_mode) + ", not a file a picture can replace");
+    // The new picture is renamed over the old file, which the folder's rights
+    // alone would allow; a file its owner made read-only is kept as it is, as
+    // writing into it would. A file with no write bit at all counts as
+    // read-only for every user, the superuser included.
+    if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        Fail(name, "cannot be written: the file is read-only");
 }
 
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)

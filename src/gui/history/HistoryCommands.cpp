@@ -1,17 +1,19 @@
-// The main window's command that shows the clinical-history form.
+// The main window's commands of the clinical history.
+#include "history/HistoryCommands.h"
+
 #include "app/Main.h"
 #include "history/histbueno.h"
 #include "platform/Prompts.h"
 
 namespace valto {
 
-// Modal; the form keeps its record and controls from one showing to the next.
-void TVALTOMain::OpcionesHistorialExecute()
+// Modal; the form keeps its record and controls from one showing to the
+// next. A database the form cannot open is reported and the form not shown.
+void OpcionesHistorialExecute(TVALTOMain& main)
 {
-    Guarded([this] {
-        if (historial_ && historial_->OpenTable())
-            prompts_.RunModal(*historial_);
-    });
+    THistorialClinico* form = main.HistorialClinico();
+    if (form && form->OpenTable())
+        main.GetPrompts().RunModal(*form);
 }
 
 }  // namespace valto

@@ -1,5 +1,6 @@
 #include "history/histbueno.h"
 
+#include "app/CommandGuard.h"
 #include "history/AgeBand.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
@@ -171,7 +172,7 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     cerrar_->setObjectName(QStringLiteral("Cerrar"));
     // Enter in an edit must not close the form.
     cerrar_->setAutoDefault(false);
-    connect(cerrar_, &QPushButton::clicked, this, &THistorialClinico::HistoMenuSalirClick);
+    connect(cerrar_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { HistoMenuSalirClick(); }); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(menu_);
@@ -205,7 +206,8 @@ void THistorialClinico::BuildMenu()
         auto* item = new QAction(Text(caption), this);
         item->setObjectName(Text(name));
         if (handler)
-            connect(item, &QAction::triggered, this, handler);
+            connect(item, &QAction::triggered, this,
+                    [this, handler] { RunGuarded(*this, [this, handler] { (this->*handler)(); }); });
         if (menu)
             menu->addAction(item);
         else

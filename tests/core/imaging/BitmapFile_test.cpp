@@ -591,6 +591,30 @@ TEST_F(BitmapFileTest, Issue16_SavingKeepsPermissionsAndLinks)
     }
 }
 
+// A file its owner made read-only cannot be written, so saving over it fails
+// and leaves it exactly as it was, although its folder would allow a rename.
+TEST_F(BitmapFileTest, Issue16_AReadOnlyFileIsNotReplaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = folder / "patient.bmp";
+    const auto old = EncodeBitmap(Picture(9, 9));
+    for (const int mode : {0444, 0400}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteBytes(target, old);
+        fs::permissions(target, fs::perms(mode));
+        for (const SaveTemporary temporary : {SaveTemporary::UnnamedWherePossible, SaveTemporary::Named}) {
+            EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(target.string(), EncodeBitmap(Picture(3, 2)), temporary); }),
+                      target.string() + ": cannot be written: the file is read-only");
+        }
+        EXPECT_EQ(ReadBitmapFile(target.string()), DecodeBitmap(old, "old"));
+        EXPECT_EQ(static_cast<int>(fs::status(target).permissions()), mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        fs::permissions(target, fs::perms(0600));
+    }
+}
+
 TEST_F(BitmapFileTest, Issue16_AnOutputThatIsNotARegularFileIsRefused)
 {
     const std::filesystem::path fifo = folder / "pipe.bmp";
