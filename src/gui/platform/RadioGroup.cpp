@@ -20,7 +20,15 @@ RadioGroup::RadioGroup(const QString& title, const QList<Item>& items, int colum
         group_->addButton(button, i);
         layout->addWidget(button, i % perColumn, i / perColumn);
     }
-    connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::UserClicked);
+    // A button checked by the user (a click, an arrow key) changes the
+    // selection before its click is reported, as a selection made here does.
+    connect(group_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
+        if (checked && !updating_ && index != index_) {
+            index_ = index;
+            emit Changed();
+        }
+    });
+    connect(group_, &QButtonGroup::idClicked, this, &RadioGroup::Clicked);
 }
 
 void RadioGroup::SetItemIndex(int index)
@@ -30,11 +38,13 @@ void RadioGroup::SetItemIndex(int index)
     if (index == index_)
         return;
     index_ = index;
+    updating_ = true;
     // An exclusive group refuses to uncheck its last checked button.
     group_->setExclusive(false);
     for (int i = 0; i < Count(); ++i)
         buttons_[i]->setChecked(i == index);
     group_->setExclusive(true);
+    updating_ = false;
     emit Changed();
 }
 
@@ -46,15 +56,6 @@ QString RadioGroup::Value() const
 QStringList RadioGroup::Values() const
 {
     return values_;
-}
-
-void RadioGroup::UserClicked(int index)
-{
-    if (index != index_) {
-        index_ = index;
-        emit Changed();
-    }
-    emit Clicked();
 }
 
 }  // namespace valto

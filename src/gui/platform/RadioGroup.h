@@ -38,12 +38,11 @@ signals:
     void Clicked();
 
 private:
-    void UserClicked(int index);
-
     QList<QRadioButton*> buttons_;
     QStringList values_;
     QButtonGroup* group_;
     int index_ = -1;
+    bool updating_ = false;
 };
 
 }  // namespace valto
