@@ -114,8 +114,9 @@ void TVALTOMain::CreateForms()
     creaEE_ = new TCrea_EE(prompts_, this);
     colores_ = new TColores(this);
     creaEE_->SetColores(colores_);
-    historial_ = new THistorialClinico(this);
+    historial_ = new THistorialClinico(prompts_, this);
     idBusca_ = new TIDBusca(this);
+    historial_->SetSearchDialog(*idBusca_);
     wizard_ = new TWin_Wizard(this);
     passwordDlg_ = new TPasswordDlg(prompts_, this);
     okBottomDlg_ = new TOKBottomDlg(this);
