@@ -77,6 +77,7 @@ int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::os
 int RunObjects(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunMeasure(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunClassify(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunPrediagnose(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace valto::cli

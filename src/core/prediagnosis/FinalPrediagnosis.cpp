@@ -1,5 +1,6 @@
 #include "prediagnosis/FinalPrediagnosis.h"
 
+#include "prediagnosis/HistoryPrediagnosis.h"
 #include "prediagnosis/VerdictCode.h"
 
 namespace valto {
@@ -121,6 +122,19 @@ std::string FinalPrediagnosisInWizard(const FinalInputs& in)
 std::string FinalPrediagnosisText(const FinalInputs& in, bool wizardMode)
 {
     return wizardMode ? FinalPrediagnosisInWizard(in) : FinalPrediagnosisByHand(in);
+}
+
+std::string BtnPredFinalText(int imageVerdict, const SymptomChecks& checks, ReferenceTable& table, const AgeEntry& age,
+                             LabSheet& sheet, std::string_view separator, const FinalBoxes& boxes, bool wizardMode)
+{
+    FinalInputs in;
+    in.image = imageVerdict;
+    in.history = HistoryVerdict(checks);
+    in.lab = LabPrediagnosis(table, age, sheet, separator).verdict;
+    in.boxImag = boxes.boxImag;
+    in.boxHC = boxes.boxHC;
+    in.boxEL = boxes.boxEL;
+    return FinalPrediagnosisText(in, wizardMode);
 }
 
 std::string WizardImageLine(int image)

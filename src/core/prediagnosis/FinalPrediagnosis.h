@@ -1,5 +1,8 @@
 #pragma once
 
+#include "prediagnosis/LabPrediagnosis.h"
+#include "prediagnosis/Symptoms.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,6 +36,20 @@ std::string FinalPrediagnosisInWizard(const FinalInputs& in);
 
 // BtnPredFinalClick's text: the wizard's form while WizardMode is set.
 std::string FinalPrediagnosisText(const FinalInputs& in, bool wizardMode);
+
+// The three boxes of the last tab, not bound to the record.
+struct FinalBoxes {
+    bool boxImag = false;  // "Prediagnostico por Imagenes"
+    bool boxHC = false;  // "Prediagnostico por Historial Clinico"
+    bool boxEL = false;  // "Prediagnostico por Estudio de Laboratorio"
+};
+
+// BtnPredFinalClick on the form's values: reads the image verdict, runs
+// HistoryVerdict and then LabPrediagnosis (which fills the empty values of
+// `sheet` and recomputes the band) whatever boxes are ticked, and returns
+// the text of the "Resultados" box. Throws as LabPrediagnosis does.
+std::string BtnPredFinalText(int imageVerdict, const SymptomChecks& checks, ReferenceTable& table, const AgeEntry& age,
+                             LabSheet& sheet, std::string_view separator, const FinalBoxes& boxes, bool wizardMode);
 
 // The lines of the three sources as the wizard writes them, also used by
 // its details: "Por Imagenes: ...", "Por HC: ..." (nothing for 5),

@@ -1,5 +1,9 @@
 #include "prediagnosis/FinalPrediagnosis.h"
 
+#include "core/prediagnosis/PrediagnosisTestSupport.h"
+#include "frame/Error.h"
+#include "prediagnosis/WizardSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,6 +93,60 @@ TEST(FinalPrediagnosis, TheWizardsLinesHaveTheirOwnWording)
     EXPECT_EQ(WizardLabLine(2), "Por EL: Megaloblastica B12\n\n");
     // "Otra anemia" exists only by hand.
     EXPECT_EQ(WizardHistoryLine(5), "");
+}
+
+// An iron-deficient history: four general signs, bleeding and koilonychia.
+SymptomChecks IronHistory()
+{
+    return Ticked(
+        {"PadePalidoChk", "PadePalpitaChk", "PadeFatigaChk", "PadePerdmemChk", "PadeceHEnciasChk", "PadeceCoiloChk"});
+}
+
+TEST(BtnPredFinalText, RunsAllThreeSourcesWhateverTheBoxes)
+{
+    struct Row {
+        const char* name;
+        FinalBoxes boxes;
+        bool wizardMode;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"by hand, no box", {}, false, "Resultados \n\n"},
+        {"by hand, all boxes",
+         {true, true, true},
+         false,
+         "Resultados \n\nPor Imagen: Normal\n\nPor HC: Ferropenica\n\nPor EL: Normal\n\n"},
+        {"in the wizard image and laboratory agree", {}, true, "Resultados \n\nNormal"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReferenceTable table = BuildReferenceTable();
+        LabSheet sheet;
+        EXPECT_EQ(BtnPredFinalText(0, IronHistory(), table, AgeEntry{}, sheet, ".", row.boxes, row.wizardMode),
+                  row.expected);
+        // The laboratory values are filled in even when nothing shows them.
+        EXPECT_EQ(sheet.texts[0], "15.5");
+        EXPECT_EQ(sheet.texts[9], "1.65");
+    }
+}
+
+TEST(BtnPredFinalText, ABadLaboratoryValueEndsIt)
+{
+    ReferenceTable table = BuildReferenceTable();
+    LabSheet sheet;
+    sheet.texts[0] = "abc";
+    EXPECT_THROW(BtnPredFinalText(0, {}, table, AgeEntry{}, sheet, ".", {true, true, true}, false), Error);
+    EXPECT_THROW(WizardDetails(0, {}, table, AgeEntry{}, sheet, ".", "report"), Error);
+}
+
+TEST(WizardDetails, ComputesTheSourcesAndEndsWithTheReport)
+{
+    ReferenceTable table = BuildReferenceTable();
+    LabSheet sheet;
+    EXPECT_EQ(WizardDetails(2, IronHistory(), table, AgeEntry{}, sheet, ".", "Informe\n"),
+              "Resultados del análisis:\n\nPor Imagenes: Megaloblastica\n\nPor HC: Ferropenica\n\nPor EL: "
+              "Normal\n\nInforme\n");
+    EXPECT_EQ(sheet.texts[3], "90.38462");
 }
 
 }  // namespace
