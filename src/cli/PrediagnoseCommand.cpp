@@ -2,6 +2,7 @@
 #include "Json.h"
 
 #include "frame/Error.h"
+#include "frame/InputFile.h"
 #include "history/AgeBand.h"
 #include "history/LabValues.h"
 #include "history/PatientFields.h"
@@ -10,7 +11,6 @@
 #include "prediagnosis/LabPrediagnosis.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -82,10 +82,14 @@ public:
 
     Entries Read() const
     {
-        QFile in(QString::fromStdString(file_));
-        if (!in.open(QIODevice::ReadOnly))
-            Refuse("cannot be read: " + in.errorString().toStdString());
-        const QByteArray bytes = in.readAll();
+        // Only a regular file is read: a named pipe or a device is refused at once.
+        std::vector<std::uint8_t> raw;
+        try {
+            raw = InputFile(file_, "a record file").ReadAll();
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
+        const QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
         if (error.error != QJsonParseError::NoError)

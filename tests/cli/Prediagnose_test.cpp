@@ -208,7 +208,10 @@ TEST_F(PrediagnoseCli, UsageAndMissingFiles)
 {
     const CliResult missing = RunCli({"prediagnose", Path("none.json").string()});
     EXPECT_EQ(missing.status, 2);
-    EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
+    EXPECT_NE(missing.err.find("none.json: no such file"), std::string::npos) << missing.err;
+    const CliResult folder = RunCli({"prediagnose", Path("").string()});
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.err.find('\n'), folder.err.size() - 1) << folder.err;
     EXPECT_EQ(RunCli({"prediagnose"}).status, 2);
     EXPECT_EQ(RunCli({"prediagnose", Write("{}"), Write("{}")}).status, 2);
     const CliResult help = RunCli({"prediagnose", "--help"});
