@@ -1,8 +1,10 @@
 #include "Command.h"
 #include "Json.h"
 
+#include "frame/Error.h"
 #include "frame/NextRandom.h"
 #include "frame/OperationContext.h"
+#include "morphology/ElementFile.h"
 #include "operations/ImageOperations.h"
 
 #include <cmath>
@@ -32,6 +34,17 @@ std::uint32_t ParseSeed(const std::string& text)
     return static_cast<std::uint32_t>(value);
 }
 
+// The structuring element of --ee; a file that cannot be read or is
+// malformed is bad input (exit 2).
+StructuringElement ReadElement(const std::string& path)
+{
+    try {
+        return ReadElementFile(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
+
 }  // namespace
 
 int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
@@ -41,15 +54,8 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
         throw UsageError("apply needs an ACTION, IN.bmp and OUT.bmp");
     const std::string action = args.positional.front();
     const ImageOperation* op = FindImageOperation(action);
-    if (!op) {
-        // The morphology actions are named by the CLI but not built yet.
-        static const char* const later[] = {"MorfologiaErosion", "MorfologiaErosionFinal", "MorfologiaDilatacion",
-                                            "MorfologiaApertura", "MorfologiaCerradura"};
-        for (const char* name : later)
-            if (action == name)
-                throw UsageError("the action " + action + " is not available yet");
+    if (!op)
         throw UsageError("unknown action '" + action + "'");
-    }
     if (args.positional.size() != 3)
         throw UsageError("apply " + action + " needs IN.bmp and OUT.bmp");
     const auto& values = args.Values("--value");
@@ -68,13 +74,19 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
             throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + question.label + ") is refused");
     }
 
+    // The element is read before the picture, so that a bad .EE file is
+    // named even when the picture is large.
+    StructuringElement element;
+    if (op->needsElement)
+        element = ReadElement(args.Single("--ee"));
+
     const Picture source = ReadInput(args.positional[1]);
     Progress progress;
     StderrSink sink(err);
     std::uint32_t seed = ClockSeed();
     if (args.Has("--seed"))
         seed = ParseSeed(args.Single("--seed"));
-    OperationContext ctx{progress, sink, RandomState{seed}};
+    OperationContext ctx{progress, sink, RandomState{seed}, op->needsElement ? &element : nullptr};
     const Picture result = RunOperation(*op, source, data, ctx);
     WriteOutput(args.positional[2], result);
 

@@ -31,11 +31,11 @@ TEST(ValtoCli, HelpAndUsage)
         {"unknown command", {"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
         {"unknown option", {"apply", "--colour", "x", "a.bmp", "b.bmp"}, 2, "", "unknown option --colour"},
         {"unknown action", {"apply", "Nothing", "a.bmp", "b.bmp"}, 2, "", "unknown action 'Nothing'"},
-        {"morphology not built yet",
+        {"morphology without an element",
          {"apply", "MorfologiaErosion", "a.bmp", "b.bmp"},
          2,
          "",
-         "MorfologiaErosion is not available yet"},
+         "MorfologiaErosion needs --ee FILE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -22,6 +22,9 @@ namespace fs = std::filesystem;
 
 const fs::path GoldenFolder = fs::path(VALTO_GOLDEN_DIR) / "operations";
 const fs::path GoldenInput = fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp";
+// The morphology commands run on black objects on white with an element of their own.
+const fs::path GoldenCells = fs::path(VALTO_GOLDEN_DIR) / "apply" / "cells.bmp";
+const fs::path GoldenElement = fs::path(VALTO_GOLDEN_DIR) / "apply" / "element.EE";
 
 // The values typed into each command's dialogs, chosen away from the
 // defaults (which often copy the picture) and inside the limits.
@@ -54,16 +57,18 @@ TEST_F(GoldenTest, EveryCommandGivesItsGoldenPicture)
     for (const ImageOperation& op : ImageOperations()) {
         const std::string action(op.action);
         SCOPED_TRACE(action);
-        if (op.needsElement)
-            continue;  // morphology needs a structuring element of its own
         std::vector<std::string> words = {"apply", action, "--seed", "20261222"};
+        if (op.needsElement) {
+            words.push_back("--ee");
+            words.push_back(GoldenElement.string());
+        }
         if (const auto it = Values.find(action); it != Values.end())
             for (const auto& value : it->second) {
                 words.push_back("--value");
                 words.push_back(value);
             }
         const fs::path out = regenerate ? GoldenFolder / (action + ".bmp") : Path(action + ".bmp");
-        words.push_back(GoldenInput.string());
+        words.push_back((op.needsElement ? GoldenCells : GoldenInput).string());
         words.push_back(out.string());
         const CliResult r = RunCli(words);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -7,6 +7,8 @@
 
 namespace valto {
 
+class StructuringElement;
+
 // What a running operation shows of itself: the progress bar (one step per
 // row) and the status text of the main window's first status panel.
 class Progress {
@@ -20,11 +22,13 @@ public:
 };
 
 // Everything an image routine may use besides its pictures: the progress
-// display, the message sink and the random generator of the operation.
+// display, the message sink, the random generator of the operation and the
+// structuring element of the morphology commands (none: the 1 x 1 start element).
 struct OperationContext {
     Progress& progress;
     MessageSink& messages;
     RandomState random;
+    const StructuringElement* element = nullptr;
 
     void Step() { progress.Step(); }
 };

@@ -8,6 +8,7 @@
 #include "imaging/Equalisations.h"
 #include "imaging/Noise.h"
 #include "imaging/PointEffects.h"
+#include "morphology/MorphologyCommands.h"
 
 #include <algorithm>
 
@@ -241,6 +242,23 @@ const std::vector<ImageOperation>& Table()
          .status = "Filtro de la Media Aritmética 6. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean6},
         // --- Morfologia ---
+        // Each runs on a new window with the element of the context; "Erosion"
+        // and "Erosion Final" sit in the sub-submenu "Erosión".
+        {.action = "MorfologiaErosion", .menuItem = "Erosion1", .category = "Morfología", .caption = "Erosion",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Erosión", .params = {},
+         .run = ErosionCommand, .needsElement = true},
+        {.action = "MorfologiaErosionFinal", .menuItem = "ErosionFinal1", .category = "Morfología",
+         .caption = "Erosion Final", .itemCaption = {}, .hint = {}, .itemHint = {},
+         .status = "Aplicando Erosión Final", .params = {}, .run = UltimateErosionCommand, .needsElement = true},
+        {.action = "MorfologiaDilatacion", .menuItem = "Dilatacion1", .category = "Morfología",
+         .caption = "Dilatacion", .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Dilatación",
+         .params = {}, .run = DilationCommand, .needsElement = true},
+        {.action = "MorfologiaApertura", .menuItem = "Apertura1", .category = "Morfología", .caption = "Apertura",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Apertura", .params = {},
+         .run = OpeningCommand, .needsElement = true},
+        {.action = "MorfologiaCerradura", .menuItem = "Cerradura1", .category = "Morfología", .caption = "Cerradura",
+         .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Cerradura", .params = {},
+         .run = ClosingCommand, .needsElement = true},
     };
     // clang-format on
     return table;

@@ -2,8 +2,10 @@
 // there once, and every row behaves as an image operation must.
 #include "operations/ImageOperations.h"
 
+#include "core/TestPictures.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
+#include "morphology/StructuringElement.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,14 @@ namespace {
 
 // The actions of `valto-cli apply` whose families are built.
 const char* const CliActions[] = {
-    "EfectosGrises",     "EfectosBrillo",      "EfectosContraste", "EfectosNegativo", "EfectosEscalon",
-    "EfectosParabPos",   "EfectosParabNeg",    "EfectosChimenea",  "RuidosGamma",     "RuidosGauss",
-    "RuidosExpNeg",      "RuidosRayleigh",     "RuidosChepina",    "RuidosUniforme",  "RuidosCoherente",
-    "IgualasHistograma", "IgualasExponencial", "IgualasRayleigh",  "IgualasCubica",   "IgualasLogaritmo",
-    "FiltrosPasabajas",  "FiltrosPasaaltas",   "FiltrosGaussiana", "FiltrosSuave",    "FiltrosMediana",
-    "FiltrosOutlier",    "FiltrosPMedio",      "FiltrosPMaximo",   "FiltrosPMinimo",  "FiltrosAritm1",
-    "FiltrosAritm2",     "FiltrosAritm3",      "FiltrosAritm4",    "FiltrosAritm5",   "FiltrosAritm6",
+    "EfectosGrises",     "EfectosBrillo",          "EfectosContraste",     "EfectosNegativo",    "EfectosEscalon",
+    "EfectosParabPos",   "EfectosParabNeg",        "EfectosChimenea",      "RuidosGamma",        "RuidosGauss",
+    "RuidosExpNeg",      "RuidosRayleigh",         "RuidosChepina",        "RuidosUniforme",     "RuidosCoherente",
+    "IgualasHistograma", "IgualasExponencial",     "IgualasRayleigh",      "IgualasCubica",      "IgualasLogaritmo",
+    "FiltrosPasabajas",  "FiltrosPasaaltas",       "FiltrosGaussiana",     "FiltrosSuave",       "FiltrosMediana",
+    "FiltrosOutlier",    "FiltrosPMedio",          "FiltrosPMaximo",       "FiltrosPMinimo",     "FiltrosAritm1",
+    "FiltrosAritm2",     "FiltrosAritm3",          "FiltrosAritm4",        "FiltrosAritm5",      "FiltrosAritm6",
+    "MorfologiaErosion", "MorfologiaErosionFinal", "MorfologiaDilatacion", "MorfologiaApertura", "MorfologiaCerradura",
 };
 
 TEST(ImageOperations, EveryCliActionIsInTheTableOnce)
@@ -95,6 +98,12 @@ TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
             ASSERT_EQ(result.Width(), source.Width());
             ASSERT_EQ(result.Height(), source.Height());
             EXPECT_EQ(progress.maximum, source.Height());
+            // Morphology has no progress bar and paints only black or white
+            // over the copy, leaving the other pixels' colours.
+            if (op.needsElement) {
+                EXPECT_EQ(progress.steps, 0);
+                continue;
+            }
             EXPECT_EQ(progress.steps, source.Height());
             bool grey = true;
             for (int y = 0; y < result.Height() && grey; ++y)
@@ -104,6 +113,51 @@ TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
                 }
             EXPECT_TRUE(grey);
         }
+    }
+}
+
+}  // namespace
+}  // namespace valto
+
+namespace valto {
+namespace {
+
+TEST(ImageOperations, MorphologyRowsRunWithTheContextsElement)
+{
+    // A black 10 x 10 square: the 3 x 3 black element of the context erodes
+    // it to 6 x 6 and dilates it to 12 x 12; without an element the rows run
+    // with the 1 x 1 start element, which leaves black and white as they are.
+    Picture square = FlatGrey(20, 20, 255);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x)
+            square.SetGrey(x, y, 0);
+    const auto blackCount = [](const Picture& p) {
+        int n = 0;
+        for (const int g : GreysOf(p))
+            n += g == 0;
+        return n;
+    };
+    const StructuringElement element = BlackRectangle(3, 3);
+    struct Row {
+        const char* action;
+        int withElement;
+    };
+    const Row rows[] = {{"MorfologiaErosion", 36},
+                        {"MorfologiaDilatacion", 144},
+                        {"MorfologiaApertura", 64},
+                        {"MorfologiaCerradura", 64},
+                        {"MorfologiaErosionFinal", 4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.action);
+        const ImageOperation* op = FindImageOperation(row.action);
+        ASSERT_NE(op, nullptr);
+        EXPECT_TRUE(op->needsElement);
+        effectsdata data;
+        QuietContext with;
+        with.context.element = &element;
+        EXPECT_EQ(blackCount(RunOperation(*op, square, data, with.context)), row.withElement);
+        QuietContext without;
+        EXPECT_EQ(RunOperation(*op, square, data, without.context), square);
     }
 }
 

@@ -1,0 +1,139 @@
+#include "morphology/ElementFile.h"
+
+#include "frame/Error.h"
+#include "imaging/BitmapFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace valto {
+namespace {
+
+[[noreturn]] void Fail(const std::string& name, const std::string& reason)
+{
+    throw Error(name + ": " + reason);
+}
+
+// Reads the whole file into `bytes`; false when it is a folder or cannot be opened or read.
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+std::string Name(int which, int magnification)
+{
+    const char* suffix = magnification == 1260 ? "X1260" : (magnification == 2000 ? "X2000" : "X800");
+    return "EE" + std::to_string(which) + "_" + suffix + ".ee";
+}
+
+// Captured before main runs, so that nothing the program does later changes it.
+[[maybe_unused]] const std::string& startupFolderAtLoad = StartupFolder();
+
+}  // namespace
+
+StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    if (bytes.empty())
+        Fail(name, "empty file, not a structuring element");
+    if (bytes.size() < 4)
+        Fail(name, "truncated header, " + std::to_string(bytes.size()) + " of 4 bytes");
+    const int width = bytes[0];
+    const int height = bytes[1];
+    const int originX = bytes[2];
+    const int originY = bytes[3];
+    if (width < 1 || width > StructuringElement::Capacity)
+        Fail(name, "width " + std::to_string(width) + " is outside 1..30");
+    if (height < 1 || height > StructuringElement::Capacity)
+        Fail(name, "height " + std::to_string(height) + " is outside 1..30");
+    if (originX >= width || originY >= height)
+        Fail(name, "origin (" + std::to_string(originX) + ", " + std::to_string(originY) + ") is outside the " +
+                       std::to_string(width) + " x " + std::to_string(height) + " element");
+    const std::size_t expected = 4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (bytes.size() < expected)
+        Fail(name, "truncated, " + std::to_string(bytes.size()) + " of the " + std::to_string(expected) +
+                       " bytes of a " + std::to_string(width) + " x " + std::to_string(height) + " element");
+    if (bytes.size() > expected)
+        Fail(name, std::to_string(bytes.size()) + " bytes, but a " + std::to_string(width) + " x " +
+                       std::to_string(height) + " element takes " + std::to_string(expected));
+    StructuringElement element(width, height, originX, originY);
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c)
+            element.SetCell(
+                c, r,
+                bytes[4 + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)]);
+    return element;
+}
+
+std::vector<std::uint8_t> EncodeElement(const StructuringElement& element)
+{
+    std::vector<std::uint8_t> bytes = {
+        static_cast<std::uint8_t>(element.Width()), static_cast<std::uint8_t>(element.Height()),
+        static_cast<std::uint8_t>(element.OriginX()), static_cast<std::uint8_t>(element.OriginY())};
+    for (int r = 0; r < element.Height(); ++r)
+        for (int c = 0; c < element.Width(); ++c)
+            bytes.push_back(element.Cell(c, r));
+    return bytes;
+}
+
+StructuringElement ReadElementFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadBytes(path, bytes)) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec))
+            Fail(path, "is a folder, not a structuring element file");
+        Fail(path, std::filesystem::exists(path, ec) ? "cannot be read" : "no such file");
+    }
+    return DecodeElement(bytes, path);
+}
+
+void WriteElementFile(const std::string& path, const StructuringElement& element)
+{
+    if (path.empty())
+        throw Error("cannot save a structuring element that has no file name");
+    WriteFileAtomically(path, EncodeElement(element));
+}
+
+const std::string& StartupFolder()
+{
+    static const std::string folder = [] {
+        std::error_code ec;
+        const std::filesystem::path current = std::filesystem::current_path(ec);
+        return ec ? std::string(".") : current.string();
+    }();
+    return folder;
+}
+
+std::string MergingElementName(int magnification)
+{
+    return Name(1, magnification);
+}
+
+std::string SeparatingElementName(int magnification)
+{
+    return Name(2, magnification);
+}
+
+bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages,
+                            const std::string& folder)
+{
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    std::vector<std::uint8_t> bytes;
+    if (!ReadBytes(path, bytes)) {
+        messages.Show("Error", "No se encontro el Elemento Estructura Prediseñado:", MessageIcon::None);
+        return false;
+    }
+    element = DecodeElement(bytes, path);
+    return true;
+}
+
+}  // namespace valto
