@@ -104,7 +104,6 @@ NucleiCountResult CountNuclei(const Picture& picture, int magnification, Predesi
     result.classes = classes.maxima;
     const std::size_t n = result.classes.size();
     if (n < 3) {
-        progress.SetStatus(saved);
         result.finalStatus = saved;
         return result;
     }
@@ -124,9 +123,8 @@ NucleiCountResult CountNuclei(const Picture& picture, int magnification, Predesi
     result.groups = std::move(stage.groups);
     result.cellValues = std::move(stage.values);
     result.text = NucleiCountText(result.cellValues);
-    // Back to the text of before the single median's operation; the bar
-    // that operation showed stays until another one puts it away.
-    progress.SetStatus(stage.savedStatus);
+    // The text of before the single median's operation; the bar that
+    // operation showed stays until another one puts it away.
     result.finalStatus = stage.savedStatus;
     return result;
 }

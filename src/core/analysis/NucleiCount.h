@@ -25,7 +25,9 @@ struct NucleiCountResult {
     std::vector<std::int32_t> cellValues;
     // The "Resultados de Conteo" text; empty with fewer than three classes.
     std::optional<std::string> text;
-    // What the status bar shows when the command is done.
+    // The text the status bar gets back once the text has been shown (or
+    // at once, without a text): "2/8 Umbralizando Imagen" with fewer than
+    // three classes, "3/8 Extracción de objetos del tipo " + class otherwise.
     std::string finalStatus;
 };
 

@@ -279,6 +279,7 @@ void TVALTOMain::BuildOpcionesMenu()
     AddSeparator(menu, "N3")->setVisible(false);
     menu->addAction(nuclei);
     menu->addAction(analysis);
+    connect(nuclei, &QAction::triggered, this, &TVALTOMain::OpcionesNumNucleosExecute);
     connect(analysis, &QAction::triggered, this, &TVALTOMain::OpcionesPatronsExecute);
     connect(binarise, &QAction::triggered, this, &TVALTOMain::OpcionesBinarizaExecute);
     connect(label, &QAction::triggered, this, &TVALTOMain::OpcionesEtiquetaExecute);
