@@ -69,9 +69,8 @@ void OpcionesNumNucleosExecute(TVALTOMain& main)
     main.Guarded([&] {
         RunFrame frame(main);
         PredesignedElements elements(StartupFolder());
-        const NucleiCountResult result =
-            CountNuclei(window->GetPicture(), window->Magnification(), elements, main.OperationProgress(),
-                        main.Messages());
+        const NucleiCountResult result = CountNuclei(window->GetPicture(), window->Magnification(), elements,
+                                                     main.OperationProgress(), main.Messages());
         // The count is shown before the status text and the cursor are put
         // back, and also while the wizard runs: it is not one of its steps.
         if (result.text)
@@ -93,9 +92,8 @@ void OpcionesPatronsExecute(TVALTOMain& main)
         CheckMagnification(window->Magnification());
         RunFrame frame(main);
         PredesignedElements elements(StartupFolder());
-        const ImageAnalysisResult result =
-            AnalyseImage(window->GetPicture(), window->Magnification(), elements, ProgramPrototypes(),
-                         main.OperationProgress(), main.Messages());
+        const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
+                                                        ProgramPrototypes(), main.OperationProgress(), main.Messages());
         frame.Done();
         frame.RestoreCursor();
 
