@@ -55,6 +55,17 @@ const std::vector<Command>& Commands()
          RunClassify},
         {"prediagnose", "the clinical-history, laboratory and final prediagnosis of one record",
          "valto-cli prediagnose RECORD.json", nullptr},
+        {"records", "list, show, add, delete and export the patient records",
+         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+         "  --db FILE  the database file; without it, the one the desktop program uses\n"
+         "  list            prints {\"ids\": [ID, ...]} in ID order\n"
+         "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
+         "null}\n"
+         "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
+         "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
+         "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
+         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
+         RunRecords},
     };
     return commands;
 }

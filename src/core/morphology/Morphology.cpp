@@ -3,6 +3,8 @@
 #include "imaging/Pixel.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -114,13 +116,33 @@ private:
     std::vector<std::vector<std::uint8_t>> levels_;
 };
 
-// The grey value of every pixel, row by row.
+// The grey value of every pixel, row by row. Eight pixels that are all
+// black or all white, the bulk of a binarised picture, are taken whole.
 std::vector<std::uint8_t> GreyPlane(const Picture& picture)
 {
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(picture.Width()) *
-                                   static_cast<std::size_t>(picture.Height()));
-    for (int y = 0; y < picture.Height(); ++y)
-        ReadGreyRow(picture, y, grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.Width()));
+    const int width = picture.Width();
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.Height()));
+    for (int y = 0; y < picture.Height(); ++y) {
+        const std::uint8_t* p = picture.Row(y);
+        std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        int x = 0;
+        for (; x + 8 <= width; x += 8, p += 24) {
+            std::uint64_t a, b, c;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            std::memcpy(&c, p + 16, 8);
+            if ((a | b | c) == 0) {
+                std::memset(out + x, 0, 8);
+            } else if ((a & b & c) == ~std::uint64_t{0}) {
+                std::memset(out + x, 255, 8);
+            } else {
+                for (int i = 0; i < 8; ++i)
+                    out[x + i] = static_cast<std::uint8_t>(GreyOf(p[3 * i], p[3 * i + 1], p[3 * i + 2]));
+            }
+        }
+        for (; x < width; ++x, p += 3)
+            out[x] = static_cast<std::uint8_t>(GreyOf(p[0], p[1], p[2]));
+    }
     return grey;
 }
 
@@ -131,14 +153,21 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
 {
     const std::size_t w = static_cast<std::size_t>(width);
     std::vector<std::uint8_t> stamps(grey.size());
-    for (std::size_t i = 0; i < grey.size(); ++i)
-        stamps[i] = grey[i] != 255;
+    const auto nonWhite = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            stamps[i] = grey[i] != 255;
+    };
     const int ew = element.Width();
     const int eh = element.Height();
     const int ox = element.OriginX();
     const int oy = element.OriginY();
-    if (ew > width || eh > height)
+    if (ew > width || eh > height) {
+        nonWhite(0, grey.size());
         return stamps;  // the window never lies inside: nothing fits
+    }
+    // The rows whose window never lies inside.
+    nonWhite(0, static_cast<std::size_t>(oy) * w);
+    nonWhite(static_cast<std::size_t>(height - eh + oy + 1) * w, grey.size());
 
     const RunTable table = MakeRuns(element, false);
     // The fitting columns of an inside window: x - ox >= 0 and x - ox + W <= width.
@@ -155,13 +184,14 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
     std::vector<std::vector<std::uint8_t>> ring(table.runs.size() * static_cast<std::size_t>(eh),
                                                 std::vector<std::uint8_t>(w, 0));
     Doubling doubling(width);
-    std::vector<std::uint8_t> fit(w);
+    std::vector<std::uint8_t> fit(w, 0);
     for (int sy = 0; sy < height; ++sy) {
         const std::uint8_t* g = grey.data() + static_cast<std::size_t>(sy) * w;
         for (const int value : values) {
             std::uint8_t* row = doubling.Row() + Pad;
+            const std::uint8_t v = static_cast<std::uint8_t>(value);
             for (int x = 0; x < width; ++x)
-                row[x] = g[x] == value;
+                row[x] = static_cast<std::uint8_t>(g[x] == v);
             doubling.Build<true>(longest);
             for (std::size_t k = 0; k < table.runs.size(); ++k) {
                 const Run& run = table.runs[k];
@@ -186,10 +216,28 @@ std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int
             }
         }
         std::uint8_t* s = stamps.data() + static_cast<std::size_t>(y) * w;
-        for (int x = fromX; x < toX; ++x)
-            s[x] &= static_cast<std::uint8_t>(fit[static_cast<std::size_t>(x)] ^ 1);
+        const std::uint8_t* gy = grey.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < width; ++x)
+            s[x] = static_cast<std::uint8_t>((gy[x] != 255) & (fit[static_cast<std::size_t>(x)] ^ 1));
     }
     return stamps;
+}
+
+// For each set of eight paint flags (bit i for pixel i), the masks of the
+// 24 bytes of those pixels as three words.
+const std::array<std::array<std::uint64_t, 3>, 256>& Masks()
+{
+    static const auto masks = [] {
+        std::array<std::array<std::uint64_t, 3>, 256> table{};
+        for (int flags = 0; flags < 256; ++flags)
+            for (int i = 0; i < 8; ++i)
+                if (flags & (1 << i))
+                    for (int b = 3 * i; b < 3 * i + 3; ++b)
+                        table[static_cast<std::size_t>(flags)][static_cast<std::size_t>(b / 8)] |= std::uint64_t{0xFF}
+                                                                                                   << (8 * (b % 8));
+        return table;
+    }();
+    return masks;
 }
 
 // Paints with `colour` every pixel that the footprint (the cells other than
@@ -261,6 +309,19 @@ void PaintStamps(const std::vector<std::uint8_t>& stamps, Picture& picture, cons
             if (eight == 0)
                 continue;
             const int end = std::min(x + 8, width);
+            if (std::endian::native == std::endian::little && end - x == 8 && red == green && green == blue) {
+                // Eight pixels are 24 bytes: blend them as three words
+                // with the byte mask of the eight paint flags.
+                const auto& mask = Masks()[(eight * 0x0102040810204080u) >> 56];
+                const std::uint64_t fill = 0x0101010101010101u * red;
+                for (int k = 0; k < 3; ++k) {
+                    std::uint64_t word;
+                    std::memcpy(&word, p + 3 * x + 8 * k, 8);
+                    word = (word & ~mask[k]) | (fill & mask[k]);
+                    std::memcpy(p + 3 * x + 8 * k, &word, 8);
+                }
+                continue;
+            }
             for (int i = x; i < end; ++i)
                 if (paint[static_cast<std::size_t>(i)]) {
                     p[3 * i] = red;

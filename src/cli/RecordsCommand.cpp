@@ -1,0 +1,218 @@
+#include "Command.h"
+#include "Json.h"
+
+#include "history/PatientStore.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+
+namespace valto::cli {
+namespace {
+
+Json ValueJson(const FieldValue& value)
+{
+    if (const auto* text = std::get_if<std::string>(&value))
+        return Json(*text);
+    if (const auto* number = std::get_if<std::int32_t>(&value))
+        return Json(static_cast<int>(*number));
+    if (const auto* flag = std::get_if<bool>(&value))
+        return Json(*flag);
+    return Json("");  // an empty field
+}
+
+Json RecordJson(const PatientRecord& record)
+{
+    Json object = Json::MakeObject();
+    for (std::size_t i = 0; i < FieldCount; ++i)
+        object.Set(std::string(PatientFields[i].name), ValueJson(record.Value(i)));
+    return object;
+}
+
+std::string CsvCell(const FieldValue& value)
+{
+    std::string text;
+    if (const auto* s = std::get_if<std::string>(&value))
+        text = *s;
+    else if (const auto* number = std::get_if<std::int32_t>(&value))
+        text = std::to_string(*number);
+    else if (const auto* flag = std::get_if<bool>(&value))
+        text = *flag ? "true" : "false";
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
+{
+    for (std::size_t i = 0; i < FieldCount; ++i)
+        out << (i ? "," : "") << PatientFields[i].name;
+    out << "\r\n";
+    for (const PatientRecord& record : records) {
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            out << (i ? "," : "") << CsvCell(record.Value(i));
+        out << "\r\n";
+    }
+}
+
+// One value of RECORD.json for its field: a string for text and memo fields,
+// a whole number of 32 bits for integers, true or false for booleans, and ""
+// for an empty field of any kind (what show and export print for one).
+FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const QJsonValue& value)
+{
+    const std::string where = file + ": field " + std::string(field.name);
+    if (value.isString() && value.toString().isEmpty())
+        return std::monostate{};
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        if (!value.isString())
+            throw UsageError(where + " must be a string");
+        return value.toString().toStdString();
+    case FieldType::Integer: {
+        const double number = value.toDouble();
+        if (!value.isDouble() || std::trunc(number) != number || number < -2147483648.0 || number > 2147483647.0)
+            throw UsageError(where + " must be a whole number of 32 bits");
+        return static_cast<std::int32_t>(number);
+    }
+    case FieldType::Boolean:
+        if (!value.isBool())
+            throw UsageError(where + " must be true or false");
+        return value.toBool();
+    }
+    return std::monostate{};
+}
+
+// RECORD.json as "Guardar" would write it: the fields given, and every field
+// left out empty, 0 or false by its type.
+PatientRecord ReadRecordFile(const std::string& file)
+{
+    QFile in(QString::fromStdString(file));
+    if (!in.open(QIODevice::ReadOnly))
+        throw UsageError(file + ": cannot be read: " + in.errorString().toStdString());
+    const QByteArray bytes = in.readAll();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw UsageError(file + ": bad JSON: " + error.errorString().toStdString() + " at offset " +
+                         std::to_string(error.offset));
+    if (!document.isObject())
+        throw UsageError(file + ": bad JSON: a record must be an object of field names and values");
+
+    PatientRecord record;
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        if (PatientFields[i].type == FieldType::Integer)
+            record.Set(i, std::int32_t{0});
+        else if (PatientFields[i].type == FieldType::Boolean)
+            record.Set(i, false);
+    }
+    const QJsonObject object = document.object();
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string name = it.key().toStdString();
+        const auto index = FieldIndex(name);
+        if (!index)
+            throw UsageError(file + ": unknown field '" + name + "' (not a field of the table General1)");
+        const FieldSpec& field = PatientFields[*index];
+        const FieldValue value = ValueFromJson(file, field, it.value());
+        if (const auto problem = ValueProblem(field, value))
+            throw UsageError(file + ": " + *problem);
+        record.Set(*index, value);
+    }
+    return record;
+}
+
+}  // namespace
+
+int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    (void)err;
+    std::vector<std::string> rest;
+    bool csv = false;
+    for (const std::string& word : words) {
+        if (word == "--csv")
+            csv = true;
+        else
+            rest.push_back(word);
+    }
+    const Arguments args = ParseArguments(rest, {"--db"});
+    if (args.positional.empty())
+        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv]");
+    const std::string& what = args.positional[0];
+    const std::size_t wanted = (what == "list" || what == "export") ? 1 : 2;
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete or export)");
+    if (args.positional.size() != wanted)
+        throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
+    if (csv && what != "export")
+        throw UsageError("--csv belongs to records export");
+
+    // Qt's SQLite driver is a plugin, which loads inside an application only.
+    static int argc = 1;
+    static char name[] = "valto-cli";
+    static char* argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> application;
+    if (!QCoreApplication::instance())
+        application = std::make_unique<QCoreApplication>(argc, argv);
+
+    std::string path = args.Single("--db");
+    if (path.empty()) {
+        path = DefaultDatabasePath();
+    } else {
+        const auto folder = std::filesystem::absolute(path).parent_path();
+        if (!std::filesystem::is_directory(folder))
+            throw UsageError(path + ": no such folder");
+    }
+    // The record file is read whole before the store is touched.
+    const std::optional<PatientRecord> record =
+        what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;
+
+    std::unique_ptr<PatientStore> store;
+    try {
+        store = std::make_unique<PatientStore>(path);
+    } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
+    }
+
+    if (what == "list") {
+        out << Json::MakeObject().Set("ids", Json::ArrayOf(store->Ids())).Dump() << '\n';
+    } else if (what == "show") {
+        const auto found = store->Search(args.positional[1]);
+        out << Json::MakeObject().Set("record", found ? RecordJson(*found) : Json(nullptr)).Dump() << '\n';
+    } else if (what == "add") {
+        try {
+            store->Append(*record);
+        } catch (const DuplicateRecord& e) {
+            throw UsageError(e.what());
+        }
+        out << Json::MakeObject().Set("added", record->Id()).Dump() << '\n';
+    } else if (what == "delete") {
+        const int deleted = store->DeleteMatching(args.positional[1]);
+        out << Json::MakeObject().Set("deleted", deleted).Dump() << '\n';
+    } else if (csv) {
+        WriteCsv(store->ReadAll(), out);
+    } else {
+        Json records = Json::MakeArray();
+        for (const PatientRecord& each : store->ReadAll())
+            records.Push(RecordJson(each));
+        out << Json::MakeObject().Set("records", std::move(records)).Dump() << '\n';
+    }
+    return 0;
+}
+
+}  // namespace valto::cli
