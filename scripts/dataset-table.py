@@ -70,17 +70,17 @@ def main():
 
     for folder, magnification, title in SETS:
         images = sorted(glob.glob(os.path.join(args.datasets, folder, "*.bmp")))
-        print("%s\n" % title)
+        print("%s:\n" % title)
         if folder == "chula-rbc-diseases":
-            print("| image | classes | accepted: shape circ/ellip/corch | size small/normal/big "
+            print("| image | classes | accepted | shape circ/ellip/corch | size small/normal/big "
                   "| haemoglobin full/normal/empty | nucleated | verdict | diagnosis (its verdict) |")
-            print("|---|---|---|---|---|---|---|---|")
+            print("|---|---|---|---|---|---|---|---|---|")
         else:
             what = "annotated RBC / WBC / platelets (off the border)" if folder == "bccd" else \
                 "annotation (off the border)"
-            print("| image | classes | accepted: shape circ/ellip/corch | size small/normal/big "
+            print("| image | classes | accepted | shape circ/ellip/corch | size small/normal/big "
                   "| haemoglobin full/normal/empty | nucleated | verdict | %s |" % what)
-            print("|---|---|---|---|---|---|---|---|")
+            print("|---|---|---|---|---|---|---|---|---|")
         for image in images:
             truth = json.load(open(image[:-4] + ".truth.json"))
             answer = analyse(args.cli, image, magnification)
@@ -92,8 +92,10 @@ def main():
                 expected = truth["product_verdict_for_this_diagnosis"]
                 last = "%s (%d %s)" % (truth["diagnosis"], expected["code"], expected["name"])
             classes = " ".join(str(g) for g in answer["classes"])
-            print("| %s | %s | %s | %s | %s | %d | %s | %s |" %
-                  (os.path.basename(image)[:-4], classes, shape, size, haemoglobin, c["nucleated"], verdict, last))
+            accepted = c["small"] + c["normalSize"] + c["big"]
+            print("| %s | %s | %d | %s | %s | %s | %d | %s | %s |" % (os.path.basename(image)[:-4], classes, accepted,
+                                                                    shape, size, haemoglobin, c["nucleated"], verdict,
+                                                                    last))
         print()
 
 
