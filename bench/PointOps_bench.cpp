@@ -5,8 +5,8 @@
 #include "BenchPictures.h"
 
 #include "frame/OperationContext.h"
+#include "histogram/Equalisations.h"
 #include "histogram/Histogram.h"
-#include "imaging/Equalisations.h"
 #include "imaging/PointEffects.h"
 
 #include <benchmark/benchmark.h>

@@ -18,7 +18,7 @@ int ResultForValue(const ParameterSpec& question, const std::string& text, std::
 {
     const std::string what = "value " + std::to_string(index + 1) + " (" + question.label + ")";
     if (question.whole)
-        ParseWhole(text, what);
+        CheckWholeText(text, what);
     else
         ParseReal(text, what);
     return OkResult(question, text, SetupSteps(question).position);
@@ -74,6 +74,11 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
             throw UsageError(action + ": value " + std::to_string(i + 1) + " (" + question.label + ") is refused");
     }
 
+    std::uint32_t seed = ClockSeed();
+    if (args.Has("--seed"))
+        seed = ParseSeed(args.Single("--seed"));
+    CheckOutput(args.positional[2]);
+
     // The element is read before the picture, so that a bad .EE file is
     // named even when the picture is large.
     StructuringElement element;
@@ -83,9 +88,6 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
     const Picture source = ReadInput(args.positional[1]);
     Progress progress;
     StderrSink sink(err);
-    std::uint32_t seed = ClockSeed();
-    if (args.Has("--seed"))
-        seed = ParseSeed(args.Single("--seed"));
     OperationContext ctx{progress, sink, RandomState{seed}, op->needsElement ? &element : nullptr};
     const Picture result = RunOperation(*op, source, data, ctx);
     WriteOutput(args.positional[2], result);

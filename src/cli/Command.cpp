@@ -5,6 +5,7 @@
 #include "imaging/BitmapFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <ostream>
 
@@ -63,29 +64,56 @@ void ExpectPositional(const Arguments& args, std::size_t count, std::string_view
                          " file name" + (args.positional.size() == 1 ? "" : "s"));
 }
 
+namespace {
+
+bool IsDigit(char c)
+{
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// At most one sign, then a digit (or a point and a digit): how every number
+// the CLI takes starts, so that "+-5", " 7", "inf" and "" are not numbers.
+bool StartsWithDigit(std::string_view text)
+{
+    if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '.')
+        text.remove_prefix(1);
+    return !text.empty() && IsDigit(text.front());
+}
+
+}  // namespace
+
+void CheckWholeText(const std::string& text, const std::string& what)
+{
+    const bool sign = !text.empty() && (text.front() == '-' || text.front() == '+');
+    const std::string_view digits = std::string_view(text).substr(sign ? 1 : 0);
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit))
+        throw UsageError(what + ": '" + text + "' is not a whole number");
+}
+
 int ParseWhole(const std::string& text, const std::string& what)
 {
+    CheckWholeText(text, what);
     int value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++begin;
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
     const auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+    if (ec != std::errc() || end != text.data() + text.size())
         throw UsageError(what + ": '" + text + "' is not a whole number");
     return value;
 }
 
 double ParseReal(const std::string& text, const std::string& what)
 {
+    // "inf" and "nan" would parse, but nobody types them into a dialog, and a
+    // NaN has no position to limit: they do not start with a digit.
+    if (!StartsWithDigit(text))
+        throw UsageError(what + ": '" + text + "' is not a number");
     double value = 0;
-    const char* begin = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++begin;
+    const char* begin = text.data() + (text.front() == '+' ? 1 : 0);
     const char* const textEnd = text.data() + text.size();
     const auto [end, ec] = std::from_chars(begin, textEnd, value);
-    // "inf" and "nan" parse, but nobody types them into a dialog, and a NaN has no position to limit.
-    const bool spelledOut = text.find_first_of("iInN") != std::string::npos;
-    if (text.empty() || end != textEnd || spelledOut || (ec != std::errc() && ec != std::errc::result_out_of_range))
+    if (end != textEnd || (ec != std::errc() && ec != std::errc::result_out_of_range))
         throw UsageError(what + ": '" + text + "' is not a number");
     // A number too large for a double is still a number: the dialog reads it as
     // infinite, brought to its limit by "OK", and one too small as 0.
@@ -98,6 +126,15 @@ Picture ReadInput(const std::string& path)
 {
     try {
         return ReadBitmapFile(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
+
+void CheckOutput(const std::string& path)
+{
+    try {
+        CheckOutputFile(path);
     } catch (const Error& e) {
         throw UsageError(e.what());
     }

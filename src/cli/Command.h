@@ -37,15 +37,23 @@ Arguments ParseArguments(const std::vector<std::string>& words, const std::vecto
 // Demands exactly `count` positional words, naming them in the error.
 void ExpectPositional(const Arguments& args, std::size_t count, std::string_view names);
 
-// A whole number in the C locale, or bad usage naming `what`.
+// Text written as a whole number, an optional sign and digits and nothing
+// else, of any size; otherwise ("+-5", "1e2", "") bad usage naming `what`.
+// For a dialog's value, whose limits bring 99999999999 back as they bring 300.
+void CheckWholeText(const std::string& text, const std::string& what);
+// A whole number (written as above) that fits an int, or bad usage naming `what`.
 int ParseWhole(const std::string& text, const std::string& what);
 // A real number with "." as the separator, or bad usage naming `what`
-// ("inf" and "nan" are not numbers); "1e400" reads as infinite, as the
-// parameter dialog reads it.
+// ("inf", "nan", "+-5" and "" are not numbers); "1e400" reads as infinite,
+// as the parameter dialog reads it.
 double ParseReal(const std::string& text, const std::string& what);
 
 // Reads an input picture; a file that cannot be read is bad usage (exit 2).
 Picture ReadInput(const std::string& path);
+// Refuses, as bad usage, an output name that cannot be written: empty, or
+// naming something other than a regular file. Commands check their outputs
+// before any work starts.
+void CheckOutput(const std::string& path);
 // Writes a 24-bit bitmap whole or not at all.
 void WriteOutput(const std::string& path, const Picture& picture);
 

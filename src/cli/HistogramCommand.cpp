@@ -26,7 +26,7 @@ FilterStep ParseFilter(const std::string& word)
     FilterStep step;
     if (kind == "mean" || kind == "median") {
         step.kind = kind == "mean" ? FilterStep::Kind::Mean : FilterStep::Kind::Median;
-        ParseWhole(value, "--filter " + kind);
+        CheckWholeText(value, "--filter " + kind);
         const ParameterSpec question = HalfWidthDialog(FilterOrigin::HistogramWindow);
         step.n = *HalfWidthFromResult(OkResult(question, value, SetupSteps(question).position));
     } else if (kind == "alpha") {

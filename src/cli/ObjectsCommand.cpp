@@ -29,6 +29,7 @@ int RunObjects(const std::vector<std::string>& words, std::ostream& out, std::os
     const int c = ParseWhole(classText, "--class");
     if (c < 0 || c > 255)
         throw UsageError("--class: '" + classText + "' is not a grey value from 0 to 255");
+    CheckOutput(args.positional[2]);
 
     const Picture source = ReadInput(args.positional[1]);
     Progress progress;

@@ -1,11 +1,12 @@
 #include "Command.h"
 #include "Json.h"
 
+#include "frame/Error.h"
+#include "frame/InputFile.h"
 #include "history/PatientStore.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -103,10 +104,14 @@ FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const 
 // left out empty, 0 or false by its type.
 PatientRecord ReadRecordFile(const std::string& file)
 {
-    QFile in(QString::fromStdString(file));
-    if (!in.open(QIODevice::ReadOnly))
-        throw UsageError(file + ": cannot be read: " + in.errorString().toStdString());
-    const QByteArray bytes = in.readAll();
+    // Only a regular file is read: a named pipe or a device is refused at once.
+    std::vector<std::uint8_t> raw;
+    try {
+        raw = InputFile(file, "a record file").ReadAll();
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

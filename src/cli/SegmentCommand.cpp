@@ -12,6 +12,7 @@ int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::os
 {
     const Arguments args = ParseArguments(words, {});
     ExpectPositional(args, 2, "IN.bmp and OUT.bmp");
+    CheckOutput(args.positional[1]);
     const Picture input = ReadInput(args.positional[0]);
 
     Progress progress;

@@ -4,6 +4,7 @@
 
 #include "frame/Error.h"
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -56,6 +57,9 @@ int Run(const std::vector<std::string>& words)
 
 int main(int argc, char** argv)
 {
+    // A reader that goes away (valto-cli ... | head -c 1) is a failure to
+    // write standard output, reported as one, not a silent death by SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> words(argv + 1, argv + argc);
     try {
         const int status = Run(words);
@@ -67,10 +71,11 @@ int main(int argc, char** argv)
         }
         return status;
     } catch (const valto::cli::UsageError& e) {
-        std::cerr << "valto-cli: " << e.what() << '\n';
+        // One line, whatever a file name in the text holds.
+        std::cerr << "valto-cli: " << valto::PrintableName(e.what()) << '\n';
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "valto-cli: " << e.what() << '\n';
+        std::cerr << "valto-cli: " << valto::PrintableName(e.what()) << '\n';
         return 1;
     } catch (...) {
         std::cerr << "valto-cli: unexpected failure\n";

@@ -1,5 +1,6 @@
 #include "app/Main.h"
 #include "app/VALTOSplash.h"
+#include "platform/CoreText.h"
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
@@ -18,8 +19,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            valto::QtPrompts().Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()),
-                                    valto::MessageIcon::Error);
+            valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ToQString(error.what()), valto::MessageIcon::Error);
         }
         return false;
     }
@@ -48,7 +48,7 @@ int main(int argc, char* argv[])
         splash->show();
         return application.exec();
     } catch (const std::exception& error) {
-        valto::QtPrompts().Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), valto::MessageIcon::Error);
+        valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ToQString(error.what()), valto::MessageIcon::Error);
         return 1;
     }
 }

@@ -6,9 +6,9 @@
 #include "ScratchFolder.h"
 
 #include "core/TestContexts.h"
+#include "histogram/Equalisations.h"
 #include "histogram/Histogram.h"
 #include "imaging/BitmapFile.h"
-#include "imaging/Equalisations.h"
 #include "imaging/Noise.h"
 #include "imaging/PointEffects.h"
 
@@ -168,6 +168,50 @@ TEST_F(ApplyTest, ValuesDecodeAsTheDialogsOk)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, Answer(row.action, 30, 20));
         EXPECT_EQ(ReadWholeFile(out), CoreBytes(row.routine, source, row.data, row.seed));
+    }
+}
+
+TEST_F(ApplyTest, Issue16_NumbersAreLimitedAsTheDialogLimitsThemOrRefused)
+{
+    struct Row {
+        const char* name;
+        const char* action;
+        const char* value;
+        int status;
+        Routine routine;  // status 0: the picture is this routine's with `data`
+        effectsdata data;
+        const char* inErr;  // status 2: in the one line on standard error
+    };
+    const Row rows[] = {
+        {"a whole number beyond an int is the upper limit", "EfectosBrillo", "99999999999", 0, Brightness,
+         Data(255, 0, 0, 0), ""},
+        {"and below one the lower limit", "EfectosBrillo", "-99999999999999999999999", 0, Brightness,
+         Data(-255, 0, 0, 0), ""},
+        {"one plus sign", "EfectosBrillo", "+17", 0, Brightness, Data(17, 0, 0, 0), ""},
+        {"an exponent in a real number", "EfectosContraste", "1e2", 0, Contrast, Data(0, 0, 0, 100.0f), ""},
+        {"two signs", "EfectosBrillo", "+-5", 2, nullptr, {}, "'+-5' is not a whole number"},
+        {"two signs the other way", "EfectosBrillo", "-+5", 2, nullptr, {}, "'-+5' is not a whole number"},
+        {"an exponent in a whole number", "EfectosBrillo", "1e2", 2, nullptr, {}, "'1e2' is not a whole number"},
+        {"an empty whole number", "EfectosBrillo", "", 2, nullptr, {}, "'' is not a whole number"},
+        {"two signs in a real number", "EfectosContraste", "+-5", 2, nullptr, {}, "'+-5' is not a number"},
+        {"an empty real number", "EfectosContraste", "", 2, nullptr, {}, "'' is not a number"},
+        {"a point alone", "EfectosContraste", ".", 2, nullptr, {}, "'.' is not a number"},
+    };
+    const Picture source = ReadBitmapFile(GoldenInput.string());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path out = Path("out.bmp");
+        fs::remove(out);
+        const CliResult r = Apply(row.action, {"--value", row.value}, GoldenInput, out);
+        ASSERT_EQ(r.status, row.status) << r.err;
+        if (row.status == 0) {
+            EXPECT_EQ(ReadWholeFile(out), CoreBytes(row.routine, source, row.data));
+            continue;
+        }
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_FALSE(fs::exists(out));
     }
 }
 

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <langinfo.h>
 #include <optional>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace valto::cli {
@@ -60,6 +65,60 @@ TEST(ValtoCli, AnAnswerThatCannotBeWrittenIsAFailure)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("standard output"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+}
+
+// Runs valto-cli with standard output on a pipe whose reader has already
+// gone, as in `valto-cli histogram IN | head -c 1` once head has ended.
+// SIGPIPE is set back to its default for the child, whatever this process does.
+CliResult RunCliIntoAClosedPipe(const std::vector<std::string>& words)
+{
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return {};
+    ::close(ends[0]);
+    const std::string errPath =
+        (std::filesystem::temp_directory_path() / ("valto-cli-pipe-err-" + std::to_string(::getpid()))).string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 1);
+    posix_spawn_file_actions_addclose(&actions, ends[1]);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::vector<std::string> all = {VALTO_CLI};
+    all.insert(all.end(), words.begin(), words.end());
+    std::vector<char*> argv;
+    for (auto& word : all)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    CliResult result;
+    if (posix_spawn(&child, VALTO_CLI, &actions, &attributes, argv.data(), environ) == 0) {
+        ::close(ends[1]);
+        int raw = 0;
+        ::waitpid(child, &raw, 0);
+        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -WTERMSIG(raw);
+    } else {
+        ::close(ends[1]);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    result.err = ReadWholeFile(errPath);
+    std::filesystem::remove(errPath);
+    return result;
+}
+
+TEST(ValtoCli, Issue16_AReaderThatWentAwayIsAFailureToWrite)
+{
+    const std::string in = (std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
+    const CliResult r = RunCliIntoAClosedPipe({"histogram", in});
+    EXPECT_EQ(r.status, 1) << "a negative status is the signal that ended it";
+    EXPECT_EQ(r.err, "valto-cli: standard output cannot be written\n");
 }
 
 // An installed locale that writes numbers with a decimal comma, or empty.

@@ -118,6 +118,8 @@ TEST_F(HistogramCli, ValuesAreLimitedAndDecodedAsTheDialogsDo)
     };
     const std::vector<float> plain = bins({});
     EXPECT_EQ(bins({"mean:300"}), bins({"mean:127"}));
+    // Issue 16: a number of any length is limited, as 300 is.
+    EXPECT_EQ(bins({"mean:99999999999"}), bins({"mean:127"}));
     EXPECT_EQ(bins({"median:-4"}), plain);
     EXPECT_EQ(bins({"alpha:2"}), bins({"alpha:1"}));
     EXPECT_EQ(bins({"alpha:1e400"}), bins({"alpha:1"}));
@@ -141,6 +143,7 @@ TEST_F(HistogramCli, BadFiltersAndBrokenFilesAreExitTwo)
     const Row rows[] = {
         {"not a whole number", {"histogram", "--filter", "mean:x", in}, "mean:"},
         {"a fraction for n", {"histogram", "--filter", "median:1.5", in}, "1.5"},
+        {"Issue16: two signs", {"histogram", "--filter", "median:+-5", in}, "'+-5' is not a whole number"},
         {"unknown filter", {"histogram", "--filter", "blur:3", in}, "blur"},
         {"no value", {"histogram", "--filter", "mean", in}, "mean"},
         {"alpha not a number", {"histogram", "--filter", "alpha:nan", in}, "nan"},

@@ -1,7 +1,9 @@
 // libFuzzer target for the bitmap reader: any bytes either decode into a
 // picture or throw valto::Error, never anything worse. Built with clang and
-// -DVALTO_BUILD_FUZZ=ON (target valto_bitmap_fuzz); run it with a folder of
-// seed bitmaps, e.g. ./valto_bitmap_fuzz -max_total_time=60 -max_len=4096 seeds/
+// -DVALTO_BUILD_FUZZ=ON (target valto_bitmap_fuzz); run it with the seed
+// folders, e.g. ./valto_bitmap_fuzz -max_total_time=60 NEW tests/fuzz/bitmap-seeds
+// build/.../tests/bitmap-seeds-generated. Every build replays those seeds
+// through the same function (valto_bitmap_seed_replay, SeedReplay.cpp).
 #include "frame/Error.h"
 #include "imaging/BitmapFile.h"
 

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace valto {
 
@@ -12,5 +13,10 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& text);
 };
+
+// A file name as error texts show it, on one line: control characters are
+// written as escapes ("a\nb.bmp" for a name with a newline; \t, \r, and \xNN
+// for the others); everything else, UTF-8 included, stays as it is.
+std::string PrintableName(std::string_view name);
 
 }  // namespace valto

@@ -1,5 +1,6 @@
 #include "frame/ParameterSpec.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -34,9 +35,10 @@ DialogSteps SetupSteps(const ParameterSpec& question)
 float ReadRealText(std::string_view text)
 {
     text = TrimLeft(text);
-    if (!text.empty() && text.front() == '+')
+    // One sign at most, then only digits start a number: "+-5", "inf" and
+    // "nan" are text, read as 0.
+    if (!text.empty() && text.front() == '+' && !(text.size() > 1 && text[1] == '-'))
         text.remove_prefix(1);
-    // Only digits start a number: "inf" and "nan" are text, read as 0.
     const std::size_t first = (!text.empty() && text.front() == '-') ? 1 : 0;
     const bool digit =
         first < text.size() &&
@@ -63,20 +65,26 @@ std::optional<int> ReadWholeText(std::string_view text)
     text = TrimLeft(text);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (negative || text.front() == '+'))
         text.remove_prefix(1);
     // The box may show thousands separators, as "2 000" does.
     std::string digits;
     for (char c : text)
         if (c != ' ')
             digits.push_back(c);
-    long value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size() || digits.empty())
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(),
+                                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
         return std::nullopt;
-    if (value < -2147483647L || value > 2147483647L)
-        return std::nullopt;
-    return static_cast<int>(value);
+    unsigned long long magnitude = 0;
+    const auto ec = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude).ec;
+    // However many digits, a whole number is one: beyond an int it is held
+    // at the int's end, which every limit brings back.
+    constexpr unsigned long long Largest = 2147483647;
+    if (ec == std::errc::result_out_of_range || magnitude > Largest)
+        magnitude = Largest;
+    const int value = static_cast<int>(magnitude);
+    return negative ? -value : value;
 }
 
 int OkResult(const ParameterSpec& question, std::string_view text, int position)

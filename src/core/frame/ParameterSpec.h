@@ -42,7 +42,9 @@ DialogSteps SetupSteps(const ParameterSpec& question);
 // number ("." as the separator), 0 when the text does not start with one.
 float ReadRealText(std::string_view text);
 
-// Text read as a whole number; empty when it is not one.
+// Text read as a whole number: one sign at most and digits ("2 000" too);
+// empty when it is not one ("+-5", "1e2"). A number beyond an int reads as
+// +-2147483647, so that a limit brings 99999999999 back as it brings 300.
 std::optional<int> ReadWholeText(std::string_view text);
 
 // The result R of "OK". Real mode: x = float(text) * d in single precision,

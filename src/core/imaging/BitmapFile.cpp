@@ -1,16 +1,21 @@
 #include "imaging/BitmapFile.h"
 
 #include "frame/Error.h"
+#include "frame/InputFile.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <immintrin.h>
+#include <limits>
+#include <new>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace valto {
 namespace {
@@ -192,112 +197,252 @@ std::vector<std::array<std::uint8_t, 3>> ReadPalette(std::span<const std::uint8_
     return palette;
 }
 
-void DecodeRows(std::span<const std::uint8_t> b, const Header& h, const std::string& name, Picture& picture,
+// The bytes of a bitmap: in memory, or in an open file that is read only
+// where the decoder asks, so that whatever follows the pixels is never read.
+class ByteSource {
+public:
+    explicit ByteSource(std::span<const std::uint8_t> memory) : memory_(memory), size_(memory.size()) {}
+    explicit ByteSource(const InputFile& file) : file_(&file), size_(file.Size()) {}
+
+    bool InMemory() const { return file_ == nullptr; }
+    std::span<const std::uint8_t> Memory() const { return memory_; }
+    // The size as the file system tells it.
+    std::uint64_t Size() const { return size_; }
+    // Copies up to `n` bytes of the file from `at` into `out`; returns how
+    // many there were. Memory is read in place, never through here.
+    std::size_t Read(std::uint64_t at, std::uint8_t* out, std::size_t n) const { return file_->Read(at, out, n); }
+
+private:
+    std::span<const std::uint8_t> memory_;
+    const InputFile* file_ = nullptr;
+    std::uint64_t size_ = 0;
+};
+
+// Reads forward through a source from `start`, never past `limit`, and
+// hands out the next bytes a few at a time; a file goes through a window of
+// at most `window` bytes, memory is handed out in place.
+class ForwardReader {
+public:
+    ForwardReader(const ByteSource& source, std::uint64_t start, std::uint64_t limit, std::size_t window)
+        : source_(source), position_(start), limit_(limit), window_(window)
+    {
+        if (source.InMemory())
+            limit_ = std::min<std::uint64_t>(limit_, source.Memory().size());
+    }
+
+    // The next `n` bytes (at most `window`), or null when the source ends before them.
+    const std::uint8_t* Take(std::size_t n)
+    {
+        if (position_ > limit_ || limit_ - position_ < n)
+            return nullptr;
+        if (source_.InMemory()) {
+            const std::uint8_t* at = source_.Memory().data() + position_;
+            position_ += n;
+            return at;
+        }
+        if (end_ - begin_ < n) {
+            if (begin_ > 0) {
+                std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+                end_ -= begin_;
+                begin_ = 0;
+            }
+            // The window starts small and doubles with each refill, so that
+            // what is read beyond the bytes asked for stays in proportion.
+            if (buffer_.size() < window_)
+                buffer_.resize(std::min(window_, std::max({n, 2 * buffer_.size(), std::size_t{4096}})));
+            while (end_ < n) {
+                const std::uint64_t wanted = std::min<std::uint64_t>(buffer_.size() - end_, limit_ - position_ - end_);
+                const std::size_t got = source_.Read(position_ + end_, buffer_.data() + end_, wanted);
+                if (got == 0)
+                    return nullptr;
+                end_ += got;
+            }
+        }
+        const std::uint8_t* at = buffer_.data() + begin_;
+        begin_ += n;
+        position_ += n;
+        return at;
+    }
+
+    void Skip(std::uint64_t n)
+    {
+        if (n <= end_ - begin_) {
+            begin_ += n;
+        } else {
+            begin_ = 0;
+            end_ = 0;
+        }
+        position_ += n;
+    }
+
+private:
+    const ByteSource& source_;
+    std::uint64_t position_;  // where the next byte handed out comes from
+    std::uint64_t limit_;
+    std::size_t window_;
+    std::vector<std::uint8_t> buffer_;
+    std::size_t begin_ = 0;  // buffer_[begin_, end_) holds the bytes from position_ on
+    std::size_t end_ = 0;
+};
+
+// How the pixels of a row without compression become colours.
+struct PixelFormat {
+    int bits = 24;
+    ChannelMask red, green, blue;
+    bool plain32 = false;
+    const std::vector<std::array<std::uint8_t, 3>>* palette = nullptr;
+};
+
+// Decodes `count` pixels whose bytes start at `in`; the first pixel starts a byte.
+void DecodePixels(const std::uint8_t* in, std::uint8_t* out, std::size_t count, const PixelFormat& f)
+{
+    switch (f.bits) {
+    case 24: SwapRow(in, out, count); break;
+    case 32:
+        if (f.plain32) {
+            for (std::size_t x = 0; x < count; ++x, in += 4, out += 3) {
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+            }
+        } else {
+            for (std::size_t x = 0; x < count; ++x, in += 4, out += 3) {
+                const std::uint32_t v = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
+                                        (static_cast<std::uint32_t>(in[2]) << 16) |
+                                        (static_cast<std::uint32_t>(in[3]) << 24);
+                out[0] = f.red.Extract(v);
+                out[1] = f.green.Extract(v);
+                out[2] = f.blue.Extract(v);
+            }
+        }
+        break;
+    case 16:
+        for (std::size_t x = 0; x < count; ++x, in += 2, out += 3) {
+            const std::uint32_t v = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8);
+            out[0] = f.red.Extract(v);
+            out[1] = f.green.Extract(v);
+            out[2] = f.blue.Extract(v);
+        }
+        break;
+    default: {  // 1, 4 and 8 bits through the palette
+        const int bits = f.bits;
+        const int perByte = 8 / bits;
+        const unsigned mask = (1u << bits) - 1u;
+        for (std::size_t x = 0; x < count; ++x, out += 3) {
+            const std::uint8_t byte = in[x / static_cast<std::size_t>(perByte)];
+            const int slot = static_cast<int>(x % static_cast<std::size_t>(perByte));
+            const unsigned index = (byte >> (8 - bits * (slot + 1))) & mask;
+            const auto& c = (*f.palette)[index];
+            out[0] = c[0];
+            out[1] = c[1];
+            out[2] = c[2];
+        }
+    }
+    }
+}
+
+std::uint64_t RowStride(const Header& h)
+{
+    return ((static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.bitCount) + 31) / 32) * 4;
+}
+
+// A file without compression must hold every row it declares; this is
+// checked before the picture is made, so that a short file never costs the
+// memory of the picture it claims.
+void CheckRowsPresent(const ByteSource& source, const Header& h, const std::string& name)
+{
+    const std::uint64_t stride = RowStride(h);
+    const std::uint64_t size = source.Size();
+    const std::uint64_t available = h.dataOffset > size ? 0 : (size - h.dataOffset) / stride;
+    if (available < static_cast<std::uint64_t>(h.height))
+        Fail(name, "truncated bitmap, " + std::to_string(available) + " of " + std::to_string(h.height) + " rows");
+}
+
+void DecodeRows(const ByteSource& source, const Header& h, const std::string& name, Picture& picture,
                 const std::vector<std::array<std::uint8_t, 3>>& palette)
 {
     const auto width = static_cast<std::size_t>(h.width);
     const auto height = static_cast<int>(h.height);
-    const std::size_t stride = ((width * static_cast<std::size_t>(h.bitCount) + 31) / 32) * 4;
-    if (h.dataOffset > b.size())
-        Fail(name, "truncated bitmap, 0 of " + std::to_string(height) + " rows");
-    const std::size_t available = (b.size() - h.dataOffset) / stride;
-    if (available < static_cast<std::size_t>(height))
-        Fail(name, "truncated bitmap, " + std::to_string(available) + " of " + std::to_string(height) + " rows");
-
-    ChannelMask red, green, blue;
+    const std::uint64_t stride = RowStride(h);
+    PixelFormat f;
+    f.bits = h.bitCount;
+    f.palette = &palette;
     if (h.bitCount == 16 || h.bitCount == 32) {
         if (h.hasMasks) {
-            red = ChannelMask(h.masks[0]);
-            green = ChannelMask(h.masks[1]);
-            blue = ChannelMask(h.masks[2]);
+            f.red = ChannelMask(h.masks[0]);
+            f.green = ChannelMask(h.masks[1]);
+            f.blue = ChannelMask(h.masks[2]);
         } else if (h.bitCount == 16) {
-            red = ChannelMask(0x7C00);
-            green = ChannelMask(0x03E0);
-            blue = ChannelMask(0x001F);
+            f.red = ChannelMask(0x7C00);
+            f.green = ChannelMask(0x03E0);
+            f.blue = ChannelMask(0x001F);
         }
     }
-    const bool plain32 = h.bitCount == 32 && !h.hasMasks;
+    f.plain32 = h.bitCount == 32 && !h.hasMasks;
 
+    // A long row is decoded a piece at a time, so that a file is read through
+    // a small window; a piece is a multiple of 8 pixels, so at every depth it
+    // starts on a whole byte.
+    constexpr std::size_t PiecePixels = std::size_t{1} << 16;
+    const auto bytesOf = [&](std::size_t pixels) { return (pixels * static_cast<std::size_t>(f.bits) + 7) / 8; };
+    const std::size_t padding = static_cast<std::size_t>(stride) - bytesOf(width);
+    ForwardReader in(source, h.dataOffset, h.dataOffset + stride * static_cast<std::uint64_t>(height),
+                     std::size_t{1} << 20);
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* in = b.data() + h.dataOffset + static_cast<std::size_t>(row) * stride;
         std::uint8_t* out = picture.Row(h.topDown ? row : height - 1 - row);
-        switch (h.bitCount) {
-        case 24: SwapRow(in, out, width); break;
-        case 32:
-            if (plain32) {
-                for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-                    out[0] = in[2];
-                    out[1] = in[1];
-                    out[2] = in[0];
-                }
-            } else {
-                for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-                    const std::uint32_t v =
-                        static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8) |
-                        (static_cast<std::uint32_t>(in[2]) << 16) | (static_cast<std::uint32_t>(in[3]) << 24);
-                    out[0] = red.Extract(v);
-                    out[1] = green.Extract(v);
-                    out[2] = blue.Extract(v);
-                }
-            }
-            break;
-        case 16:
-            for (std::size_t x = 0; x < width; ++x, in += 2, out += 3) {
-                const std::uint32_t v = static_cast<std::uint32_t>(in[0]) | (static_cast<std::uint32_t>(in[1]) << 8);
-                out[0] = red.Extract(v);
-                out[1] = green.Extract(v);
-                out[2] = blue.Extract(v);
-            }
-            break;
-        default: {  // 1, 4 and 8 bits through the palette
-            const int bits = h.bitCount;
-            const int perByte = 8 / bits;
-            const unsigned mask = (1u << bits) - 1u;
-            for (std::size_t x = 0; x < width; ++x, out += 3) {
-                const std::uint8_t byte = in[x / static_cast<std::size_t>(perByte)];
-                const int slot = static_cast<int>(x % static_cast<std::size_t>(perByte));
-                const unsigned index = (byte >> (8 - bits * (slot + 1))) & mask;
-                const auto& c = palette[index];
-                out[0] = c[0];
-                out[1] = c[1];
-                out[2] = c[2];
-            }
+        for (std::size_t x = 0; x < width; x += PiecePixels) {
+            const std::size_t count = std::min(PiecePixels, width - x);
+            const std::uint8_t* bytes = in.Take(bytesOf(count));
+            // Only a file that shrank while it was read ends here.
+            if (!bytes)
+                Fail(name, "truncated bitmap, " + std::to_string(row) + " of " + std::to_string(height) + " rows");
+            DecodePixels(bytes, out + 3 * x, count, f);
         }
-        }
+        in.Skip(padding);
     }
 }
 
-void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std::string& name, Picture& picture,
+void DecodeRunLength(const ByteSource& source, const Header& h, const std::string& name, Picture& picture,
                      const std::vector<std::array<std::uint8_t, 3>>& palette)
 {
-    const auto width = static_cast<int>(h.width);
-    const auto height = static_cast<int>(h.height);
+    const std::int64_t width = h.width;
+    const std::int64_t height = h.height;
     // Pixels the runs skip keep the first palette colour.
-    for (int y = 0; y < height; ++y) {
-        std::uint8_t* out = picture.Row(y);
-        for (int x = 0; x < width; ++x, out += 3)
+    for (std::int64_t y = 0; y < height; ++y) {
+        std::uint8_t* out = picture.Row(static_cast<int>(y));
+        for (std::int64_t x = 0; x < width; ++x, out += 3)
             std::memcpy(out, palette[0].data(), 3);
     }
     const bool four = h.compression == CompressionRle4;
-    auto put = [&](int x, int row, unsigned index) {
-        if (x < width && row < height)
-            std::memcpy(picture.Row(height - 1 - row) + static_cast<std::size_t>(x) * 3, palette[index].data(), 3);
+    // The records are read until the end-of-bitmap record or the last row,
+    // however large the file; the window is the most that is read beyond.
+    ForwardReader in(source, h.dataOffset, std::numeric_limits<std::uint64_t>::max(), std::size_t{1} << 16);
+    // The column never passes the row's end and the row only counts up to
+    // the picture's height, so that no number of runs or deltas on one row
+    // can carry either past the picture.
+    std::int64_t x = 0;
+    std::int64_t row = 0;
+    auto take = [&](std::size_t n) {
+        const std::uint8_t* bytes = in.Take(n);
+        if (!bytes)
+            Fail(name, "truncated bitmap, " + std::to_string(row) + " of " + std::to_string(height) + " rows");
+        return bytes;
     };
-    std::size_t at = h.dataOffset;
-    int x = 0;
-    int row = 0;
-    auto truncated = [&]() {
-        Fail(name, "truncated bitmap, " + std::to_string(row) + " of " + std::to_string(height) + " rows");
+    // Writes the first pixels of a run of `count` that still fit in the row;
+    // `index(i)` is the palette index of the run's pixel i.
+    auto put = [&](std::int64_t count, auto index) {
+        const std::int64_t fitting = std::min(count, width - x);
+        std::uint8_t* out = picture.Row(static_cast<int>(height - 1 - row)) + static_cast<std::size_t>(x) * 3;
+        for (std::int64_t i = 0; i < fitting; ++i, out += 3)
+            std::memcpy(out, palette[index(i)].data(), 3);
+        x += fitting;
     };
     while (row < height) {
-        if (at + 2 > b.size())
-            truncated();
-        const unsigned count = b[at];
-        const unsigned value = b[at + 1];
-        at += 2;
+        const std::uint8_t* record = take(2);
+        const unsigned count = record[0];
+        const unsigned value = record[1];
         if (count > 0) {
-            for (unsigned i = 0; i < count; ++i, ++x)
-                put(x, row, four ? ((i % 2 == 0) ? value >> 4 : value & 15u) : value);
+            put(count, [&](std::int64_t i) { return four ? ((i % 2 == 0) ? value >> 4 : value & 15u) : value; });
             continue;
         }
         if (value == 0) {  // end of line
@@ -305,39 +450,126 @@ void DecodeRunLength(std::span<const std::uint8_t> b, const Header& h, const std
             ++row;
         } else if (value == 1) {  // end of bitmap
             break;
-        } else if (value == 2) {  // delta
-            if (at + 2 > b.size())
-                truncated();
-            x += b[at];
-            row += b[at + 1];
-            at += 2;
+        } else if (value == 2) {  // delta: a move right and up; rows beyond the top end the picture
+            const std::uint8_t* move = take(2);
+            x = std::min<std::int64_t>(x + move[0], width);
+            row += move[1];
         } else {  // absolute run of `value` pixels, padded to a 16-bit boundary
             const std::size_t bytes = four ? (value + 1) / 2 : value;
-            const std::size_t padded = (bytes + 1) & ~std::size_t{1};
-            if (at + padded > b.size())
-                truncated();
-            for (unsigned i = 0; i < value; ++i, ++x) {
-                const std::uint8_t byte = b[at + (four ? i / 2 : i)];
-                put(x, row, four ? ((i % 2 == 0) ? byte >> 4 : byte & 15u) : byte);
-            }
-            at += padded;
+            const std::uint8_t* run = take((bytes + 1) & ~std::size_t{1});
+            put(value, [&](std::int64_t i) {
+                const std::uint8_t byte = run[four ? i / 2 : i];
+                return four ? ((i % 2 == 0) ? byte >> 4 : byte & 15u) : unsigned{byte};
+            });
         }
     }
 }
+
+// The most bytes the headers and the palette take: the file header, the
+// largest information header and 256 four-byte colours.
+constexpr std::size_t HeadBytes = 14 + 124 + 256 * 4;
+
+// How many of a file's first bytes its headers, masks and palette take, as
+// far as the first bytes `b` tell; asked again with more bytes until it
+// asks for no more, so that a file is read no further than it declares.
+std::size_t HeadLength(std::span<const std::uint8_t> b)
+{
+    if (b.size() < 18)
+        return 18;
+    const std::uint32_t headerSize = U32(b, 14);
+    if (headerSize != 12 && (headerSize < 40 || headerSize > 124))
+        return 26;  // refused as it is, once its planes are there
+    const std::size_t fixed = headerSize == 12 ? 26 : 54;
+    if (b.size() < fixed)
+        return fixed;
+    std::size_t end = 14 + headerSize;
+    if (headerSize != 12) {
+        const std::uint32_t compression = U32(b, 30);
+        if (compression == CompressionBitfields || compression == CompressionAlphaBitfields)
+            end = std::max<std::size_t>(end, 54 + 12);
+    }
+    const int bits = U16(b, headerSize == 12 ? 24 : 28);
+    if (bits >= 1 && bits <= 8) {
+        const std::size_t maximum = std::size_t{1} << bits;
+        const std::size_t used = headerSize == 12 ? 0 : U32(b, 46);
+        const std::size_t count = (used == 0 || used > maximum) ? maximum : used;
+        end = std::max(end, 14 + headerSize + count * (headerSize == 12 ? 3 : 4));
+    }
+    return std::min(end, HeadBytes);
+}
+
+Picture Decode(const ByteSource& source, const std::string& name)
+{
+    std::vector<std::uint8_t> copied;
+    std::span<const std::uint8_t> head;
+    if (source.InMemory()) {
+        head = source.Memory();
+    } else {
+        for (std::size_t wanted = HeadLength(copied); copied.size() < wanted; wanted = HeadLength(copied)) {
+            const std::size_t had = copied.size();
+            copied.resize(wanted);
+            copied.resize(had + source.Read(had, copied.data() + had, wanted - had));
+            if (copied.size() < wanted)
+                break;  // the file ends here
+        }
+        head = copied;
+    }
+    const Header h = ReadHeader(head, name);
+    const auto palette = ReadPalette(head, h, name);
+    const bool rle = h.compression == CompressionRle8 || h.compression == CompressionRle4;
+    // A run-length file's size says little of its picture; the picture is
+    // held to Picture::MaxPixels by the header check.
+    if (!rle)
+        CheckRowsPresent(source, h, name);
+    Picture picture;
+    try {
+        // Every pixel is written below: the run-length decoder first fills the picture.
+        picture = Picture::Uninitialised(static_cast<int>(h.width), static_cast<int>(h.height));
+    } catch (const std::bad_alloc&) {
+        Fail(name, "not enough memory for a picture of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
+                       " pixels");
+    }
+    if (rle)
+        DecodeRunLength(source, h, name, picture, palette);
+    else
+        DecodeRows(source, h, name, picture, palette);
+    return picture;
+}
+
+// Closes a file descriptor when it goes out of scope.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    void Reset(int fd)
+    {
+        Close();
+        fd_ = fd;
+    }
+    // Closes now; false when closing reports an error (a write that failed late).
+    bool Close()
+    {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
 
 }  // namespace
 
 Picture DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& name)
 {
-    const Header h = ReadHeader(bytes, name);
-    const auto palette = ReadPalette(bytes, h, name);
-    // Every pixel is written below: the run-length decoder first fills the picture.
-    Picture picture = Picture::Uninitialised(static_cast<int>(h.width), static_cast<int>(h.height));
-    if (h.compression == CompressionRle8 || h.compression == CompressionRle4)
-        DecodeRunLength(bytes, h, name, picture, palette);
-    else
-        DecodeRows(bytes, h, name, picture, palette);
-    return picture;
+    return Decode(ByteSource(bytes), name);
 }
 
 std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
@@ -376,50 +608,184 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
 
 Picture ReadBitmapFile(const std::string& path)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        Fail(path, "is a folder, not a bitmap file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        Fail(path, std::filesystem::exists(path, ec) ? "cannot be read" : "no such file");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        Fail(path, "cannot be read");
-    return DecodeBitmap(bytes, path);
+    const InputFile file(path, "a bitmap file");
+    return Decode(ByteSource(file), file.Name());
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes)
+namespace {
+
+std::string Reason(int error)
 {
-    if (path.empty())
-        throw Error("cannot save a picture that has no file name");
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    std::random_device device;
+    if (error == ENOSPC || error == EDQUOT)
+        return "cannot be written, the disk may be full";
+    return std::string("cannot be written: ") + std::strerror(error);
+}
+
+// The file a path names once its symbolic links are followed (a link is
+// written through, and stays a link); a path that names no file yet stays.
+std::filesystem::path FollowLinks(const std::string& path, const std::string& name)
+{
+    std::filesystem::path at(path);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link {};
+        if (::lstat(at.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return at;
+        std::error_code ec;
+        const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+        if (ec)
+            Fail(name, "cannot be written: " + ec.message());
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    Fail(name, Reason(ELOOP));
+}
+
+// A hidden name beside the target for a file being written.
+std::filesystem::path HiddenName(const std::filesystem::path& target)
+{
+    static std::random_device device;
     std::string hidden = ".";
     hidden += target.filename().string();
     hidden += '.';
     hidden += std::to_string(device());
+    hidden += std::to_string(device());
     hidden += ".tmp";
-    const fs::path temporary = target.parent_path() / hidden;
-    {
-        std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        if (!file)
-            Fail(path, std::string("cannot be written: ") + std::strerror(errno));
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const bool closed = std::fclose(file) == 0;
-        if (!written || !closed) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            Fail(path, "cannot be written, the disk may be full");
+    return target.parent_path() / hidden;
+}
+
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 1 << 24));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0) {
+            error = wrote < 0 ? errno : ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL) {
+        error = errno;
+        return false;
+    }
+    return true;
+}
+
+// Makes the name's folder entry durable too; a file system that cannot is let be.
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0)
+        ::fsync(dir.Get());
+}
+
+}  // namespace
+
+void CheckOutputFile(const std::string& path)
+{
+    if (path.empty())
+        throw Error("cannot save a picture that has no file name");
+    const std::string name = PrintableName(path);
+    const std::filesystem::path target = FollowLinks(path, name);
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0)
+        return;
+    if (!S_ISREG(existing.st_mode))
+        Fail(name, "is " + KindOfSpecialFile(existing.st_mode) + ", not a file a picture can replace");
+    // The new picture is renamed over the old file, which the folder's rights
+    // alone would allow; a file its owner made read-only is kept as it is, as
+    // writing into it would. A file with no write bit at all counts as
+    // read-only for every user, the superuser included.
+    if ((existing.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)
+        Fail(name, "cannot be written: the file is read-only");
+}
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)
+{
+    CheckOutputFile(path);
+    const std::string name = PrintableName(path);
+    const std::filesystem::path target = FollowLinks(path, name);
+    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+    // A file that is replaced keeps its permission bits; a new one gets the
+    // user's default (0666 less the umask, which the kernel applies).
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    const auto finish = [&](int fd) {
+        if (replacing && ::fchmod(fd, existing.st_mode & 07777) != 0)
+            Fail(name, Reason(errno));
+    };
+
+    // An unnamed file in the target's folder: until it is linked under a
+    // name nothing of it lasts, however the program ends.
+    if (temporary == SaveTemporary::UnnamedWherePossible) {
+        FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+        if (file.Get() >= 0) {
+            int error = 0;
+            if (!WriteAll(file.Get(), bytes, error))
+                Fail(name, Reason(error));
+            finish(file.Get());
+            const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
+            // A new file gets its name at once. A file that is replaced is
+            // linked under a hidden name and renamed over the old one, since
+            // a link never replaces a name; only a kill between those two
+            // steps leaves the hidden name behind.
+            if (!replacing && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                SyncFolder(folder);
+                return;
+            }
+            if (replacing || errno == EEXIST) {
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    const std::filesystem::path hidden = HiddenName(target);
+                    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                        if (::rename(hidden.c_str(), target.c_str()) != 0) {
+                            const int renameError = errno;
+                            ::unlink(hidden.c_str());
+                            Fail(name, Reason(renameError));
+                        }
+                        SyncFolder(folder);
+                        return;
+                    }
+                    if (errno != EEXIST)
+                        break;
+                }
+            }
+            // Linking an open file needs /proc; without it, the named way below.
         }
     }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        Fail(path, "cannot be written: " + ec.message());
+
+    // A hidden named file beside the target, renamed over it when complete.
+    std::filesystem::path hidden;
+    FileDescriptor file;
+    for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
+        hidden = HiddenName(target);
+        file.Reset(::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file.Get() < 0 && errno != EEXIST)
+            Fail(name, Reason(errno));
     }
+    if (file.Get() < 0)
+        Fail(name, Reason(EEXIST));
+    int error = 0;
+    bool written = WriteAll(file.Get(), bytes, error);
+    if (written) {
+        try {
+            finish(file.Get());
+        } catch (...) {
+            ::unlink(hidden.c_str());
+            throw;
+        }
+    }
+    if (!file.Close() && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written || ::rename(hidden.c_str(), target.c_str()) != 0) {
+        if (written)
+            error = errno;
+        ::unlink(hidden.c_str());
+        Fail(name, Reason(error));
+    }
+    SyncFolder(folder);
 }
 
 void WriteBitmapFile(const std::string& path, const Picture& picture)

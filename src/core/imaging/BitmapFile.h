@@ -23,15 +23,33 @@ Picture DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& nam
 // four bytes, a 40-byte information header).
 std::vector<std::uint8_t> EncodeBitmap(const Picture& picture);
 
-// Reads the bitmap file at `path`.
+// Reads the bitmap file at `path`. A path that is not a regular file (a
+// folder, a named pipe, a device) is refused before anything is read; a
+// file is read only as far as its header says, and one too short for the
+// rows its header declares is refused before the picture is made. A read
+// error names the file and the system's reason.
 Picture ReadBitmapFile(const std::string& path);
 
+// Refuses, as the writers below do, an output path that cannot name a
+// picture file: an empty one, or one that names something other than a
+// regular file (through its symbolic links).
+void CheckOutputFile(const std::string& path);
+
+// Where a save writes before the file gets its name: an unnamed file in the
+// target's folder where the file system has them (nothing of it lasts if the
+// program is killed), otherwise a hidden named file beside the target.
+enum class SaveTemporary { UnnamedWherePossible, Named };
+
 // Writes the picture as a 24-bit bitmap file at `path`, whole or not at all:
-// the bytes go to a temporary file in the same folder, which then replaces
-// `path`. An empty path or a folder that cannot be written throws.
+// the bytes go to a temporary file in the target's folder, which gets the
+// name only when complete; a save that fails leaves the old file as it was.
+// A symbolic link is written through (the link stays), a replaced file keeps
+// its permission bits. An empty path, an output that is not a regular file
+// or a folder that cannot be written throws.
 void WriteBitmapFile(const std::string& path, const Picture& picture);
 
 // Writes any bytes whole or not at all, as WriteBitmapFile does.
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+                         SaveTemporary temporary = SaveTemporary::UnnamedWherePossible);
 
 }  // namespace valto

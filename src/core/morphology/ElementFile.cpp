@@ -1,11 +1,10 @@
 #include "morphology/ElementFile.h"
 
 #include "frame/Error.h"
+#include "frame/InputFile.h"
 #include "imaging/BitmapFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace valto {
@@ -14,19 +13,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& name, const std::string& reason)
 {
     throw Error(name + ": " + reason);
-}
-
-// Reads the whole file into `bytes`; false when it is a folder or cannot be opened or read.
-bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
-{
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string Name(int which, int magnification)
@@ -86,14 +72,9 @@ std::vector<std::uint8_t> EncodeElement(const StructuringElement& element)
 
 StructuringElement ReadElementFile(const std::string& path)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadBytes(path, bytes)) {
-        std::error_code ec;
-        if (std::filesystem::is_directory(path, ec))
-            Fail(path, "is a folder, not a structuring element file");
-        Fail(path, std::filesystem::exists(path, ec) ? "cannot be read" : "no such file");
-    }
-    return DecodeElement(bytes, path);
+    // Only a regular file is read: a named pipe or a device is refused at once.
+    const InputFile file(path, "a structuring element file");
+    return DecodeElement(file.ReadAll(), file.Name());
 }
 
 void WriteElementFile(const std::string& path, const StructuringElement& element)
@@ -128,11 +109,15 @@ bool LoadPredesignedElement(const std::string& name, StructuringElement& element
 {
     const std::string path = (std::filesystem::path(folder) / name).string();
     std::vector<std::uint8_t> bytes;
-    if (!ReadBytes(path, bytes)) {
+    try {
+        // A path that is not a regular file opens as no file at all.
+        const InputFile file(path, "a structuring element file");
+        bytes = file.ReadAll();
+    } catch (const Error&) {
         messages.Show("Error", "No se encontro el Elemento Estructura Prediseñado:", MessageIcon::None);
         return false;
     }
-    element = DecodeElement(bytes, path);
+    element = DecodeElement(bytes, PrintableName(path));
     return true;
 }
 

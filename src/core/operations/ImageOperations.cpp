@@ -4,8 +4,8 @@
 #include "filters/ConvolutionMasks.h"
 #include "filters/DirectionalSmoothing.h"
 #include "filters/OrderStatistics.h"
+#include "histogram/Equalisations.h"
 #include "histogram/Histogram.h"
-#include "imaging/Equalisations.h"
 #include "imaging/Noise.h"
 #include "imaging/PointEffects.h"
 #include "morphology/MorphologyCommands.h"
@@ -23,38 +23,52 @@ const std::vector<ImageOperation>& Table()
     // clang-format off
     static const std::vector<ImageOperation> table = {
         // --- Efectos ---
-        {.action = "EfectosGrises", .menuItem = "fxGray", .category = "Efectos", .caption = "Escala de &Grises",
+        {.action = "EfectosGrises", .menuItem = "fxGray", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "Escala de &Grises",
          .itemCaption = {}, .hint = "Pasa la imagen a colores a su equivalente en escala de grises", .itemHint = {},
          .status = "Pasando la imagen a escala de grises", .params = {}, .run = GreyScale},
         // The label reads -225 although the limit is -255, as the dialog always showed it.
-        {.action = "EfectosBrillo", .menuItem = "fxBrillo", .category = "Efectos", .caption = "&Brillo",
+        {.action = "EfectosBrillo", .menuItem = "fxBrillo", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Brillo",
          .itemCaption = {}, .hint = "Cambia el brillo de la imagen", .itemHint = {},
          .status = "Modificando el brillo de la imagen",
          .params = {{.dialogCaption = "Brillo de la imagen", .label = "Brillo: (-225 a 255)", .lower = -255,
                      .upper = 255, .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1,
                      .field = Field::IntParam1}},
          .run = Brightness},
-        {.action = "EfectosContraste", .menuItem = "fxContraste", .category = "Efectos", .caption = "&Contraste",
+        {.action = "EfectosContraste", .menuItem = "fxContraste", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Contraste",
          .itemCaption = {}, .hint = "Modifica el contraste", .itemHint = {},
          .status = "Modificando el contraste de la imagen",
          .params = {{.dialogCaption = "Contraste de la imagen", .label = "Contraste: (0.0 a 255.0)", .lower = 0.0,
                      .upper = 255.0, .initial = 1.0, .initialText = "1.0", .whole = false, .stepsPerUnit = 100,
                      .field = Field::RealParam1}},
          .run = Contrast},
-        {.action = "EfectosNegativo", .menuItem = "fxNegativo", .category = "Efectos", .caption = "&Negativo",
+        {.action = "EfectosNegativo", .menuItem = "fxNegativo", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Negativo",
          .itemCaption = {}, .hint = "Negativo de la imagen", .itemHint = {},
          .status = "Aplicando el negativo a la imagen", .params = {}, .run = Negative},
-        {.action = "EfectosEscalon", .menuItem = "fxEscalon", .category = "Efectos", .caption = "&Escalon",
+        {.action = "EfectosEscalon", .menuItem = "fxEscalon", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Escalon",
          .itemCaption = {}, .hint = "Escalona la imagen", .itemHint = {}, .status = "Aplicando el escalon a la imagen",
          .params = {}, .run = StepLevels},
         {.action = "EfectosParabPos", .menuItem = "fxParabolapositiva", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "&Parabola positiva", .itemCaption = {}, .hint = "Parábola positiva", .itemHint = {},
          .status = "Aplicando la parabola positiva a la imagen", .params = {}, .run = PositiveParabola},
         {.action = "EfectosParabNeg", .menuItem = "fxParabolanegativa", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "Pa&rabola negativa", .itemCaption = {}, .hint = "Parábola negativa", .itemHint = {},
          .status = "Aplicando la parabola negativa a la imagen", .params = {}, .run = NegativeParabola},
         // One dialog asks the three chimney values, set up again before each.
-        {.action = "EfectosChimenea", .menuItem = "fxChimenea", .category = "Efectos", .caption = "C&himenea",
+        {.action = "EfectosChimenea", .menuItem = "fxChimenea", .category = "Efectos",
+         .menu = "MenuEfectosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "C&himenea",
          .itemCaption = {}, .hint = "Función chimenea", .itemHint = {}, .status = "Aplicando la chimenea a la imagen",
          .params = {{.dialogCaption = "Altura de la chimenea", .label = "Altura: (0 a 255)", .lower = 0, .upper = 255,
                      .initial = 255, .initialText = "255", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1},
@@ -66,7 +80,9 @@ const std::vector<ImageOperation>& Table()
                      .field = Field::IntParam3}},
          .run = Chimney},
         // --- Ruidos ---
-        {.action = "RuidosGamma", .menuItem = "nsGamma", .category = "Ruidos", .caption = "&Gamma", .itemCaption = {},
+        {.action = "RuidosGamma", .menuItem = "nsGamma", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Gamma", .itemCaption = {},
          .hint = "Ruido gamma", .itemHint = {}, .status = "Ruido Gamma. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Varianza del ruido gamma", .label = "Varianza: (0.0 a 255.0)", .lower = 0.0,
                      .upper = 255.0, .initial = 0.0, .initialText = "0.0", .whole = false, .stepsPerUnit = 100,
@@ -74,7 +90,9 @@ const std::vector<ImageOperation>& Table()
                     {.dialogCaption = "Alfa del ruido gamma", .label = "Alfa: (1 a 255)", .lower = 1, .upper = 255,
                      .initial = 1, .initialText = "1", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
          .run = GammaNoise},
-        {.action = "RuidosGauss", .menuItem = "nsGaussiano", .category = "Ruidos", .caption = "Gau&ssiano",
+        {.action = "RuidosGauss", .menuItem = "nsGaussiano", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "Gau&ssiano",
          .itemCaption = {}, .hint = "Ruido Gaussiano", .itemHint = {},
          .status = "Ruido Gaussiano. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Varianza del ruido gaussiano", .label = "Varianza: (0.0 a 255.0)", .lower = 0.0,
@@ -87,6 +105,7 @@ const std::vector<ImageOperation>& Table()
                      .initial = 1, .initialText = "1", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
          .run = GaussianNoise},
         {.action = "RuidosExpNeg", .menuItem = "nsExponencialnegativo", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "E&xponencial negativo", .itemCaption = {}, .hint = "Ruido exponencial negativo", .itemHint = {},
          .status = "Ruido Exponencial Negativo. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Varianza del ruido exponencial negativo", .label = "Varianza: (0.0 a 255.0)",
@@ -99,7 +118,9 @@ const std::vector<ImageOperation>& Table()
                      .upper = 255, .initial = 1, .initialText = "1", .whole = true, .stepsPerUnit = 1,
                      .field = Field::IntParam1}},
          .run = NegativeExponentialNoise},
-        {.action = "RuidosRayleigh", .menuItem = "nsRayleigh", .category = "Ruidos", .caption = "&Rayleigh",
+        {.action = "RuidosRayleigh", .menuItem = "nsRayleigh", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Rayleigh",
          .itemCaption = {}, .hint = "Ruido Rayleigh", .itemHint = {},
          .status = "Ruido Rayleigh. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Varianza del ruido Rayleigh", .label = "Varianza: (0.0 a 255.0)", .lower = 0.0,
@@ -109,7 +130,9 @@ const std::vector<ImageOperation>& Table()
                      .initial = 1, .initialText = "1", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
          .run = RayleighNoise},
         // The menu item shows "&Sal y Pimienta"; the action's own caption is "C&hepina".
-        {.action = "RuidosChepina", .menuItem = "nsSalyPimienta", .category = "Ruidos", .caption = "C&hepina",
+        {.action = "RuidosChepina", .menuItem = "nsSalyPimienta", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "C&hepina",
          .itemCaption = "&Sal y Pimienta", .hint = "Ruido Sal y Pimienta", .itemHint = {},
          .status = "Ruido Sal y Pimienta. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Alfa del ruido Sal y Pimienta", .label = "Alfa: (1 a 255)", .lower = 1,
@@ -119,7 +142,9 @@ const std::vector<ImageOperation>& Table()
                      .lower = 0.0, .upper = 1.0, .initial = 0.0, .initialText = "0.0", .whole = false,
                      .stepsPerUnit = 1000, .field = Field::RealParam1}},
          .run = SaltAndPepperNoise},
-        {.action = "RuidosUniforme", .menuItem = "nsUniforme", .category = "Ruidos", .caption = "&Uniforme",
+        {.action = "RuidosUniforme", .menuItem = "nsUniforme", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Uniforme",
          .itemCaption = {}, .hint = "Ruido uniforme", .itemHint = {},
          .status = "Ruido Uniforme. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Varianza del ruido uniforme", .label = "Varianza: (0.0 a 255.0)", .lower = 0.0,
@@ -131,7 +156,9 @@ const std::vector<ImageOperation>& Table()
                     {.dialogCaption = "Alfa del ruido uniforme", .label = "Alfa: (1 a 255)", .lower = 1, .upper = 255,
                      .initial = 1, .initialText = "1", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
          .run = UniformNoise},
-        {.action = "RuidosCoherente", .menuItem = "nsCoherente", .category = "Ruidos", .caption = "C&oherente",
+        {.action = "RuidosCoherente", .menuItem = "nsCoherente", .category = "Ruidos",
+         .menu = "MenuRuidosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "C&oherente",
          .itemCaption = {}, .hint = "Ruido coherente", .itemHint = {},
          .status = "Ruido Coherente. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Amplitud del ruido coherente", .label = "Amplitud: (0 a 255)", .lower = 0,
@@ -148,115 +175,160 @@ const std::vector<ImageOperation>& Table()
          .run = CoherentNoise},
         // --- Igualaciones ---
         // Each reads the source's histogram, which the frame refreshes in the window's cache.
-        {.action = "IgualasHistograma", .menuItem = "Histograma1", .category = "Igualaciones", .caption = "&Histograma",
+        {.action = "IgualasHistograma", .menuItem = "Histograma1", .category = "Igualaciones",
+         .menu = "MenuIgualasOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Histograma",
          .itemCaption = {}, .hint = "Igualación del histograma de la imagen", .itemHint = {},
          .status = "Igualacion del histograma de la imagen", .params = {}, .run = EqualiseHistogram,
          .needsHistogram = true},
         {.action = "IgualasExponencial", .menuItem = "Exponencial1", .category = "Igualaciones",
+         .menu = "MenuIgualasOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "&Exponencial", .itemCaption = {}, .hint = "Igualación exponencial del histograma", .itemHint = {},
          .status = "Igualacion exponencial del histograma de la imagen",
          .params = {{.dialogCaption = "Alfa de la igualacion exponencial", .label = "Alfa: (0.0 a 255.0)", .lower = 0.0,
                      .upper = 255.0, .initial = 0.0, .initialText = "0.0", .whole = false, .stepsPerUnit = 10,
                      .field = Field::RealParam1}},
          .run = ExponentialEqualisation, .needsHistogram = true},
-        {.action = "IgualasRayleigh", .menuItem = "Rayleigh1", .category = "Igualaciones", .caption = "&Rayleigh",
+        {.action = "IgualasRayleigh", .menuItem = "Rayleigh1", .category = "Igualaciones",
+         .menu = "MenuIgualasOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Rayleigh",
          .itemCaption = {}, .hint = "Igualación Rayleigh de la imagen", .itemHint = {},
          .status = "Igualacion Rayleigh del histograma de la imagen",
          .params = {{.dialogCaption = "Alfa de la igualacion Rayleigh", .label = "Alfa: (0.0 a 255.0)", .lower = 0.0,
                      .upper = 255.0, .initial = 0.0, .initialText = "0.0", .whole = false, .stepsPerUnit = 10,
                      .field = Field::RealParam1}},
          .run = RayleighEqualisation, .needsHistogram = true},
-        {.action = "IgualasCubica", .menuItem = "Cubica1", .category = "Igualaciones", .caption = "&Cubica",
+        {.action = "IgualasCubica", .menuItem = "Cubica1", .category = "Igualaciones",
+         .menu = "MenuIgualasOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Cubica",
          .itemCaption = {}, .hint = "Igualación cúbica de la imagen", .itemHint = {},
          .status = "Igualacion cubica del histograma de la imagen", .params = {}, .run = CubicEqualisation,
          .needsHistogram = true},
         {.action = "IgualasLogaritmo", .menuItem = "Logaritmica1", .category = "Igualaciones",
+         .menu = "MenuIgualasOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "&Logaritmica", .itemCaption = {}, .hint = "Igualación logarítmica de la imagen", .itemHint = {},
          .status = "Igualacion logaritmica del histograma de la imagen", .params = {}, .run = LogarithmicEqualisation,
          .needsHistogram = true},
         // --- Filtros ---
-        {.action = "FiltrosPasabajas", .menuItem = "fltPasabajas", .category = "Filtros", .caption = "Pasa &Bajas",
+        {.action = "FiltrosPasabajas", .menuItem = "fltPasabajas", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "Pasa &Bajas",
          .itemCaption = {}, .hint = "Filtro pasa bajas sobre la imagen", .itemHint = {},
          .status = "Filtro Pasa Bajas. Esta operación puede tardar unos minutos...", .params = {},
          .run = LowPassFilter},
-        {.action = "FiltrosPasaaltas", .menuItem = "fltPasaaltas", .category = "Filtros", .caption = "Pasa &Altas",
+        {.action = "FiltrosPasaaltas", .menuItem = "fltPasaaltas", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "Pasa &Altas",
          .itemCaption = {}, .hint = "Filtro pasa altas de la imagen", .itemHint = {},
          .status = "Filtro Pasa Altas. Esta operación puede tardar unos minutos...", .params = {},
          .run = HighPassFilter},
         {.action = "FiltrosGaussiana", .menuItem = "fltGaussiana", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "Máscara &Gaussiana", .itemCaption = {}, .hint = "Filtro con máscara gaussiana", .itemHint = {},
          .status = "Filtro de Máscara Gaussiana. Esta operación puede tardar unos minutos...", .params = {},
          .run = GaussianFilter},
-        {.action = "FiltrosSuave", .menuItem = "fltSuave", .category = "Filtros", .caption = "&Suavizado Direccional",
+        {.action = "FiltrosSuave", .menuItem = "fltSuave", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Suavizado Direccional",
          .itemCaption = {}, .hint = "Filtro suave", .itemHint = {},
          .status = "Filtro de Suavizado Direccional. Esta operación puede tardar unos minutos...", .params = {},
          .run = DirectionalFilter},
-        {.action = "FiltrosMediana", .menuItem = "fltMediana", .category = "Filtros", .caption = "&Mediana",
+        {.action = "FiltrosMediana", .menuItem = "fltMediana", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Mediana",
          .itemCaption = {}, .hint = "Filtro de la mediana", .itemHint = {},
          .status = "Filtro de la Mediana. Esta operación puede tardar unos minutos...", .params = {},
          .run = MedianFilter},
-        {.action = "FiltrosOutlier", .menuItem = "fltOutlier", .category = "Filtros", .caption = "&Outlier",
+        {.action = "FiltrosOutlier", .menuItem = "fltOutlier", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
+         .caption = "&Outlier",
          .itemCaption = {}, .hint = "Filtro Outlier", .itemHint = {},
          .status = "Filtro Outlier. Esta operación puede tardar unos minutos...",
          .params = {{.dialogCaption = "Valor del ruido", .label = "Ruido: (0 a 255)", .lower = 0, .upper = 255,
                      .initial = 0, .initialText = "0", .whole = true, .stepsPerUnit = 1, .field = Field::IntParam1}},
          .run = OutlierFilter},
-        // The next three sit in the submenu "&Punto" (hint "Filtros de punto").
-        {.action = "FiltrosPMedio", .menuItem = "fltPMedio", .category = "Filtros", .caption = "&Punto Medio",
+        {.action = "FiltrosPMedio", .menuItem = "fltPMedio", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosPunto", .separatorBefore = {},
+         .caption = "&Punto Medio",
          .itemCaption = {}, .hint = "Filtro del punto medio", .itemHint = {},
          .status = "Filtro del Punto Medio. Esta operación puede tardar unos minutos...", .params = {},
          .run = MidPointFilter},
-        {.action = "FiltrosPMaximo", .menuItem = "fltPMax", .category = "Filtros", .caption = "Punto Ma&ximo",
+        {.action = "FiltrosPMaximo", .menuItem = "fltPMax", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosPunto", .separatorBefore = {},
+         .caption = "Punto Ma&ximo",
          .itemCaption = {}, .hint = "Filtro del punto máximo", .itemHint = {},
          .status = "Filtro del Punto Máximo. Esta operación puede tardar unos minutos...", .params = {},
          .run = MaximumFilter},
-        {.action = "FiltrosPMinimo", .menuItem = "fltPMin", .category = "Filtros", .caption = "Punto M&inimo",
+        {.action = "FiltrosPMinimo", .menuItem = "fltPMin", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosPunto", .separatorBefore = {},
+         .caption = "Punto M&inimo",
          .itemCaption = {}, .hint = "Filtro del punto mínimo", .itemHint = {},
          .status = "Filtro del Punto Mínimo. Esta operación puede tardar unos minutos...", .params = {},
          .run = MinimumFilter},
-        // The six means sit in the submenu "Media &Aritmética"; the misspelt
-        // "aritméica" hints and the unaccented captions are the menu's own.
-        {.action = "FiltrosAritm1", .menuItem = "fltAritm1", .category = "Filtros", .caption = "Aritmetica &1",
+        // The misspelt "aritméica" hints and the unaccented captions are the menu's own.
+        {.action = "FiltrosAritm1", .menuItem = "fltAritm1", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmetica &1",
          .itemCaption = {}, .hint = "Filtro de la media aritméica 1", .itemHint = {},
          .status = "Filtro de la Media Aritmética 1. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean1},
-        {.action = "FiltrosAritm2", .menuItem = "fltAritm2", .category = "Filtros", .caption = "Aritmética &2",
+        {.action = "FiltrosAritm2", .menuItem = "fltAritm2", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmética &2",
          .itemCaption = "Aritmetica &2", .hint = "Filtro de la media aritmética 2",
          .itemHint = "Filtro de la media aritméica 2",
          .status = "Filtro de la Media Aritmética 2. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean2},
-        {.action = "FiltrosAritm3", .menuItem = "fltAritm3", .category = "Filtros", .caption = "Aritmética &3",
+        {.action = "FiltrosAritm3", .menuItem = "fltAritm3", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmética &3",
          .itemCaption = {}, .hint = "Filtro de la media aritmética 3", .itemHint = {},
          .status = "Filtro de la Media Aritmética 3. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean3},
-        {.action = "FiltrosAritm4", .menuItem = "fltAritm4", .category = "Filtros", .caption = "Aritmética &4",
+        {.action = "FiltrosAritm4", .menuItem = "fltAritm4", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmética &4",
          .itemCaption = {}, .hint = {}, .itemHint = {},
          .status = "Filtro de la Media Aritmética 4. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean4},
-        {.action = "FiltrosAritm5", .menuItem = "fltAritm5", .category = "Filtros", .caption = "Aritmética &5",
+        {.action = "FiltrosAritm5", .menuItem = "fltAritm5", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmética &5",
          .itemCaption = {}, .hint = "Filtro de la media aritmética 5", .itemHint = {},
          .status = "Filtro de la Media Aritmética 5. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean5},
-        {.action = "FiltrosAritm6", .menuItem = "fltAritm6", .category = "Filtros", .caption = "Aritmética &6",
+        {.action = "FiltrosAritm6", .menuItem = "fltAritm6", .category = "Filtros",
+         .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
+         .caption = "Aritmética &6",
          .itemCaption = {}, .hint = "Filtro de la media aritmética 6", .itemHint = {},
          .status = "Filtro de la Media Aritmética 6. Esta operación puede tardar unos minutos...", .params = {},
          .run = ArithmeticMean6},
         // --- Morfologia ---
         // Each runs on a new window with the element of the context; "Erosion"
-        // and "Erosion Final" sit in the sub-submenu "Erosión".
-        {.action = "MorfologiaErosion", .menuItem = "Erosion1", .category = "Morfología", .caption = "Erosion",
+        // and "Erosion Final" sit in the sub-submenu "Erosión", and a separator
+        // comes before "Apertura". They follow the editor's item "Crear
+        // Elemento Estructura" and its separator.
+        {.action = "MorfologiaErosion", .menuItem = "Erosion1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = "Erosin1", .separatorBefore = {},
+         .caption = "Erosion",
          .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Erosión", .params = {},
          .run = ErosionCommand, .needsElement = true},
         {.action = "MorfologiaErosionFinal", .menuItem = "ErosionFinal1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = "Erosin1", .separatorBefore = {},
          .caption = "Erosion Final", .itemCaption = {}, .hint = {}, .itemHint = {},
          .status = "Aplicando Erosión Final", .params = {}, .run = UltimateErosionCommand, .needsElement = true},
         {.action = "MorfologiaDilatacion", .menuItem = "Dilatacion1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = {},
          .caption = "Dilatacion", .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Dilatación",
          .params = {}, .run = DilationCommand, .needsElement = true},
-        {.action = "MorfologiaApertura", .menuItem = "Apertura1", .category = "Morfología", .caption = "Apertura",
+        {.action = "MorfologiaApertura", .menuItem = "Apertura1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = "N2Morfologia",
+         .caption = "Apertura",
          .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Apertura", .params = {},
          .run = OpeningCommand, .needsElement = true},
-        {.action = "MorfologiaCerradura", .menuItem = "Cerradura1", .category = "Morfología", .caption = "Cerradura",
+        {.action = "MorfologiaCerradura", .menuItem = "Cerradura1", .category = "Morfología",
+         .menu = "MenuMorfologia", .submenu = {}, .separatorBefore = {},
+         .caption = "Cerradura",
          .itemCaption = {}, .hint = {}, .itemHint = {}, .status = "Aplicando Cerradura", .params = {},
          .run = ClosingCommand, .needsElement = true},
     };
@@ -279,23 +351,45 @@ const ImageOperation* FindImageOperation(std::string_view action)
     return it == table.end() ? nullptr : &*it;
 }
 
-Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdata& data, OperationContext& ctx)
+WorkingCopies MakeWorkingCopies(const Picture& source)
 {
-    Picture result = source;
-    const Picture sourceCopy = source;
-    HistogramResult histogram;
-    if (op.needsHistogram && data.HistogramRef == nullptr) {
-        histogram = ComputeHistogram(sourceCopy);
+    WorkingCopies copies{.result = source, .source = {}};
+    copies.source = source;
+    return copies;
+}
+
+void RunOperation(const ImageOperation& op, WorkingCopies& copies, effectsdata& data, OperationContext& ctx,
+                  HistogramResult* histogramCache)
+{
+    HistogramResult local;
+    const GreyHistogram* given = data.HistogramRef;
+    if (op.needsHistogram && (histogramCache || given == nullptr)) {
+        HistogramResult& histogram = histogramCache ? *histogramCache : local;
+        histogram = ComputeHistogram(copies.source);
         data.HistogramRef = &histogram.histogram;
         data.LowestCount = histogram.lowestCount;
         data.LargestCount = histogram.largestCount;
     }
-    ctx.progress.SetMaximum(result.Height());
+    ctx.progress.SetMaximum(copies.result.Height());
     ctx.progress.SetPosition(0);
-    op.run(sourceCopy, result, data, ctx);
-    if (data.HistogramRef == &histogram.histogram)
-        data.HistogramRef = nullptr;
-    return result;
+    // The run-only histogram dies with this call, so the record never keeps it.
+    struct Forget {
+        effectsdata& data;
+        const GreyHistogram* local;
+        ~Forget()
+        {
+            if (data.HistogramRef == local)
+                data.HistogramRef = nullptr;
+        }
+    } forget{data, &local.histogram};
+    op.run(copies.source, copies.result, data, ctx);
+}
+
+Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdata& data, OperationContext& ctx)
+{
+    WorkingCopies copies = MakeWorkingCopies(source);
+    RunOperation(op, copies, data, ctx);
+    return std::move(copies.result);
 }
 
 }  // namespace valto

@@ -3,6 +3,7 @@
 #include "frame/OperationContext.h"
 #include "frame/ParameterSpec.h"
 #include "frame/effectsdata.h"
+#include "histogram/Histogram.h"
 #include "imaging/Picture.h"
 
 #include <span>
@@ -22,6 +23,14 @@ struct ImageOperation {
     std::string_view action{};  // the action's name, the command's identity
     std::string_view menuItem{};  // the menu item that shows it
     std::string_view category{};
+    // The main-window menu the item sits in, by object name
+    // ("MenuFiltrosOpciones") or by caption without the "&" ("Filtros"), and
+    // the submenu of that menu, when it sits in one ("MenuFiltrosPunto"). Items keep the order of the rows; a submenu
+    // takes its place in its menu where its first row comes.
+    std::string_view menu{};
+    std::string_view submenu{};
+    // The object name of a separator put before the item, when there is one.
+    std::string_view separatorBefore{};
     std::string_view caption{};  // the action's caption
     std::string_view itemCaption{};  // the menu item's own caption, when it differs
     std::string_view hint{};
@@ -45,8 +54,27 @@ std::span<const ImageOperation> ImageOperations();
 // The row of an action name, or nullptr.
 const ImageOperation* FindImageOperation(std::string_view action);
 
-// Runs one operation headless as the frame does: ResultCopy and SourceCopy
-// are copies of `source`, `data` holds the decoded parameters. Returns ResultCopy.
+// The two working pictures of an operation: ResultCopy, which the routine
+// writes, and SourceCopy, which neighbourhood operations read.
+struct WorkingCopies {
+    Picture result;
+    Picture source;
+};
+
+// ResultCopy first, then SourceCopy, both copies of `source`.
+WorkingCopies MakeWorkingCopies(const Picture& source);
+
+// The one runner of the table: runs `op` on the working copies with the
+// decoded parameters in `data`, one progress step per row, noise drawn from
+// ctx.random. A row that reads the histogram gets the histogram of the
+// source: computed into `histogramCache` when one is given (the source
+// window's cache on the desktop), else taken from data.HistogramRef when it
+// is set, else computed for this run only. The result is copies.result.
+void RunOperation(const ImageOperation& op, WorkingCopies& copies, effectsdata& data, OperationContext& ctx,
+                  HistogramResult* histogramCache = nullptr);
+
+// Runs one operation headless as the frame does, on working copies of
+// `source`. Returns ResultCopy.
 Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdata& data, OperationContext& ctx);
 
 }  // namespace valto

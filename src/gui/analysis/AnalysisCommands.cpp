@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/windows/Image.h"
 #include "morphology/ElementFile.h"
+#include "platform/CoreText.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
@@ -48,11 +49,6 @@ private:
     bool done_ = false;
 };
 
-QString Text(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
-
 }  // namespace
 
 PrototypeTable& ProgramPrototypes()
@@ -66,18 +62,16 @@ void OpcionesNumNucleosExecute(TVALTOMain& main)
     TChild* window = main.ActiveImageWindow();
     if (!window)
         return;
-    main.Guarded([&] {
-        RunFrame frame(main);
-        PredesignedElements elements(StartupFolder());
-        const NucleiCountResult result = CountNuclei(window->GetPicture(), window->Magnification(), elements,
-                                                     main.OperationProgress(), main.Messages());
-        // The count is shown before the status text and the cursor are put
-        // back, and also while the wizard runs: it is not one of its steps.
-        if (result.text)
-            main.GetPrompts().Show(Text(NucleiCountTitle), Text(*result.text), MessageIcon::None);
-        main.OperationProgress().SetStatus(result.finalStatus);
-        frame.Done();
-    });
+    RunFrame frame(main);
+    PredesignedElements elements(StartupFolder());
+    const NucleiCountResult result =
+        CountNuclei(window->GetPicture(), window->Magnification(), elements, main.OperationProgress(), main.Messages());
+    // The count is shown before the status text and the cursor are put
+    // back, and also while the wizard runs: it is not one of its steps.
+    if (result.text)
+        main.GetPrompts().Show(ToQString(NucleiCountTitle), ToQString(*result.text), MessageIcon::None);
+    main.OperationProgress().SetStatus(result.finalStatus);
+    frame.Done();
 }
 
 void OpcionesPatronsExecute(TVALTOMain& main)
@@ -85,37 +79,25 @@ void OpcionesPatronsExecute(TVALTOMain& main)
     TChild* window = main.ActiveImageWindow();
     if (!window)
         return;
-    main.Guarded([&] {
-        // An image without a magnification (an object window) has no scale
-        // factor: it is refused before any work, and the results of the
-        // last analysis stay.
-        CheckMagnification(window->Magnification());
-        RunFrame frame(main);
-        PredesignedElements elements(StartupFolder());
-        const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
-                                                        ProgramPrototypes(), main.OperationProgress(), main.Messages());
-        frame.Done();
-        frame.RestoreCursor();
+    // An image without a magnification (an object window) has no scale
+    // factor: it is refused before any work, and the results of the
+    // last analysis stay.
+    CheckMagnification(window->Magnification());
+    RunFrame frame(main);
+    PredesignedElements elements(StartupFolder());
+    const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
+                                                    ProgramPrototypes(), main.OperationProgress(), main.Messages());
+    frame.Done();
+    frame.RestoreCursor();
 
-        MainWindowState& state = main.State();
-        state.ImageVerdict = result.Verdict();
-        if (!state.WizardMode) {
-            const ImageClassification& verdict = result.classification;
-            main.GetPrompts().Show(Text(verdict.title), Text(verdict.message), verdict.icon);
-            main.GetPrompts().Show(Text(ImageReportTitle), Text(result.report), MessageIcon::None);
-        }
-        state.SetImageReportText(Text(result.report));
-    });
-}
-
-void TVALTOMain::OpcionesNumNucleosExecute()
-{
-    valto::OpcionesNumNucleosExecute(*this);
-}
-
-void TVALTOMain::OpcionesPatronsExecute()
-{
-    valto::OpcionesPatronsExecute(*this);
+    MainWindowState& state = main.State();
+    state.ImageVerdict = result.Verdict();
+    if (!state.WizardMode) {
+        const ImageClassification& verdict = result.classification;
+        main.GetPrompts().Show(ToQString(verdict.title), ToQString(verdict.message), verdict.icon);
+        main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result.report), MessageIcon::None);
+    }
+    state.SetImageReportText(ToQString(result.report));
 }
 
 }  // namespace valto

@@ -1,5 +1,7 @@
 #include "app/About.h"
 
+#include "app/CommandGuard.h"
+
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -69,8 +71,8 @@ TAboutBox::TAboutBox(const QString& webPage, QWidget* parent)
     layout->addWidget(panel);
     layout->addWidget(ok_, 0, Qt::AlignHCenter);
 
-    connect(link_, &LinkLabel::Clicked, this, &TAboutBox::AboutValtositeLabelClick);
-    connect(ok_, &QPushButton::clicked, this, &TAboutBox::AboutOKButtonClick);
+    connect(link_, &LinkLabel::Clicked, this, [this] { RunGuarded(*this, [this] { AboutValtositeLabelClick(); }); });
+    connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { AboutOKButtonClick(); }); });
 }
 
 void TAboutBox::AboutValtositeLabelClick()

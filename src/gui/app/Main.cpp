@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/About.h"
+#include "app/MainCommands.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/okcancl1.h"
@@ -10,6 +11,7 @@
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
+#include "platform/CoreText.h"
 #include "platform/Prompts.h"
 #include "prediagnosis/Wizard.h"
 
@@ -55,24 +57,23 @@ private:
     QPixmap picture_;
 };
 
-QString Text(const char* utf8)
+// Finds a menu by its object name or by its caption without the "&".
+QMenu* FindMenu(const QHash<QString, QMenu*>& menus, std::string_view name)
 {
-    return QString::fromUtf8(utf8);
-}
-
-// The position of a menu item among the items of its menu, for rows of the
-// table of image commands that arrive in another order; unknown items go last.
-int MenuRank(const QStringList& order, std::string_view item)
-{
-    const qsizetype at = order.indexOf(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
-    return at < 0 ? static_cast<int>(order.size()) : static_cast<int>(at);
+    const QString wanted = ToQString(name);
+    if (QMenu* menu = menus.value(wanted, nullptr))
+        return menu;
+    for (QMenu* menu : menus)
+        if (QString(menu->title()).remove(QLatin1Char('&')) == wanted)
+            return menu;
+    return nullptr;
 }
 
 }  // namespace
 
 TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
     : QMainWindow(parent), prompts_(prompts), sink_(prompts, state_.WizardMode),
-      progress_(std::make_unique<FrameProgress>(*this))
+      progress_(std::make_unique<FrameProgress>(*this)), seeds_(ClockSeed)
 {
     setObjectName(QStringLiteral("VALTOMain"));
     setWindowTitle(QStringLiteral("V A L T O"));
@@ -85,11 +86,9 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(area_);
 
-    BuildArchivoMenu();
-    BuildOpcionesMenu();
-    BuildVentanaMenu();
-    BuildAyudaMenu();
-    BuildToolBar();
+    BuildCommands();
+    BuildImageCommands();
+    BuildProgressBar();
     BuildStatusBar();
 
     // FormCreate: settings, state and the timer that ends the start-up pause.
@@ -121,36 +120,6 @@ void TVALTOMain::CreateForms()
     okBottomDlg_ = new TOKBottomDlg(this);
 }
 
-QAction* TVALTOMain::MakeAction(const char* name, const char* category, const QString& caption, const QString& hint,
-                                const QString& shortcut)
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(Text(name));
-    action->setProperty("category", Text(category));
-    action->setStatusTip(hint);
-    action->setToolTip(hint.isEmpty() ? caption : hint);
-    if (!shortcut.isEmpty())
-        action->setShortcut(QKeySequence(shortcut));
-    actions_.insert(action->objectName(), action);
-    return action;
-}
-
-QMenu* TVALTOMain::MakeMenu(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* menu = new QMenu(caption, parent);
-    menu->setObjectName(Text(name));
-    menu->menuAction()->setObjectName(Text(name));
-    menus_.insert(menu->objectName(), menu);
-    return menu;
-}
-
-QAction* TVALTOMain::AddSeparator(QMenu* menu, const char* name)
-{
-    QAction* separator = menu->addSeparator();
-    separator->setObjectName(Text(name));
-    return separator;
-}
-
 QAction* TVALTOMain::Action(const QString& name) const
 {
     return actions_.value(name, nullptr);
@@ -161,303 +130,135 @@ QMenu* TVALTOMain::Menu(const QString& name) const
     return menus_.value(name, nullptr);
 }
 
-void TVALTOMain::BuildArchivoMenu()
-{
-    QMenu* menu = MakeMenu(menuBar(), "MenuArchivo", Text("&Archivo"));
-    menuBar()->addMenu(menu);
-    QAction* open = MakeAction("ArchivoAbririmagen", "Archivo", Text("&Abrir imagen..."), Text("Abrir una imagen"),
-                               QStringLiteral("Ctrl+A"));
-    QAction* save = MakeAction("ArchivoGuardarimagen", "Archivo", Text("&Guardar imagen"), Text("Guardar imagen"),
-                               QStringLiteral("Ctrl+G"));
-    QAction* saveAs = MakeAction("ArchivoGuardarimagencomo", "Archivo", Text("G&uardar imagen como..."),
-                                 Text("Guardar imagen como..."));
-    QAction* close = MakeAction("ArchivoCerrarimagen", "Archivo", Text("&Cerrar imagen"), Text("Cerrar la imagen"),
-                                QStringLiteral("Ctrl+F4"));
-    // The item shows what the switch will do; the action's own caption is "Opciones Avanzadas".
-    QAction* advanced = MakeAction("PWOptions", "Archivo", Text("Activar Opciones Avanzadas"), QString());
-    advanced->setProperty("actionCaption", Text("Opciones Avanzadas"));
-    QAction* quit = MakeAction("ArchivoSalir", "Archivo", Text("&Salir"), Text("Salir"), QStringLiteral("Ctrl+S"));
-    for (QAction* action : {save, saveAs, close})
-        action->setEnabled(false);
-    open->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    save->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    close->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
-    quit->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-
-    menu->addAction(open);
-    menu->addAction(save);
-    menu->addAction(saveAs);
-    menu->addAction(close);
-    AddSeparator(menu, "N1Archivo");
-    menu->addAction(advanced);
-    AddSeparator(menu, "N4");
-    menu->addAction(quit);
-
-    connect(open, &QAction::triggered, this, [this] { Guarded([this] { ArchivoAbririmagenExecute(); }); });
-    connect(save, &QAction::triggered, this, [this] { Guarded([this] { ArchivoGuardarimagenExecute(); }); });
-    connect(saveAs, &QAction::triggered, this, [this] { Guarded([this] { ArchivoGuardarimagencomoExecute(); }); });
-    connect(close, &QAction::triggered, this, [this] { Guarded([this] { ArchivoCerrarimagenExecute(); }); });
-    connect(advanced, &QAction::triggered, this, [this] { Guarded([this] { PWOptionsExecute(); }); });
-    connect(quit, &QAction::triggered, this, &TVALTOMain::ArchivoSalirExecute);
-}
-
-void TVALTOMain::BuildOpcionesMenu()
-{
-    QMenu* menu = MakeMenu(menuBar(), "MenuOpciones", Text("&Opciones"));
-    menuBar()->addMenu(menu);
-
-    QAction* history = MakeAction("OpcionesHistorial", "Opciones", Text("&Historial Clinico"),
-                                  Text("Historial clìnico"), QStringLiteral("Ctrl+H"));
-    // Ctrl+F4 is also declared here and for "Cerrar His&tograma"; it reaches
-    // "&Cerrar imagen", the one command of the three a user closes most.
-    QAction* wizard = MakeAction("OpcionesPredPasoaPaso", "Opciones", Text("Prediagnostico Paso a Paso"),
-                                 Text("Cierra el historial"));
-    history->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    wizard->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    menu->addAction(history);
-    menu->addAction(wizard);
-    AddSeparator(menu, "N3Opciones");
-    connect(history, &QAction::triggered, this, &TVALTOMain::OpcionesHistorialExecute);
-    connect(wizard, &QAction::triggered, this, &TVALTOMain::PrediagnosticoClick);
-
-    QMenu* histogram = MakeMenu(menu, "OpcionesHistogram", Text("Histo&grama"));
-    menu->addMenu(histogram);
-    QAction* showHistogram = MakeAction("OpcionesHistograma", "Histograma", Text("&Ver histograma"),
-                                        Text("Muestra el histograma de la imagen"), QStringLiteral("Ctrl+M"));
-    QAction* closeHistogram =
-        MakeAction("OpcionesCierraHisto", "Histograma", Text("Cerrar His&tograma"), Text("Cierra el histograma"));
-    showHistogram->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    closeHistogram->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
-    histogram->addAction(showHistogram);
-    histogram->addAction(closeHistogram);
-    QAction* filterHistogram = MakeAction("OpcionesFltHisto", "Histograma", Text("Filtra el Histograma &1"),
-                                          Text("Filtra el histograma de la imagen"));
-    QAction* filterHistogram2 = MakeAction("OpcionesFltHisto2", "Histograma", Text("Filtra el Histograma &2"),
-                                           Text("2da implementacion para filtrar el histograma"));
-    histogram->addAction(filterHistogram);
-    histogram->addAction(filterHistogram2);
-    connect(showHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesHistogramaExecute(); }); });
-    connect(closeHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesCierraHistoExecute(); }); });
-    connect(filterHistogram, &QAction::triggered, this, [this] { Guarded([this] { OpcionesFltHistoExecute(); }); });
-    connect(filterHistogram2, &QAction::triggered, this, [this] { Guarded([this] { OpcionesFltHisto2Execute(); }); });
-    AddSeparator(menu, "N5Opciones")->setVisible(false);
-
-    menu->addMenu(MakeMenu(menu, "MenuEfectosOpciones", Text("&Efectos")));
-    menu->addMenu(MakeMenu(menu, "MenuIgualasOpciones", Text("&Igualaciones")));
-    menu->addMenu(MakeMenu(menu, "MenuRuidosOpciones", Text("&Ruidos")));
-    QMenu* filters = MakeMenu(menu, "MenuFiltrosOpciones", Text("&Filtros"));
-    menu->addMenu(filters);
-    QMenu* point = MakeMenu(filters, "MenuFiltrosPunto", Text("&Punto"));
-    point->menuAction()->setStatusTip(Text("Filtros de punto"));
-    MakeMenu(filters, "MenuFiltrosMArit", Text("Media &Aritmética"));
-
-    QMenu* morphology = MakeMenu(menu, "MenuMorfologia", Text("Morfologia"));
-    menu->addMenu(morphology);
-    morphology->addAction(MakeAction("MorfologiaCreaEE", "Morfología", Text("Crear Elemento Estructura"), QString()));
-    AddSeparator(morphology, "N1Morfologia");
-    MakeMenu(morphology, "Erosin1", Text("Erosión"));
-    BuildImageOperationMenus();
-
-    AddSeparator(menu, "N6Opciones")->setVisible(false);
-    QAction* binarise = MakeAction("OpcionesBinariza", "Opciones", Text("&Binarizacion de los objetos"),
-                                   Text("Binarizado de los objetos de la imagen por reconocimiento de formas"));
-    QAction* label = MakeAction("OpcionesEtiqueta", "Opciones", Text("&Etiquetado de los objetos"),
-                                Text("Etiquetado de los objetos de la imagen por reconocimiento de formas"));
-    QAction* contours = MakeAction("OpcionesContornos", "Opciones", Text("&Contornos de los objetos"),
-                                   Text("Detecta los contornos de los objetos de la imagen"));
-    // A Qt menu item is its action, so these actions carry the items'
-    // captions; their own captions are kept beside them.
-    binarise->setProperty("actionCaption", Text("&Binarizacion por reconocimiento"));
-    label->setProperty("actionCaption", Text("&Etiquetado por reconocimiento"));
-    contours->setProperty("actionCaption", Text("&Contornos por reconocimiento"));
-    QAction* nuclei = MakeAction("OpcionesNumNucleos", "Opciones", Text("Numero de Nucleos"), QString());
-    QAction* analysis = MakeAction("OpcionesPatrons", "Opciones", Text("&Análisis de Imagen"),
-                                   Text("Detecta los patrones relevantes de la imagen"));
-    menu->addAction(binarise);
-    menu->addAction(label);
-    menu->addAction(contours);
-    AddSeparator(menu, "N3")->setVisible(false);
-    menu->addAction(nuclei);
-    menu->addAction(analysis);
-    connect(nuclei, &QAction::triggered, this, &TVALTOMain::OpcionesNumNucleosExecute);
-    connect(analysis, &QAction::triggered, this, &TVALTOMain::OpcionesPatronsExecute);
-    connect(binarise, &QAction::triggered, this, &TVALTOMain::OpcionesBinarizaExecute);
-    connect(label, &QAction::triggered, this, &TVALTOMain::OpcionesEtiquetaExecute);
-    connect(contours, &QAction::triggered, this, &TVALTOMain::OpcionesContornosExecute);
-
-    for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
-                             "MenuFiltrosOpciones", "MenuMorfologia"}) {
-        Menu(Text(name))->setEnabled(false);
-    }
-    HideAdvancedMenus();
-}
-
-void TVALTOMain::BuildImageOperationMenus()
-{
-    struct Family {
-        QStringList categories;
-        const char* menu;
-        QStringList order;  // the menu items in menu order
-    };
-    const Family families[] = {
-        {{QStringLiteral("Efectos")},
-         "MenuEfectosOpciones",
-         {"fxGray", "fxBrillo", "fxContraste", "fxNegativo", "fxEscalon", "fxParabolapositiva", "fxParabolanegativa",
-          "fxChimenea"}},
-        {{QStringLiteral("Igualaciones")},
-         "MenuIgualasOpciones",
-         {"Histograma1", "Exponencial1", "Rayleigh1", "Cubica1", "Logaritmica1"}},
-        {{QStringLiteral("Ruidos")},
-         "MenuRuidosOpciones",
-         {"nsGamma", "nsGaussiano", "nsExponencialnegativo", "nsRayleigh", "nsSalyPimienta", "nsUniforme",
-          "nsCoherente"}},
-        {{QStringLiteral("Filtros")},
-         "MenuFiltrosOpciones",
-         {"fltPasabajas", "fltPasaaltas", "fltGaussiana", "fltSuave", "fltMediana", "fltOutlier", "fltPMedio",
-          "fltPMax", "fltPMin", "fltAritm1", "fltAritm2", "fltAritm3", "fltAritm4", "fltAritm5", "fltAritm6"}},
-        {{QStringLiteral("Morfología"), QStringLiteral("Morfologia")},
-         "MenuMorfologia",
-         {"Erosion1", "ErosionFinal1", "Dilatacion1", "Apertura1", "Cerradura1"}},
-    };
-    for (const Family& family : families) {
-        std::vector<const ImageOperation*> rows;
-        for (const ImageOperation& op : ImageOperations())
-            if (family.categories.contains(QString::fromUtf8(op.category.data(), qsizetype(op.category.size()))))
-                rows.push_back(&op);
-        std::stable_sort(rows.begin(), rows.end(), [&](const ImageOperation* a, const ImageOperation* b) {
-            return MenuRank(family.order, a->menuItem) < MenuRank(family.order, b->menuItem);
-        });
-        QMenu* menu = Menu(Text(family.menu));
-        for (const ImageOperation* op : rows) {
-            const QString item = QString::fromUtf8(op->menuItem.data(), qsizetype(op->menuItem.size()));
-            auto* action =
-                new QAction(QString::fromUtf8(op->MenuCaption().data(), qsizetype(op->MenuCaption().size())), this);
-            action->setObjectName(QString::fromUtf8(op->action.data(), qsizetype(op->action.size())));
-            action->setProperty("category", QString::fromUtf8(op->category.data(), qsizetype(op->category.size())));
-            action->setProperty("menuItem", item);
-            action->setStatusTip(QString::fromUtf8(op->MenuHint().data(), qsizetype(op->MenuHint().size())));
-            actions_.insert(action->objectName(), action);
-            connect(action, &QAction::triggered, this, [this, op] { RunImageOperation(*op); });
-
-            QMenu* target = menu;
-            if (item.startsWith(QLatin1String("fltPM")))
-                target = Menu(QStringLiteral("MenuFiltrosPunto"));
-            else if (item.startsWith(QLatin1String("fltAritm")))
-                target = Menu(QStringLiteral("MenuFiltrosMArit"));
-            else if (item.startsWith(QLatin1String("Erosion")))
-                target = Menu(QStringLiteral("Erosin1"));
-            if (item == QLatin1String("Apertura1"))
-                AddSeparator(menu, "N2Morfologia");
-            target->addAction(action);
-        }
-    }
-    // The sub-submenus follow the items of their menus.
-    QMenu* filters = Menu(QStringLiteral("MenuFiltrosOpciones"));
-    filters->addMenu(Menu(QStringLiteral("MenuFiltrosPunto")));
-    filters->addMenu(Menu(QStringLiteral("MenuFiltrosMArit")));
-    QMenu* morphology = Menu(QStringLiteral("MenuMorfologia"));
-    QAction* firstAfterSeparator = nullptr;
-    const QList<QAction*> items = morphology->actions();
-    for (qsizetype i = 0; i + 1 < items.size(); ++i)
-        if (items[i]->objectName() == QLatin1String("N1Morfologia"))
-            firstAfterSeparator = items[i + 1];
-    morphology->insertMenu(firstAfterSeparator, Menu(QStringLiteral("Erosin1")));
-}
-
-void TVALTOMain::BuildVentanaMenu()
-{
-    QMenu* menu = MakeMenu(menuBar(), "MenuVentana", Text("&Ventana"));
-    menuBar()->addMenu(menu);
-    QAction* tile = MakeAction("VentanaMosaico", "Ventana", Text("&Mosaico"), Text("Acomoda las ventanas en mosaico"));
-    QAction* cascade =
-        MakeAction("VentanaCascada", "Ventana", Text("&Cascada"), Text("Acomoda las ventanas en cascada"));
-    QAction* icons = MakeAction("VentanaArreglaIconos", "Ventana", Text("&Arregla iconos"), Text("Arregla los iconos"));
-    for (QAction* action : {tile, cascade, icons}) {
-        action->setEnabled(false);
-        menu->addAction(action);
-    }
-    connect(tile, &QAction::triggered, this, &TVALTOMain::VentanaMosaicoExecute);
-    connect(cascade, &QAction::triggered, this, &TVALTOMain::VentanaCascadaExecute);
-    connect(icons, &QAction::triggered, this, &TVALTOMain::VentanaArreglaIconosExecute);
-}
-
-void TVALTOMain::BuildAyudaMenu()
-{
-    QMenu* menu = MakeMenu(menuBar(), "MenuAyuda", Text("A&yuda"));
-    menuBar()->addMenu(menu);
-    // There is no help system: the two help commands stay usable and do nothing.
-    QAction* contents =
-        MakeAction("AyudaContenido", "Ayuda", Text("&Contenido"), Text("Contenido"), QStringLiteral("F1"));
-    QAction* index = MakeAction("AyudaIndice", "Ayuda", Text("&Indice"), Text("Indice"));
-    QAction* about =
-        MakeAction("AyudaAcercade", "Ayuda", Text("&Acerca de..."), Text("Acerca de"), QStringLiteral("Ctrl+Alt+A"));
-    contents->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
-    menu->addAction(contents);
-    menu->addAction(index);
-    AddSeparator(menu, "N2Ayuda");
-    menu->addAction(about);
-    connect(contents, &QAction::triggered, this, &TVALTOMain::AyudaContenidoExecute);
-    connect(index, &QAction::triggered, this, &TVALTOMain::AyudaIndiceExecute);
-    connect(about, &QAction::triggered, this, [this] { Guarded([this] { AyudaAcercadeExecute(); }); });
-}
-
-void TVALTOMain::BuildToolBar()
+// The menus, their items and the tool bar, row by row in table order.
+void TVALTOMain::BuildCommands()
 {
     toolBar_ = addToolBar(QStringLiteral("ToolBar1"));
     toolBar_->setObjectName(QStringLiteral("ToolBar1"));
     toolBar_->setMovable(false);
     toolBar_->setFloatable(false);
-    // The wizard's button is not bound to an action of the menus.
-    QAction* wizardButton = new QAction(QStringLiteral("Prediagnostico"), this);
-    wizardButton->setObjectName(QStringLiteral("Prediagnostico"));
-    wizardButton->setStatusTip(Text("Prediagnostico Paso a Paso"));
-    wizardButton->setToolTip(Text("Prediagnostico Paso a Paso"));
-    wizardButton->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
-    connect(wizardButton, &QAction::triggered, this, &TVALTOMain::PrediagnosticoClick);
 
-    const struct {
-        const char* button;
-        QAction* action;
-    } buttons[] = {
-        {"ToolButton1", Action(QStringLiteral("ArchivoSalir"))},
-        {"ToolButton2", Action(QStringLiteral("ArchivoAbririmagen"))},
-        {"ToolButton3", Action(QStringLiteral("ArchivoGuardarimagen"))},
-        {"ToolButton4", Action(QStringLiteral("ArchivoCerrarimagen"))},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {"ToolButton14", Action(QStringLiteral("OpcionesHistograma"))},
-        {"ToolButton15", Action(QStringLiteral("OpcionesCierraHisto"))},
-        {nullptr, nullptr},
-        {"ToolButton10", Action(QStringLiteral("OpcionesHistorial"))},
-        {"Prediagnostico", wizardButton},
-        {nullptr, nullptr},
-        {"ToolButton12", Action(QStringLiteral("AyudaContenido"))},
-    };
-    for (const auto& entry : buttons) {
-        if (!entry.action) {
-            toolBar_->addSeparator();
+    for (const MainCommand& row : MainCommands()) {
+        const QString name = ToQString(row.name);
+        QMenu* parent = row.menu.empty() ? nullptr : FindMenu(menus_, row.menu);
+        switch (row.item) {
+        case CommandItem::Menu:
+        case CommandItem::ImageSubmenu: {
+            auto* menu = new QMenu(ToQString(row.caption), parent ? static_cast<QWidget*>(parent) : menuBar());
+            menu->setObjectName(name);
+            menu->menuAction()->setObjectName(name);
+            if (!row.hint.empty())
+                menu->menuAction()->setStatusTip(ToQString(row.hint));
+            // A submenu's enabled state is set on the menu itself, which its
+            // item follows: set on the item alone, it would come back on when
+            // the main window is enabled at the end of the start-up pause.
+            menu->setEnabled(row.startEnabled);
+            menu->menuAction()->setVisible(row.startVisible);
+            menus_.insert(name, menu);
+            if (row.item == CommandItem::ImageSubmenu)
+                break;  // placed among the image commands
+            if (parent)
+                parent->addMenu(menu);
+            else
+                menuBar()->addMenu(menu);
+            break;
+        }
+        case CommandItem::Separator: {
+            QAction* separator = parent->addSeparator();
+            separator->setObjectName(name);
+            separator->setVisible(row.startVisible);
+            break;
+        }
+        case CommandItem::Action: {
+            auto* action = new QAction(ToQString(row.caption), this);
+            action->setObjectName(name);
+            if (!row.category.empty())
+                action->setProperty("category", ToQString(row.category));
+            if (!row.actionCaption.empty())
+                action->setProperty("actionCaption", ToQString(row.actionCaption));
+            action->setStatusTip(ToQString(row.hint));
+            action->setToolTip(row.hint.empty() ? action->text() : action->statusTip());
+            if (!row.shortcut.empty())
+                action->setShortcut(QKeySequence(ToQString(row.shortcut)));
+            if (row.icon != QStyle::SP_CustomBase)
+                action->setIcon(style()->standardIcon(row.icon));
+            action->setEnabled(row.startEnabled);
+            action->setVisible(row.startVisible);
+            if (const CommandHandler run = row.run)
+                connect(action, &QAction::triggered, this, [this, run] { Guarded([this, run] { run(*this); }); });
+            actions_.insert(name, action);
+            if (parent)
+                parent->addAction(action);
+            break;
+        }
+        case CommandItem::ToolButton: {
+            QAction* action = Action(ToQString(row.action));
+            toolBar_->addAction(action);
+            if (QWidget* button = toolBar_->widgetForAction(action))
+                button->setObjectName(name);
+            break;
+        }
+        case CommandItem::ToolSeparator: toolBar_->addSeparator(); break;
+        }
+    }
+}
+
+void TVALTOMain::BuildImageCommands()
+{
+    AddImageCommands(ImageOperations());
+    // A submenu no row has reached yet ends its menu.
+    for (const MainCommand& row : MainCommands())
+        if (row.item == CommandItem::ImageSubmenu)
+            PlaceSubmenu(Menu(ToQString(row.name)), FindMenu(menus_, row.menu));
+}
+
+void TVALTOMain::PlaceSubmenu(QMenu* submenu, QMenu* menu)
+{
+    if (!menu->actions().contains(submenu->menuAction()))
+        menu->addMenu(submenu);
+}
+
+void TVALTOMain::AddImageCommands(std::span<const ImageOperation> rows)
+{
+    for (const ImageOperation& op : rows) {
+        QMenu* menu = FindMenu(menus_, op.menu);
+        QMenu* target = op.submenu.empty() ? menu : FindMenu(menus_, op.submenu);
+        if (!menu || !target) {
+            qWarning("the image command %s names no menu of the main window", qPrintable(ToQString(op.action)));
             continue;
         }
-        toolBar_->addAction(entry.action);
-        if (QWidget* button = toolBar_->widgetForAction(entry.action))
-            button->setObjectName(Text(entry.button));
+        if (target != menu)
+            PlaceSubmenu(target, menu);
+        if (!op.separatorBefore.empty())
+            target->addSeparator()->setObjectName(ToQString(op.separatorBefore));
+        auto* action = new QAction(ToQString(op.MenuCaption()), this);
+        action->setObjectName(ToQString(op.action));
+        action->setProperty("category", ToQString(op.category));
+        action->setProperty("menuItem", ToQString(op.menuItem));
+        action->setStatusTip(ToQString(op.MenuHint()));
+        actions_.insert(action->objectName(), action);
+        connect(action, &QAction::triggered, this, [this, &op] { RunImageOperation(op); });
+        target->addAction(action);
     }
+}
 
+void TVALTOMain::BuildProgressBar()
+{
     // The progress bar sits on the tool bar; the operation frame places it.
     progressBar_ = new QProgressBar(toolBar_);
     progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
     progressBar_->setFixedSize(200, 13);
     progressBar_->setRange(0, 100);
     progressBar_->setTextVisible(false);
-    progressBar_->setToolTip(Text("Procesando..."));
-    progressBar_->setStatusTip(Text("Procesando..."));
+    progressBar_->setToolTip(QStringLiteral("Procesando..."));
+    progressBar_->setStatusTip(QStringLiteral("Procesando..."));
     progressBar_->hide();
     progressBar_->setEnabled(false);
 }
 
 void TVALTOMain::BuildStatusBar()
 {
-    statusPanel_ = new QLabel(Text("Bienvenidos al Morvanel"));
+    statusPanel_ = new QLabel(QStringLiteral("Bienvenidos al Morvanel"));
     statusPanel_->setObjectName(QStringLiteral("StatusPanel0"));
     statusPanel_->setFixedWidth(StatusPanelWidth);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -496,50 +297,44 @@ TChild* TVALTOMain::ActiveImageWindow() const
     return qobject_cast<TChild*>(area_->currentSubWindow());
 }
 
-// A submenu's enabled state is set on the menu itself, which its item
-// follows: set on the item alone, it would come back on when the main window
-// is enabled at the end of the start-up pause.
+void TVALTOMain::SetGroup(CommandGroup group, bool enabled, bool on)
+{
+    for (const std::string_view member : GroupMembers(group)) {
+        const QString name = ToQString(member);
+        if (QMenu* menu = Menu(name)) {
+            if (enabled)
+                menu->setEnabled(on);
+            else
+                menu->menuAction()->setVisible(on);
+        } else if (QAction* action = Action(name)) {
+            if (enabled)
+                action->setEnabled(on);
+            else
+                action->setVisible(on);
+        }
+    }
+}
+
 void TVALTOMain::EnableImageCommands()
 {
-    for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
-                             "ArchivoGuardarimagencomo", "ArchivoCerrarimagen"})
-        Action(Text(name))->setEnabled(true);
-    for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
-                             "OpcionesHistogram", "MenuMorfologia"})
-        Menu(Text(name))->setEnabled(true);
+    SetGroup(CommandGroup::ImageCommands, true, true);
+    SetGroup(CommandGroup::ImageCommandsOnce, true, true);
 }
 
 void TVALTOMain::DisableImageCommands()
 {
-    for (const char* name : {"VentanaMosaico", "VentanaCascada", "VentanaArreglaIconos", "ArchivoGuardarimagen",
-                             "ArchivoGuardarimagencomo", "ArchivoCerrarimagen"})
-        Action(Text(name))->setEnabled(false);
-    // "Morfologia" stays enabled once an image has been opened: its editor
-    // works without an image.
-    for (const char* name : {"MenuEfectosOpciones", "MenuRuidosOpciones", "MenuIgualasOpciones", "MenuFiltrosOpciones",
-                             "OpcionesHistogram"})
-        Menu(Text(name))->setEnabled(false);
+    SetGroup(CommandGroup::ImageCommands, true, false);
 }
 
+// Visibility only: whether an item is enabled belongs to the image commands.
 void TVALTOMain::ShowAdvancedMenus()
 {
-    for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
-                             "MenuFiltrosOpciones", "MenuMorfologia"})
-        Menu(Text(name))->menuAction()->setVisible(true);
-    for (const char* name : {"OpcionesBinariza", "OpcionesEtiqueta", "OpcionesContornos", "OpcionesNumNucleos",
-                             "OpcionesHistograma", "OpcionesCierraHisto"})
-        Action(Text(name))->setVisible(true);
+    SetGroup(CommandGroup::AdvancedMenus, false, true);
 }
 
 void TVALTOMain::HideAdvancedMenus()
 {
-    for (const char* name : {"OpcionesHistogram", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
-                             "MenuFiltrosOpciones", "MenuMorfologia"})
-        Menu(Text(name))->menuAction()->setVisible(false);
-    // The two histogram actions are also the tool-bar buttons ToolButton14 and ToolButton15.
-    for (const char* name : {"OpcionesBinariza", "OpcionesEtiqueta", "OpcionesContornos", "OpcionesNumNucleos",
-                             "OpcionesHistograma", "OpcionesCierraHisto"})
-        Action(Text(name))->setVisible(false);
+    SetGroup(CommandGroup::AdvancedMenus, false, false);
 }
 
 void TVALTOMain::PWOptionsExecute()
@@ -547,7 +342,7 @@ void TVALTOMain::PWOptionsExecute()
     QAction* item = Action(QStringLiteral("PWOptions"));
     if (passwordDlg_->AdvancedActive()) {
         HideAdvancedMenus();
-        item->setText(Text("Activar Opciones Avanzadas"));
+        item->setText(QStringLiteral("Activar Opciones Avanzadas"));
         passwordDlg_->SetAdvancedActive(false);
         return;
     }
@@ -555,7 +350,7 @@ void TVALTOMain::PWOptionsExecute()
     passwordDlg_->Password()->clear();
     if (passwordDlg_->AdvancedActive()) {
         ShowAdvancedMenus();
-        item->setText(Text("Desactivar Opciones Avanzadas"));
+        item->setText(QStringLiteral("Desactivar Opciones Avanzadas"));
     }
 }
 
@@ -611,9 +406,9 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TVALTOMain::ShowError(const std::exception& error)
+void TVALTOMain::ShowError(const char* text)
 {
-    prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+    prompts_.Show(QStringLiteral("VALTO"), ToQString(text), MessageIcon::Error);
 }
 
 }  // namespace valto

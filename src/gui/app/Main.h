@@ -10,7 +10,9 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <span>
 
 class QAction;
 class QLabel;
@@ -31,6 +33,7 @@ class TIDBusca;
 class TOKBottomDlg;
 class TPasswordDlg;
 class TWin_Wizard;
+enum class CommandGroup;
 
 // The state the main window shares with the commands of every subsystem.
 // All of it lives for the whole run.
@@ -89,6 +92,7 @@ public:
     // The active child window when it is an image window, else nullptr.
     TChild* ActiveImageWindow() const;
 
+    // The named groups of the table of main-window commands, switched together.
     void EnableImageCommands();
     void DisableImageCommands();
     void ShowAdvancedMenus();
@@ -101,31 +105,43 @@ public:
     // The operation frame.
     void BeginOperation(const QString& statusText, const Picture& source);
     void EndOperation(const QString& name, const Picture& result, int magnification);
-    // Puts the cursor, status text and progress bar back and frees the
-    // working copies when an operation stops with an error.
+    // The abort path: the frame put back without a result window.
     void AbortOperation();
-    bool OperationRunning() const { return resultCopy_ != nullptr; }
-    Picture* ResultCopy() const { return resultCopy_.get(); }
-    Picture* SourceCopy() const { return sourceCopy_.get(); }
+    bool OperationRunning() const { return copies_ != nullptr; }
+    Picture* ResultCopy() const { return copies_ ? &copies_->result : nullptr; }
+    Picture* SourceCopy() const { return copies_ ? &copies_->source : nullptr; }
     Progress& OperationProgress();
     RandomState& Random() { return random_; }
+    // Where BeginOperation takes the seed of the random generator from; the
+    // clock unless a test fixes it.
+    void SetSeedSource(std::function<std::uint32_t()> seeds) { seeds_ = std::move(seeds); }
 
     // Runs one row of the table of image commands on the active image window.
     void RunImageOperation(const ImageOperation& op);
+    // Adds rows of image commands to the menus and submenus they name, in
+    // the order of the rows; a submenu comes where its first row comes. The
+    // window adds the whole table when it is made; the rows must outlive it.
+    void AddImageCommands(std::span<const ImageOperation> rows);
 
-    // Runs a command, showing any error it raises as the event loop would.
+    // The one guard every command of every window runs through: a failure
+    // is caught, the frame restored and the error's text shown, and the
+    // program goes on.
     template <typename Command>
     void Guarded(Command&& command)
     {
         try {
             command();
         } catch (const std::exception& error) {
-            ShowError(error);
+            RestoreFrame();
+            ShowError(error.what());
+        } catch (...) {
+            RestoreFrame();
+            ShowError("unknown error");
         }
     }
-    void ShowError(const std::exception& error);
+    void ShowError(const char* text);
 
-    // Commands.
+    // The shell's own commands.
     void TimerTimer();
     void ArchivoAbririmagenExecute();
     void ArchivoGuardarimagenExecute();
@@ -133,52 +149,34 @@ public:
     void ArchivoCerrarimagenExecute();
     void ArchivoSalirExecute();
     void PWOptionsExecute();
-    void OpcionesHistorialExecute() {}
-    void PrediagnosticoClick() {}
-    // The cell-image analysis: "Numero de Nucleos" and "&Análisis de Imagen".
-    void OpcionesNumNucleosExecute();
-    void OpcionesPatronsExecute();
     void VentanaMosaicoExecute();
     void VentanaCascadaExecute();
     void VentanaArreglaIconosExecute();
-    void AyudaContenidoExecute() {}
-    void AyudaIndiceExecute() {}
     void AyudaAcercadeExecute();
-    // "Histo&grama": open and close histogram windows, filter the active
-    // image window's cached histogram.
-    void OpcionesHistogramaExecute();
-    void OpcionesCierraHistoExecute();
-    void OpcionesFltHistoExecute();
-    void OpcionesFltHisto2Execute();
-    // The commands by recognition: one window per grey class of the active image.
-    void OpcionesBinarizaExecute();
-    void OpcionesEtiquetaExecute();
-    void OpcionesContornosExecute();
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* MakeAction(const char* name, const char* category, const QString& caption, const QString& hint,
-                        const QString& shortcut = {});
-    QMenu* MakeMenu(QWidget* parent, const char* name, const QString& caption);
-    QAction* AddSeparator(QMenu* menu, const char* name);
-    void BuildArchivoMenu();
-    void BuildOpcionesMenu();
-    void BuildImageOperationMenus();
-    void BuildVentanaMenu();
-    void BuildAyudaMenu();
-    void BuildToolBar();
+    void BuildCommands();
+    void BuildImageCommands();
+    void PlaceSubmenu(QMenu* submenu, QMenu* menu);
+    void BuildProgressBar();
     void BuildStatusBar();
+    void SetGroup(CommandGroup group, bool enabled, bool on);
+    // The one restoring routine of the frame, shared by EndOperation, the
+    // abort path and the guard: status text, progress bar, working copies
+    // and cursor. Does nothing while no operation runs.
+    void RestoreFrame();
 
     Prompts& prompts_;
     MainWindowState state_;
     PromptsSink sink_;
     std::unique_ptr<FrameProgress> progress_;
     RandomState random_;
-    std::unique_ptr<Picture> resultCopy_;
-    std::unique_ptr<Picture> sourceCopy_;
+    std::function<std::uint32_t()> seeds_;
+    std::unique_ptr<WorkingCopies> copies_;
     bool busyCursor_ = false;
 
     QMdiArea* area_ = nullptr;

@@ -1,5 +1,6 @@
 #include "app/Password.h"
 
+#include "app/CommandGuard.h"
 #include "platform/DialogButtons.h"
 #include "platform/Prompts.h"
 
@@ -83,7 +84,7 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     layout->addWidget(message_);
     layout->addWidget(password_);
     layout->addLayout(buttons);
-    connect(ok_, &QPushButton::clicked, this, &TPasswordDlg::OKBtnClick);
+    connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnClick(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -1,9 +1,12 @@
 // The commands that open, close and filter histograms from the main
 // window's "Histo&grama" submenu and from the image window's popup.
+#include "histogram/HistogramCommands.h"
+
 #include "app/Main.h"
 #include "app/windows/Image.h"
 #include "histogram/HistogramFilter.h"
 #include "histogram/Histograma.h"
+#include "platform/CoreText.h"
 #include "platform/Prompts.h"
 
 #include <QAction>
@@ -13,15 +16,10 @@
 namespace valto {
 namespace {
 
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // "¿Usar promedio?": true for Yes (the mean), false for No (the median).
 bool AskUseMean(Prompts& prompts)
 {
-    return prompts.AskYesNo(Text(UseMeanTitle), Text(UseMeanText));
+    return prompts.AskYesNo(ToQString(UseMeanTitle), ToQString(UseMeanText));
 }
 
 // Runs one of the two main-window filters into the image window's cache
@@ -46,50 +44,52 @@ void FilterIntoCache(TVALTOMain& main, TChild& window, Filter filter)
 
 }  // namespace
 
-void TVALTOMain::OpcionesHistogramaExecute()
+void OpcionesHistogramaExecute(TVALTOMain& main)
 {
-    TChild* window = ActiveImageWindow();
+    TChild* window = main.ActiveImageWindow();
     if (!window)
         return;
-    OpenHistogramWindow(*this, *window, true);
-    Action(QStringLiteral("OpcionesCierraHisto"))->setEnabled(true);
+    OpenHistogramWindow(main, *window, true);
+    main.Action(QStringLiteral("OpcionesCierraHisto"))->setEnabled(true);
 }
 
-void TVALTOMain::OpcionesCierraHistoExecute()
+void OpcionesCierraHistoExecute(TVALTOMain& main)
 {
-    auto* window = qobject_cast<THistograma*>(area_->currentSubWindow());
+    auto* window = qobject_cast<THistograma*>(main.ClientArea()->currentSubWindow());
     if (!window)
         return;
     // The count still includes the closing window.
-    const qsizetype children = area_->subWindowList().size();
+    const qsizetype children = main.ClientArea()->subWindowList().size();
     window->close();
     if (children == 1)
-        DisableImageCommands();
+        main.DisableImageCommands();
 }
 
-void TVALTOMain::OpcionesFltHistoExecute()
+void OpcionesFltHistoExecute(TVALTOMain& main)
 {
-    TChild* window = ActiveImageWindow();
+    TChild* window = main.ActiveImageWindow();
     if (!window)
         return;
-    const std::optional<int> n = HalfWidthFromResult(prompts_.AskParameter(HalfWidthDialog(FilterOrigin::MainWindow)));
+    Prompts& prompts = main.GetPrompts();
+    const std::optional<int> n = HalfWidthFromResult(prompts.AskParameter(HalfWidthDialog(FilterOrigin::MainWindow)));
     if (!n)
         return;
-    const HistogramFilterMode mode = AskUseMean(prompts_) ? HistogramFilterMode::Mean : HistogramFilterMode::Median;
-    FilterIntoCache(*this, *window, [&](const Picture& picture, OperationContext& context) {
+    const HistogramFilterMode mode = AskUseMean(prompts) ? HistogramFilterMode::Mean : HistogramFilterMode::Median;
+    FilterIntoCache(main, *window, [&](const Picture& picture, OperationContext& context) {
         return FilterPictureHistogram(picture, *n, mode, context);
     });
 }
 
-void TVALTOMain::OpcionesFltHisto2Execute()
+void OpcionesFltHisto2Execute(TVALTOMain& main)
 {
-    TChild* window = ActiveImageWindow();
+    TChild* window = main.ActiveImageWindow();
     if (!window)
         return;
-    const std::optional<float> alpha = AlphaFromResult(prompts_.AskParameter(AlphaDialog(FilterOrigin::MainWindow)));
+    const std::optional<float> alpha =
+        AlphaFromResult(main.GetPrompts().AskParameter(AlphaDialog(FilterOrigin::MainWindow)));
     if (!alpha)
         return;
-    FilterIntoCache(*this, *window, [&](const Picture& picture, OperationContext& context) {
+    FilterIntoCache(main, *window, [&](const Picture& picture, OperationContext& context) {
         return FilterPictureHistogramAlpha(picture, *alpha, context);
     });
 }
@@ -98,7 +98,7 @@ void TChild::HistogramExecute()
 {
     // The window manager places this one; "Cerrar His&tograma" is not touched.
     if (auto* main = qobject_cast<TVALTOMain*>(window()))
-        main->Guarded([&] { OpenHistogramWindow(*main, *this, false); });
+        OpenHistogramWindow(*main, *this, false);
 }
 
 }  // namespace valto

@@ -5,6 +5,7 @@
 #include "histogram/HistogramFilter.h"
 #include "histogram/HistogramPlot.h"
 #include "histogram/Segmentation.h"
+#include "platform/CoreText.h"
 #include "platform/Prompts.h"
 #include "segmentation/ObjectCommands.h"
 
@@ -25,11 +26,6 @@ const QColor White(255, 255, 255);
 const QColor Aqua(0, 255, 255);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
-
-QString Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The face the plot writes in, at the window's 11-pixel size, drawn in its
 // colour only (no smoothing into the black), as a canvas writes.
@@ -125,8 +121,8 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setWindowIcon(QIcon(QStringLiteral(":/pictures/child.png")));
-    SetCaption(Text(HistogramCaptionPrefix));
-    SetHint(Text(HistogramCaptionPrefix));
+    SetCaption(ToQString(HistogramCaptionPrefix));
+    SetHint(ToQString(HistogramCaptionPrefix));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
@@ -172,11 +168,11 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     };
     for (const auto& entry : items) {
         if (!entry.action) {
-            popup_->addSeparator()->setObjectName(QString::fromUtf8(entry.item));
+            popup_->addSeparator()->setObjectName(ToQString(entry.item));
             continue;
         }
         QAction* action = MakeAction(entry.action, entry.caption, entry.hint);
-        action->setProperty("menuItem", QString::fromUtf8(entry.item));
+        action->setProperty("menuItem", ToQString(entry.item));
         popup_->addAction(action);
         const auto run = entry.run;
         connect(action, &QAction::triggered, this, [this, run] { main_.Guarded([this, run] { (this->*run)(); }); });
@@ -192,8 +188,8 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
 
 QAction* THistograma::MakeAction(const char* name, const char* caption, const QString& hint)
 {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(QString::fromUtf8(name));
+    auto* action = new QAction(ToQString(caption), this);
+    action->setObjectName(ToQString(name));
     action->setProperty("category", QStringLiteral("Histograma"));
     action->setStatusTip(hint);
     addAction(action);
@@ -251,13 +247,13 @@ void THistograma::PaintPlot()
         painter.fillRect(surface.rect(), Black);
         painter.setFont(PlotFont());
 
-        TextOut(painter, PlotWidth / 4 + PlotLeft, PlotBaseline + 50, Text(PlotTitle), Aqua);
+        TextOut(painter, PlotWidth / 4 + PlotLeft, PlotBaseline + 50, ToQString(PlotTitle), Aqua);
         LineTo(painter, {PlotLeft, PlotBaseline}, {PlotLeft, PlotBaseline - PlotHeight}, White);
-        TextOut(painter, 1, 0, Text(PlotVerticalLabel), White);
+        TextOut(painter, 1, 0, ToQString(PlotVerticalLabel), White);
         LineTo(painter, {PlotLeft, PlotBaseline}, {PlotLeft + PlotWidth, PlotBaseline}, White);
-        TextOut(painter, 104, 235, Text(PlotHorizontalLabel), White);
+        TextOut(painter, 104, 235, ToQString(PlotHorizontalLabel), White);
 
-        TextOut(painter, 3, 13, QString::fromStdString(GeneralThreeDigits(displayMaximum_)), White);
+        TextOut(painter, 3, 13, ToQString(GeneralThreeDigits(displayMaximum_)), White);
         TextOut(painter, 276, 230, QStringLiteral("255"), White);
         TextOut(painter, 3, 220, QStringLiteral("0.0"), White);
         TextOut(painter, 20, 230, QStringLiteral("0"), White);
@@ -284,8 +280,8 @@ void THistograma::FormMouseMove(int x, int y)
         QPainter painter(&canvas_->Surface());
         painter.fillRect(QRect(QPoint(1, 250), QPoint(64, 279)), Black);
         painter.setFont(PlotFont());
-        TextOut(painter, 1, 250, QString::fromStdString(readout->x), Lime);
-        TextOut(painter, 1, 265, QString::fromStdString(readout->y), Lime);
+        TextOut(painter, 1, 250, ToQString(readout->x), Lime);
+        TextOut(painter, 1, 265, ToQString(readout->y), Lime);
     }
     canvas_->Refresh();
 }
@@ -356,8 +352,8 @@ void THistograma::OpenFilteredWindow(Filter filter)
         main_.ClientArea()->setActiveSubWindow(this);
         return;
     }
-    window->SetCaption(Caption() + Text(FilteredCaptionSuffix));
-    window->SetHint(Hint() + Text(FilteredCaptionSuffix));
+    window->SetCaption(Caption() + ToQString(FilteredCaptionSuffix));
+    window->SetHint(Hint() + ToQString(FilteredCaptionSuffix));
     window->SetHistogram(*filtered);
 }
 

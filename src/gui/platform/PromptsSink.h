@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame/MessageSink.h"
+#include "platform/CoreText.h"
 #include "platform/Prompts.h"
 
 namespace valto {
@@ -14,7 +15,7 @@ public:
     void Show(const std::string& title, const std::string& text, MessageIcon icon) override
     {
         if (!wizardMode_)
-            prompts_.Show(QString::fromStdString(title), QString::fromStdString(text), icon);
+            prompts_.Show(ToQString(title), ToQString(text), icon);
     }
 
 private:

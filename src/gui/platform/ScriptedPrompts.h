@@ -32,7 +32,10 @@ public:
     // The result of the next scale dialog (2 cancels).
     void QueueScale(int result) { scales_.push_back(result); }
     // The text typed into the password dialog before "OK", or "Cancel".
-    void QueuePassword(std::optional<QString> typed) { passwords_.push_back({!typed, typed.value_or(QString())}); }
+    void QueuePassword(const std::optional<QString>& typed)
+    {
+        passwords_.push_back({!typed, typed.value_or(QString())});
+    }
     // The answer to the next Yes/No question; none queued answers "No".
     void QueueYesNo(bool yes) { yesNo_.push_back(yes); }
     // What the user does in the next other modal form: the action gets the

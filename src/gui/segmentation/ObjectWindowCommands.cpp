@@ -3,6 +3,7 @@
 // hole-ratio measures. Every answer goes to the main window's message sink.
 #include "app/Main.h"
 #include "app/windows/Image.h"
+#include "platform/CoreText.h"
 #include "segmentation/ObjectCommands.h"
 #include "segmentation/ObjectExtraction.h"
 #include "segmentation/ShapeMeasures.h"
@@ -30,11 +31,9 @@ void RunMeasure(TChild& window, Measure measure)
     TVALTOMain* main = MainOf(window);
     if (!main)
         return;
-    main->Guarded([&] {
-        Progress quiet;
-        OperationContext context{quiet, main->Messages(), RandomState{}};
-        Report(*main, measure(window.GetPicture(), context));
-    });
+    Progress quiet;
+    OperationContext context{quiet, main->Messages(), RandomState{}};
+    Report(*main, measure(window.GetPicture(), context));
 }
 
 // One window per object of a labelled picture, in label order, each
@@ -48,8 +47,8 @@ void ShowObjects(TVALTOMain& main, const TChild& source)
         auto* object = new TChild(area);
         object->SetPicture(std::move(*objects.masks[label]));
         FitWindowToPicture(*object);
-        const QString caption = QString::fromStdString(
-            ObjectWindowCaption(source.Caption().toStdString(), static_cast<std::int32_t>(label)));
+        const QString caption =
+            ToQString(ObjectWindowCaption(source.Caption().toStdString(), static_cast<std::int32_t>(label)));
         object->SetCaption(caption);
         object->SetHint(caption);
         object->SetLastLabel(0);
@@ -77,7 +76,7 @@ void TChild::VerObjetosExecute()
     TVALTOMain* main = MainOf(*this);
     if (!main || lastLabel_ == -1)
         return;
-    main->Guarded([&] { ShowObjects(*main, *this); });
+    ShowObjects(*main, *this);
 }
 
 void TChild::DetectFormaExecute()

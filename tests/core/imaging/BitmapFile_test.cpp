@@ -1,13 +1,20 @@
 #include "imaging/BitmapFile.h"
 
 #include "frame/Error.h"
+#include "fuzz/RunLengthSeeds.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace valto {
@@ -164,6 +171,8 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
     Bytes rleCut = MakeBitmap(2, 2, 8, 1, Bytes(256 * 3, 0), {2, 1, 0, 0});
     Bytes zeroWidth = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
     Put32(zeroWidth, 18, 0);
+    Bytes oddHeader = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
+    Put32(oddHeader, 14, 20);
     struct Row {
         const char* name;
         Bytes file;
@@ -180,7 +189,14 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
         {"palette cut", shortPalette, "cell.bmp: truncated bitmap palette"},
         {"run-length data cut", rleCut, "cell.bmp: truncated bitmap, 1 of 2 rows"},
         {"zero width", zeroWidth, "cell.bmp: bitmap of 0 x 2 pixels"},
+        {"unknown header", oddHeader, "cell.bmp: unknown bitmap header of 20 bytes"},
     };
+    // Issue 16: a file is read in steps, as far as its header says; the
+    // reasons are the same as for the bytes in memory.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("valto-broken-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "cell.bmp").string();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         try {
@@ -189,7 +205,59 @@ TEST(DecodeBitmap, BrokenFilesGiveAClearMessage)
         } catch (const Error& e) {
             EXPECT_EQ(std::string(e.what()), row.expected);
         }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(row.file.data()), static_cast<std::streamsize>(row.file.size()));
+        try {
+            ReadBitmapFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), (folder / row.expected).string());
+        }
     }
+    std::filesystem::remove_all(folder);
+}
+
+TEST(DecodeBitmap, Issue16_MillionsOfRunsOnOneRowStayInsideThePicture)
+{
+    // 8 x 2 pictures: a bottom row of 8 green pixels and millions of runs or
+    // deltas beyond its end, a top row of 8 white pixels.
+    struct Row {
+        const char* name;
+        bool four;
+        bool deltas;
+    };
+    const Row rows[] = {
+        {"8 bits, runs", false, false},
+        {"8 bits, deltas", false, true},
+        {"4 bits, runs", true, false},
+        {"4 bits, deltas", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Picture p =
+            DecodeBitmap(seeds::RunsBeyondTheRow(row.four, row.deltas, seeds::OverflowRecords), "runs.bmp");
+        ASSERT_EQ(p.Width(), 8);
+        ASSERT_EQ(p.Height(), 2);
+        for (int x = 0; x < 8; ++x) {
+            EXPECT_EQ(p.Colour(x, 1), Green) << x;
+            EXPECT_EQ(p.Colour(x, 0), White) << x;
+        }
+    }
+}
+
+// Runs and deltas that reach past the row or the top stop there.
+TEST(DecodeBitmap, Issue16_RecordsBeyondThePictureAreCut)
+{
+    Bytes palette256(256 * 3, 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
+    // Bottom row: green, then a run of 3 blue of which 1 fits; then a delta
+    // of 9 rows past the top: the rest is never drawn.
+    const Picture p =
+        DecodeBitmap(MakeBitmap(2, 2, 8, 1, palette256, {1, 1, 3, 2, 0, 2, 0, 9, 2, 3, 0, 0, 2, 3, 0, 1}), "t.bmp");
+    EXPECT_EQ(p.Colour(0, 1), Green);
+    EXPECT_EQ(p.Colour(1, 1), Blue);
+    EXPECT_EQ(p.Colour(0, 0), Red);  // never drawn: the first palette colour
+    EXPECT_EQ(p.Colour(1, 0), Red);
 }
 
 class BitmapFileTest : public ::testing::Test {
@@ -261,6 +329,321 @@ TEST_F(BitmapFileTest, WriteToMissingFolderFailsAndLeavesNothing)
     EXPECT_THROW(WriteBitmapFile(path, Picture(2, 2)), Error);
     EXPECT_THROW(WriteBitmapFile("", Picture(2, 2)), Error);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+void WriteBytes(const std::filesystem::path& path, const Bytes& bytes)
+{
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes ReadBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The text of the error a call throws, or "no error".
+template <typename Call>
+std::string ErrorOf(Call call)
+{
+    try {
+        call();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t BytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+TEST_F(BitmapFileTest, Issue16_WhatIsNotARegularFileIsRefusedAtOnce)
+{
+    const std::filesystem::path fifo = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string linked = (folder / "link.bmp").string();
+    std::filesystem::create_symlink(fifo, linked);
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const Row rows[] = {
+        // Opened without waiting, a pipe nobody writes to never hangs the reader.
+        {"a named pipe", fifo.string(), fifo.string() + ": is a named pipe, not a bitmap file"},
+        {"a link to a named pipe", linked, linked + ": is a named pipe, not a bitmap file"},
+        {"an endless device", "/dev/zero", "/dev/zero: is a device, not a bitmap file"},
+        {"an empty device", "/dev/null", "/dev/null: is a device, not a bitmap file"},
+        {"a folder", folder.string(), folder.string() + ": is a folder, not a bitmap file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!std::filesystem::exists(row.path))
+            continue;
+        EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(row.path); }), row.expected);
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_AReadErrorNamesTheFileAndTheReason)
+{
+    // A regular file of this process whose first bytes cannot be read.
+    const std::string path = "/proc/self/mem";
+    if (!std::filesystem::exists(path))
+        GTEST_SKIP() << "no /proc";
+    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path); }), path + ": cannot be read: Input/output error");
+    const std::string missing = (folder / "a\nb.bmp").string();
+    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(missing); }), (folder / "a\\nb.bmp").string() + ": no such file");
+}
+
+TEST_F(BitmapFileTest, Issue16_OnlyWhatTheHeaderDeclaresIsRead)
+{
+    Bytes palette256(256 * 3, 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
+    Bytes huge = MakeBitmap(2, 2, 24, 0, {}, Bytes(16, 0));
+    Put32(huge, 18, 10000);
+    Put32(huge, 22, 10000);
+    struct Row {
+        const char* name;
+        Bytes file;
+        std::uint64_t tail;  // bytes after the bitmap, never written (a sparse file)
+        std::uint64_t mostRead;  // of the whole file
+        std::string expected;  // the error, or empty
+    };
+    const Bytes plain = MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+    const Row rows[] = {
+        {"24 bits and 600 MB more", plain, 600'000'000, plain.size(), ""},
+        // The end of run-length data shows only as it is read: a little more is read.
+        {"run-length and 600 MB more", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1}),
+         600'000'000, 1078 + 4096, ""},
+        {"10000 x 10000 declared in 70 bytes", huge, 0, huge.size(), ": truncated bitmap, 0 of 10000 rows"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = folder / "tail.bmp";
+        WriteBytes(path, row.file);
+        std::filesystem::resize_file(path, row.file.size() + row.tail);
+        const std::uint64_t before = BytesRead();
+        if (row.expected.empty())
+            ExpectPattern(ReadBitmapFile(path.string()));
+        else
+            EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path.string()); }), path.string() + row.expected);
+        // Reading /proc/self/io counts too: a few hundred bytes.
+        EXPECT_LE(BytesRead() - before, row.mostRead + 1024);
+    }
+}
+
+// Rows longer than the reader's piece of 65536 pixels, read from memory
+// and from a file: every piece starts where the last one ended.
+TEST_F(BitmapFileTest, Issue16_LongRowsAreReadWholeInPieces)
+{
+    const int width = 65536 * 2 + 13;
+    for (const int bits : {1, 4, 24}) {
+        SCOPED_TRACE(bits);
+        const std::size_t stride = (static_cast<std::size_t>(width) * static_cast<std::size_t>(bits) + 31) / 32 * 4;
+        Bytes data(stride * 2);
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+        Bytes palette(bits == 24 ? 0 : (std::size_t{3} << bits));
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            palette[i] = static_cast<std::uint8_t>(40 * i + 3);
+        const Bytes file = MakeBitmap(width, 2, bits, 0, palette, data);
+        // The colour of pixel x of the row stored at `at`, decoded here one pixel at a time.
+        const auto expected = [&](std::size_t at, std::size_t x) {
+            if (bits == 24)
+                return MakeColour(data[at + 3 * x + 2], data[at + 3 * x + 1], data[at + 3 * x]);
+            const std::size_t bit = x * static_cast<std::size_t>(bits);
+            const unsigned index = (data[at + bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            return MakeColour(palette[3 * index + 2], palette[3 * index + 1], palette[3 * index]);
+        };
+        const std::filesystem::path path = folder / "long.bmp";
+        WriteBytes(path, file);
+        for (const Picture& p : {DecodeBitmap(file, "long.bmp"), ReadBitmapFile(path.string())}) {
+            ASSERT_EQ(p.Width(), width);
+            for (int y = 0; y < 2; ++y)
+                for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
+                    ASSERT_EQ(p.Colour(static_cast<int>(x), y), expected((1 - static_cast<std::size_t>(y)) * stride, x))
+                        << x << ", " << y;
+        }
+    }
+}
+
+// A save in a child process that is stopped after `limit` bytes: the file
+// size limit raises SIGXFSZ there, which kills the child (SIGKILL) or, when
+// ignored, fails the write. Returns the child's wait status.
+int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool kill, SaveTemporary temporary)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        if (kill)
+            std::signal(SIGXFSZ, [](int) { ::kill(::getpid(), SIGKILL); });
+        else
+            std::signal(SIGXFSZ, SIG_IGN);
+        try {
+            WriteFileAtomically(path, bytes, temporary);
+        } catch (const Error& e) {
+            ::_exit(std::string(e.what()).find(path + ": cannot be written: ") == 0 ? 3 : 4);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse)
+{
+    const std::filesystem::path path = folder / "result.bmp";
+    const Bytes old = EncodeBitmap(Picture(20, 10));
+    const Bytes bigger(4 << 20, 7);
+    struct Row {
+        const char* name;
+        bool kill;
+        SaveTemporary temporary;
+    };
+    const Row rows[] = {
+        {"failing while writing an unnamed file", false, SaveTemporary::UnnamedWherePossible},
+        {"failing while writing a named file", false, SaveTemporary::Named},
+        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},  // last: it may skip
+    };
+    // Only a kill on a file system without unnamed files may leave the named one.
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (unnamedFiles)
+        ::close(probe);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.kill && !unnamedFiles)
+            GTEST_SKIP() << folder << " has no unnamed files (O_TMPFILE)";
+        WriteBytes(path, old);
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        const int status = SaveInAChild(path.string(), bigger, 1 << 20, row.kill, row.temporary);
+        if (row.kill) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+        }
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"result.bmp"});
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_SavingKeepsPermissionsAndLinks)
+{
+    namespace fs = std::filesystem;
+    const Picture picture = Picture(3, 2);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    struct Row {
+        const char* name;
+        SaveTemporary temporary;
+        int oldMode;  // -1: there is no old file
+        bool throughLink;
+        int expectedMode;
+    };
+    const int fresh = 0666 & ~static_cast<int>(mask);
+    const Row rows[] = {
+        {"mode 600 kept", SaveTemporary::UnnamedWherePossible, 0600, false, 0600},
+        {"mode 600 kept, named temporary file", SaveTemporary::Named, 0600, false, 0600},
+        {"mode 664 kept", SaveTemporary::UnnamedWherePossible, 0664, false, 0664},
+        {"a new file gets the user's default", SaveTemporary::UnnamedWherePossible, -1, false, fresh},
+        {"a new file, named temporary file", SaveTemporary::Named, -1, false, fresh},
+        {"through a link to a file of mode 600", SaveTemporary::UnnamedWherePossible, 0600, true, 0600},
+        {"through a link, named temporary file", SaveTemporary::Named, 0600, true, 0600},
+        {"through a link to no file yet", SaveTemporary::UnnamedWherePossible, -1, true, fresh},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(folder);
+        fs::create_directories(folder / "images");
+        const fs::path target = folder / "images" / "patient.bmp";
+        if (row.oldMode >= 0) {
+            WriteBytes(target, EncodeBitmap(Picture(9, 9)));
+            fs::permissions(target, fs::perms(row.oldMode));
+        }
+        fs::path saved = target;
+        if (row.throughLink) {
+            saved = folder / "link.bmp";
+            fs::create_symlink(fs::path("images") / "patient.bmp", saved);
+        }
+        WriteFileAtomically(saved.string(), EncodeBitmap(picture), row.temporary);
+        EXPECT_EQ(ReadBitmapFile(target.string()), picture);
+        EXPECT_EQ(static_cast<int>(fs::status(target).permissions()), row.expectedMode);
+        EXPECT_EQ(fs::is_symlink(saved), row.throughLink);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder / "images"), fs::directory_iterator()), 1);
+    }
+}
+
+// A file its owner made read-only cannot be written, so saving over it fails
+// and leaves it exactly as it was, although its folder would allow a rename.
+TEST_F(BitmapFileTest, Issue16_AReadOnlyFileIsNotReplaced)
+{
+    namespace fs = std::filesystem;
+    const fs::path target = folder / "patient.bmp";
+    const auto old = EncodeBitmap(Picture(9, 9));
+    for (const int mode : {0444, 0400}) {
+        SCOPED_TRACE(mode);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        WriteBytes(target, old);
+        fs::permissions(target, fs::perms(mode));
+        for (const SaveTemporary temporary : {SaveTemporary::UnnamedWherePossible, SaveTemporary::Named}) {
+            EXPECT_EQ(ErrorOf([&] { WriteFileAtomically(target.string(), EncodeBitmap(Picture(3, 2)), temporary); }),
+                      target.string() + ": cannot be written: the file is read-only");
+        }
+        EXPECT_EQ(ReadBitmapFile(target.string()), DecodeBitmap(old, "old"));
+        EXPECT_EQ(static_cast<int>(fs::status(target).permissions()), mode);
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        fs::permissions(target, fs::perms(0600));
+    }
+}
+
+TEST_F(BitmapFileTest, Issue16_AnOutputThatIsNotARegularFileIsRefused)
+{
+    const std::filesystem::path fifo = folder / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path link = folder / "link.bmp";
+    std::filesystem::create_symlink(fifo, link);
+    std::filesystem::create_directories(folder / "sub.bmp");
+    struct Row {
+        const char* name;
+        std::string path;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"a named pipe", fifo.string(), fifo.string() + ": is a named pipe, not a file a picture can replace"},
+        {"a link to a named pipe", link.string(),
+         link.string() + ": is a named pipe, not a file a picture can replace"},
+        {"a device", "/dev/null", "/dev/null: is a device, not a file a picture can replace"},
+        {"a folder", (folder / "sub.bmp").string(),
+         (folder / "sub.bmp").string() + ": is a folder, not a file a picture can replace"},
+        {"no name", "", "cannot save a picture that has no file name"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ErrorOf([&] { CheckOutputFile(row.path); }), row.expected);
+        EXPECT_EQ(ErrorOf([&] { WriteBitmapFile(row.path, Picture(2, 2)); }), row.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
 }
 
 TEST(DecodeBitmap, RealSmearImageOpens)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -146,9 +147,14 @@ TEST_F(ElementFileTest, MissingFilesAndFoldersAreNamed)
         const char* message;
     };
     fs::create_directories(folder_ / "folder.EE");
+    ASSERT_EQ(::mkfifo(Path("pipe.EE").c_str(), 0600), 0);
     const Row rows[] = {
         {"missing", Path("none.EE"), "no such file"},
         {"folder", Path("folder.EE"), "is a folder, not a structuring element file"},
+        // Issue 16: a pipe nobody writes to would hang the reader, /dev/zero fill the memory.
+        {"named pipe", Path("pipe.EE"), "is a named pipe, not a structuring element file"},
+        {"endless device", "/dev/zero", "is a device, not a structuring element file"},
+        {"read error", "/proc/self/mem", "cannot be read: Input/output error"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

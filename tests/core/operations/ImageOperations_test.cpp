@@ -50,6 +50,7 @@ TEST(ImageOperations, RowsAreComplete)
         EXPECT_FALSE(op.menuItem.empty());
         EXPECT_TRUE(menuItems.insert(std::string(op.menuItem)).second) << "menu item named twice";
         EXPECT_FALSE(op.category.empty());
+        EXPECT_FALSE(op.menu.empty()) << "names no menu of the main window";
         EXPECT_FALSE(op.caption.empty());
         EXPECT_FALSE(op.status.empty());
         EXPECT_NE(op.run, nullptr);
@@ -113,6 +114,62 @@ TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
                 }
             EXPECT_TRUE(grey);
         }
+    }
+}
+
+// Where the histogram an equalisation reads comes from: the cache given
+// (refreshed even when it holds another histogram), else the one the record
+// names, else the source's own for this run only, never left in the record.
+TEST(ImageOperations, TheRunnerTakesTheHistogramFromTheCacheTheRecordOrTheSource)
+{
+    const ImageOperation& op = *FindImageOperation("IgualasHistograma");
+    Picture source(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.Row(y)[3 * x] = source.Row(y)[3 * x + 1] = source.Row(y)[3 * x + 2] =
+                static_cast<std::uint8_t>(20 * x + 60 * y);
+    const HistogramResult own = ComputeHistogram(source);
+    HistogramResult other;
+    other.histogram.bins[255] = 1.0f;
+    other.largestCount = 12;
+    other.lowestCount = 12;
+
+    const struct {
+        const char* name;
+        bool withCache;
+        bool recordNamesOther;
+        bool sameAsOwn;
+    } rows[] = {
+        {"cache given", true, true, true},
+        {"record names one", false, true, false},
+        {"neither", false, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        HistogramResult cache = other;
+        effectsdata data;
+        if (row.recordNamesOther) {
+            data.HistogramRef = &other.histogram;
+            data.LowestCount = other.lowestCount;
+            data.LargestCount = other.largestCount;
+        }
+        QuietContext quiet;
+        WorkingCopies copies = MakeWorkingCopies(source);
+        RunOperation(op, copies, data, quiet.context, row.withCache ? &cache : nullptr);
+        EXPECT_EQ(copies.source, source);
+        if (row.withCache) {
+            EXPECT_EQ(cache.histogram, own.histogram);
+            EXPECT_EQ(cache.largestCount, own.largestCount);
+            EXPECT_EQ(data.HistogramRef, &cache.histogram);
+        } else if (row.recordNamesOther) {
+            EXPECT_EQ(data.HistogramRef, &other.histogram);
+        } else {
+            EXPECT_EQ(data.HistogramRef, nullptr);
+        }
+        // The result is the equalisation of the histogram that was read.
+        effectsdata fresh;
+        const Picture expected = RunOperation(op, source, fresh, quiet.context);
+        EXPECT_EQ(copies.result == expected, row.sameAsOwn);
     }
 }
 

@@ -123,7 +123,8 @@ private slots:
         f.main->SetStatusText(QStringLiteral("lo que habia"));
         const PrototypeTable before = ProgramPrototypes();
 
-        f.main->OpcionesPatronsExecute();
+        // As the command table runs it: through the window's one guard.
+        f.main->Guarded([&] { OpcionesPatronsExecute(*f.main); });
         QCOMPARE(f.prompts.shown.size(), std::size_t{1});
         QCOMPARE(f.prompts.shown[0].title, QStringLiteral("VALTO"));
         QVERIFY(f.prompts.shown[0].text.contains(QStringLiteral("magnification 0")));
@@ -136,8 +137,8 @@ private slots:
     void NoImageWindowDoesNothing()
     {
         MainFixture f;
-        f.main->OpcionesPatronsExecute();
-        f.main->OpcionesNumNucleosExecute();
+        OpcionesPatronsExecute(*f.main);
+        OpcionesNumNucleosExecute(*f.main);
         QCOMPARE(f.prompts.shown.size(), std::size_t{0});
     }
 

@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "app/About.h"
+#include "app/MainCommands.h"
 #include "app/Password.h"
 #include "app/Settings.h"
 #include "app/VALTOSplash.h"
@@ -12,6 +13,7 @@
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
+#include "platform/CoreText.h"
 #include "prediagnosis/Wizard.h"
 
 #include <QAction>
@@ -288,6 +290,65 @@ private slots:
              {"MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones", "MenuFiltrosOpciones",
               "MenuFiltrosPunto", "MenuFiltrosMArit", "MenuMorfologia", "Erosin1"})
             QVERIFY2(f.main->Menu(QString::fromUtf8(menu)), menu);
+    }
+
+    void EveryActionComesFromExactlyOneTableRow()
+    {
+        MainFixture f;
+        QHash<QString, int> rows;
+        for (const MainCommand& row : MainCommands())
+            if (row.item == CommandItem::Action)
+                ++rows[ToQString(row.name)];
+        for (const ImageOperation& op : ImageOperations())
+            ++rows[ToQString(op.action)];
+        const QList<QAction*> actions = f.main->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QVERIFY(!actions.isEmpty());
+        for (const QAction* action : actions)
+            QVERIFY2(rows.value(action->objectName()) == 1,
+                     qPrintable(action->objectName() + " is made by " +
+                                QString::number(rows.value(action->objectName())) + " rows"));
+        QCOMPARE(actions.size(), rows.size());
+        // Every button of the tool bar shows an action made by a row.
+        for (QAction* action : f.main->ToolBar()->actions())
+            QVERIFY(action->isSeparator() || actions.contains(action));
+    }
+
+    void MorphologyRowsFollowTheEditorAndItsSeparator()
+    {
+        MainFixture f;
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions()),
+                 QStringList({"MorfologiaCreaEE", "N1Morfologia", "Erosin1", "MorfologiaDilatacion", "N2Morfologia",
+                              "MorfologiaApertura", "MorfologiaCerradura"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()),
+                 QStringList({"MorfologiaErosion", "MorfologiaErosionFinal"}));
+        QCOMPARE(f.main->Menu(QStringLiteral("Erosin1"))->title(), QStringLiteral("Erosión"));
+    }
+
+    void RowsAddedLaterLandInTheirMenusAndSubmenus()
+    {
+        // Rows as a subsystem adds them to the table, naming their menus by
+        // object name or by caption, one with a separator before it.
+        static const ImageOperation rows[] = {
+            {.action = "PruebaErosion",
+             .menuItem = "PruebaErosion1",
+             .category = "Morfología",
+             .menu = "MenuMorfologia",
+             .submenu = "Erosión",
+             .caption = "Erosion de prueba"},
+            {.action = "PruebaApertura",
+             .menuItem = "PruebaApertura1",
+             .category = "Morfología",
+             .menu = "Morfologia",
+             .separatorBefore = "N9Morfologia",
+             .caption = "Apertura de prueba"},
+        };
+        MainFixture f;
+        f.main->AddImageCommands(rows);
+        const QStringList morphology = Names(f.main->Menu(QStringLiteral("MenuMorfologia"))->actions());
+        QCOMPARE(morphology.mid(morphology.size() - 3),
+                 QStringList({"MorfologiaCerradura", "N9Morfologia", "PruebaApertura"}));
+        QCOMPARE(Names(f.main->Menu(QStringLiteral("Erosin1"))->actions()).last(), QStringLiteral("PruebaErosion"));
+        QCOMPARE(f.main->Action(QStringLiteral("PruebaApertura"))->text(), QStringLiteral("Apertura de prueba"));
     }
 
     void FirstOpenEnablesTheImageCommands()

@@ -1,5 +1,7 @@
 #include "app/windows/DialogoDatos.h"
 
+#include "app/CommandGuard.h"
+#include "platform/CoreText.h"
 #include "platform/UpDown.h"
 
 #include <QGridLayout>
@@ -59,9 +61,10 @@ TDataDialog::TDataDialog(QWidget* parent)
     buttons->addWidget(help_);
     layout->addLayout(buttons, 2, 0, 1, 3);
 
-    connect(ok_, &QPushButton::clicked, this, &TDataDialog::OKBtnDataDlgClick);
-    connect(cancel_, &QPushButton::clicked, this, &TDataDialog::CancelBtnDataDlgClick);
-    connect(upDown_, &UpDown::Clicked, this, &TDataDialog::UpDnDataDlgClick);
+    connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnDataDlgClick(); }); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { CancelBtnDataDlgClick(); }); });
+    connect(upDown_, &UpDown::Clicked, this,
+            [this](bool up) { RunGuarded(*this, [this, up] { UpDnDataDlgClick(up); }); });
     edit_->installEventFilter(this);
     Reset();
 }
@@ -83,13 +86,13 @@ void TDataDialog::Reset()
 void TDataDialog::SetupDataDialog(const ParameterSpec& question)
 {
     spec_ = question;
-    setWindowTitle(QString::fromStdString(question.dialogCaption));
-    label_->setText(QString::fromStdString(question.label));
+    setWindowTitle(ToQString(question.dialogCaption));
+    label_->setText(ToQString(question.label));
     const DialogSteps steps = SetupSteps(question);
     upDown_->SetAssociate(nullptr);
     upDown_->SetLimits(steps.lower, steps.upper);
     upDown_->SetPosition(steps.position);
-    edit_->setText(WithSystemSeparator(QString::fromStdString(question.initialText)));
+    edit_->setText(WithSystemSeparator(ToQString(question.initialText)));
     if (question.whole)
         upDown_->SetAssociate(edit_);
     stepsPerUnit_ = question.stepsPerUnit;
@@ -112,7 +115,7 @@ void TDataDialog::UpDnDataDlgClick(bool up)
         return;
     const ArrowOutcome outcome = RealArrow(TypedText(), up, stepsPerUnit_, upDown_->Lower(), upDown_->Upper());
     upDown_->SetPosition(outcome.position);
-    edit_->setText(WithSystemSeparator(QString::fromStdString(outcome.text)));
+    edit_->setText(WithSystemSeparator(ToQString(outcome.text)));
 }
 
 void TDataDialog::OKBtnDataDlgClick()

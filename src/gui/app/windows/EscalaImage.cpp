@@ -1,5 +1,6 @@
 #include "app/windows/EscalaImage.h"
 
+#include "app/CommandGuard.h"
 #include "platform/DialogButtons.h"
 #include "platform/UpDown.h"
 
@@ -65,9 +66,10 @@ TScale::TScale(QWidget* parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    connect(radios_, &QButtonGroup::idClicked, this, &TScale::ChooseScale);
-    connect(ok_, &QPushButton::clicked, this, &TScale::OKBtnClick);
-    connect(cancel_, &QPushButton::clicked, this, &TScale::CancelBtnClick);
+    connect(radios_, &QButtonGroup::idClicked, this,
+            [this](int scale) { RunGuarded(*this, [this, scale] { ChooseScale(scale); }); });
+    connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnClick(); }); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { CancelBtnClick(); }); });
 }
 
 void TScale::ChooseScale(int scale)

@@ -1,5 +1,7 @@
 #include "app/windows/Image.h"
 
+#include "app/CommandGuard.h"
+#include "platform/CoreText.h"
 #include "platform/PictureImage.h"
 
 #include <QAction>
@@ -70,7 +72,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     popup_->addAction(histogram);
     for (const auto& [action, key] : {std::pair{close, "Ctrl+F4"}, std::pair{histogram, "Ctrl+M"}}) {
         removeAction(action);  // an item of a popup menu alone never takes its key
-        action->setShortcut(QKeySequence(QString::fromUtf8(key)));
+        action->setShortcut(QKeySequence(ToQString(key)));
     }
     // The system menu's "&Close" carries Ctrl+F4 where Qt follows the Windows
     // keys, which would leave Ctrl+F4 to neither command; it keeps its other keys.
@@ -90,7 +92,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
                                  "Determina la tasa entre el tamaño de la celula y el de los huecos o nucleos de "
                                  "la misma",
                                  "Ctrl+R"));
-    connect(close, &QAction::triggered, this, &TChild::VentanaCerrarExecute);
+    connect(close, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { VentanaCerrarExecute(); }); });
     const struct {
         const char* action;
         void (TChild::*run)();
@@ -100,7 +102,8 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
         {"DetectTama", &TChild::DetectTamaExecute}, {"DetectCelHolRate", &TChild::DetectCelHolRateExecute},
     };
     for (const auto& command : commands)
-        connect(Action(QString::fromUtf8(command.action)), &QAction::triggered, this, command.run);
+        connect(Action(ToQString(command.action)), &QAction::triggered, this,
+                [this, run = command.run] { RunGuarded(*this, [this, run] { (this->*run)(); }); });
     connect(image_, &QLabel::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
     installEventFilter(new HistogramKey(*this));
@@ -108,11 +111,11 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
 
 QAction* TChild::MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut)
 {
-    auto* action = new QAction(QString::fromUtf8(caption), this);
-    action->setObjectName(QString::fromUtf8(name));
-    action->setStatusTip(QString::fromUtf8(hint));
+    auto* action = new QAction(ToQString(caption), this);
+    action->setObjectName(ToQString(name));
+    action->setStatusTip(ToQString(hint));
     if (*shortcut) {
-        action->setShortcut(QKeySequence(QString::fromUtf8(shortcut)));
+        action->setShortcut(QKeySequence(ToQString(shortcut)));
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
     addAction(action);
@@ -132,16 +135,19 @@ void TChild::SetPicture(Picture picture)
 
 void TChild::StoreHistogram(const HistogramResult& result)
 {
-    histogram_ = std::make_unique<GreyHistogram>(result.histogram);
-    largestCount_ = result.largestCount;
-    lowestCount_ = result.lowestCount;
+    HistogramCache() = result;
+}
+
+HistogramResult& TChild::HistogramCache()
+{
+    if (!histogram_)
+        histogram_ = std::make_unique<HistogramResult>();
+    return *histogram_;
 }
 
 void TChild::FreeHistogram()
 {
     histogram_.reset();
-    largestCount_ = 0;
-    lowestCount_ = 0;
 }
 
 void TChild::closeEvent(QCloseEvent* event)

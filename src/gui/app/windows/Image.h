@@ -42,10 +42,12 @@ public:
 
     // The histogram cache: empty until first needed, replaced by the
     // equalisations and the histogram filters, freed when the window closes.
-    const GreyHistogram* CachedHistogram() const { return histogram_.get(); }
-    std::uint32_t CachedLargestCount() const { return largestCount_; }
-    std::uint32_t CachedLowestCount() const { return lowestCount_; }
+    const GreyHistogram* CachedHistogram() const { return histogram_ ? &histogram_->histogram : nullptr; }
+    std::uint32_t CachedLargestCount() const { return histogram_ ? histogram_->largestCount : 0; }
+    std::uint32_t CachedLowestCount() const { return histogram_ ? histogram_->lowestCount : 0; }
     void StoreHistogram(const HistogramResult& result);
+    // The cache itself, made empty when there is none, for the runner to fill.
+    HistogramResult& HistogramCache();
     void FreeHistogram();
 
     QLabel* Image() const { return image_; }
@@ -74,9 +76,7 @@ private:
     int magnification_ = 0;
     int lastLabel_ = -1;
     int classValue_ = -1;
-    std::unique_ptr<GreyHistogram> histogram_;
-    std::uint32_t largestCount_ = 0;
-    std::uint32_t lowestCount_ = 0;
+    std::unique_ptr<HistogramResult> histogram_;
 };
 
 // Sizes the window so that its whole picture shows and holds that size, so

@@ -1,5 +1,6 @@
 #include "app/windows/Unidad_Colores.h"
 
+#include "app/CommandGuard.h"
 #include "platform/UpDown.h"
 
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ TColores::TColores(QWidget* parent)
     layout->addWidget(edit_);
     layout->addWidget(upDown_);
     layout->addWidget(accept_);
-    connect(accept_, &QPushButton::clicked, this, &TColores::AceptarClick);
+    connect(accept_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { AceptarClick(); }); });
 }
 
 int TColores::Value() const

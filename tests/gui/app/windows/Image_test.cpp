@@ -10,6 +10,8 @@
 #include <QMdiArea>
 #include <QMenu>
 
+#include <sys/stat.h>
+
 using namespace valto;
 using namespace valto::test;
 
@@ -185,6 +187,34 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), std::size_t{1});
         QCOMPARE(f.prompts.shown.front().text, path + QStringLiteral(": no such file"));
         QCOMPARE(f.ChildCount(), 0);
+    }
+
+    void Issue16_WhatIsNotARegularFileIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        const QString fifo = Path(QStringLiteral("tuberia.bmp"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        // A pipe nobody writes to would hang the reader; /dev/zero would fill the memory.
+        QTest::newRow("named pipe") << fifo << fifo + QStringLiteral(": is a named pipe, not a bitmap file");
+        QTest::newRow("device") << QStringLiteral("/dev/zero")
+                                << QStringLiteral("/dev/zero: is a device, not a bitmap file");
+        const QString odd = Path(QStringLiteral("a\nb.bmp"));
+        QTest::newRow("newline in the name")
+            << odd << Path(QStringLiteral("a\\nb.bmp")) + QStringLiteral(": no such file");
+    }
+
+    void Issue16_WhatIsNotARegularFileIsRefusedAtOnce()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        MainFixture f;
+        f.Open(path);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().text, text);
+        QCOMPARE(f.prompts.shown.front().icon, MessageIcon::Error);
+        QCOMPARE(f.ChildCount(), 0);
+        QVERIFY(!f.Action("ArchivoGuardarimagen")->isEnabled());
     }
 
     void ResultWindowsAreNumberedForTheWholeRun()

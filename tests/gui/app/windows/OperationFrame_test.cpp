@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "app/CommandGuard.h"
 #include "app/windows/Image.h"
+#include "app/windows/Unidad_Colores.h"
 #include "frame/Error.h"
 #include "imaging/BitmapFile.h"
 
@@ -166,6 +168,35 @@ private slots:
         f->main->RunImageOperation(TestOperation(Watch));
         QCOMPARE(f->main->ActiveImageWindow()->Caption(), QStringLiteral("Untitled1.bmp"));
         ExpectIdle(*f);
+    }
+
+    void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("main window") << QStringLiteral("main");
+        QTest::newRow("image window") << QStringLiteral("image");
+        QTest::newRow("long-lived form") << QStringLiteral("form");
+    }
+
+    void TheGuardOfAnyWindowPutsTheFrameBackAndSaysWhy()
+    {
+        QFETCH(QString, from);
+        auto f = WithImage();
+        TChild* window = f->main->ActiveImageWindow();
+        const auto command = [&] {
+            f->main->BeginOperation(QStringLiteral("Procesando"), window->GetPicture());
+            throw Error("prueba.bmp: the command failed");
+        };
+        if (from == QLatin1String("image"))
+            RunGuarded(*window, command);
+        else if (from == QLatin1String("form"))
+            RunGuarded(*f->main->Colores(), command);
+        else
+            f->main->Guarded(command);
+        ExpectIdle(*f);
+        QCOMPARE(f->prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f->prompts.shown.front().text, QStringLiteral("prueba.bmp: the command failed"));
+        QCOMPARE(f->ChildCount(), 1);
     }
 
     void ParametersAreStoredBeforeTheRoutineRuns()

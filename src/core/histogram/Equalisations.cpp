@@ -1,4 +1,4 @@
-#include "imaging/Equalisations.h"
+#include "histogram/Equalisations.h"
 
 #include "histogram/Histogram.h"
 #include "imaging/PointEffects.h"

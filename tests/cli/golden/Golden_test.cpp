@@ -4,6 +4,7 @@
 // reviewed change of behaviour; see tests/golden/README.md).
 #include "CliRunner.h"
 #include "ScratchFolder.h"
+#include "golden/GoldenCases.h"
 
 #include "operations/ImageOperations.h"
 
@@ -20,29 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path GoldenFolder = fs::path(VALTO_GOLDEN_DIR) / "operations";
-const fs::path GoldenInput = fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp";
-// The morphology commands run on black objects on white with an element of their own.
-const fs::path GoldenCells = fs::path(VALTO_GOLDEN_DIR) / "apply" / "cells.bmp";
-const fs::path GoldenElement = fs::path(VALTO_GOLDEN_DIR) / "apply" / "element.EE";
-
-// The values typed into each command's dialogs, chosen away from the
-// defaults (which often copy the picture) and inside the limits.
-const std::map<std::string, std::vector<std::string>> Values = {
-    {"EfectosBrillo", {"-40"}},
-    {"EfectosContraste", {"0.6"}},
-    {"EfectosChimenea", {"30", "60", "180"}},
-    {"RuidosGamma", {"12.5", "3"}},
-    {"RuidosGauss", {"20", "4", "2"}},
-    {"RuidosExpNeg", {"15", "3", "2"}},
-    {"RuidosRayleigh", {"18", "2"}},
-    {"RuidosChepina", {"2", "0.3"}},
-    {"RuidosUniforme", {"25", "6", "2"}},
-    {"RuidosCoherente", {"40", "0.7", "0.3", "2"}},
-    {"IgualasExponencial", {"2.5"}},
-    {"IgualasRayleigh", {"60"}},
-    {"FiltrosOutlier", {"12"}},
-};
+const fs::path GoldenFolder = golden::OperationsFolder;
+const fs::path GoldenInput = golden::Input;
+const fs::path GoldenCells = golden::Cells;
+const fs::path GoldenElement = golden::Element;
+const auto& Values = golden::Values;
 
 class GoldenTest : public ScratchFolderTest {
 protected:
@@ -57,7 +40,7 @@ TEST_F(GoldenTest, EveryCommandGivesItsGoldenPicture)
     for (const ImageOperation& op : ImageOperations()) {
         const std::string action(op.action);
         SCOPED_TRACE(action);
-        std::vector<std::string> words = {"apply", action, "--seed", "20261222"};
+        std::vector<std::string> words = {"apply", action, "--seed", std::to_string(golden::Seed)};
         if (op.needsElement) {
             words.push_back("--ee");
             words.push_back(GoldenElement.string());

@@ -1,4 +1,4 @@
-#include "imaging/Equalisations.h"
+#include "histogram/Equalisations.h"
 
 #include "core/TestContexts.h"
 #include "histogram/Histogram.h"

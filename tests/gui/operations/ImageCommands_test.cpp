@@ -1,0 +1,60 @@
+// Every row of the table of image commands, chosen from its menu with the
+// golden values typed into its dialogs and the golden seed, gives the golden
+// picture that valto-cli apply gives for the same row.
+#include "GuiTestSupport.h"
+
+#include "app/windows/Image.h"
+#include "cli/golden/GoldenCases.h"
+#include "imaging/BitmapFile.h"
+#include "operations/ImageOperations.h"
+#include "platform/CoreText.h"
+
+#include <QAction>
+
+using namespace valto;
+using namespace valto::test;
+
+class ImageCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void EveryMenuCommandGivesTheGoldenPicture_data()
+    {
+        QTest::addColumn<QString>("action");
+        for (const ImageOperation& op : ImageOperations())
+            // The editor holds no element yet, so the morphology commands of
+            // the menu run with the 1 x 1 start element, not the golden one.
+            if (!op.needsElement)
+                QTest::newRow(op.action.data()) << ToQString(op.action);
+    }
+
+    void EveryMenuCommandGivesTheGoldenPicture()
+    {
+        QFETCH(QString, action);
+        const ImageOperation* op = FindImageOperation(action.toStdString());
+        QVERIFY(op);
+        MainFixture f;
+        f.main->SetSeedSource([] { return golden::Seed; });
+        f.prompts.QueuePassword(QStringLiteral("brondex"));
+        f.Action("PWOptions")->trigger();
+        f.Open(QString::fromStdString(golden::Input.string()));
+
+        const auto typed = golden::Values.find(action.toStdString());
+        for (std::size_t i = 0; i < op->params.size(); ++i)
+            f.prompts.QueueParameterText(typed != golden::Values.end() && i < typed->second.size()
+                                             ? QString::fromStdString(typed->second[i])
+                                             : ToQString(op->params[i].initialText));
+        f.main->findChild<QAction*>(action)->trigger();
+
+        QCOMPARE(f.prompts.askedParameters.size(), op->params.size());
+        QVERIFY(f.prompts.shown.empty());
+        TChild* result = f.main->ActiveImageWindow();
+        QVERIFY(result);
+        QCOMPARE(result->Caption(), QStringLiteral("Untitled1.bmp"));
+        const auto golden = golden::OperationsFolder / (action.toStdString() + ".bmp");
+        QVERIFY2(result->GetPicture() == ReadBitmapFile(golden.string()), golden.string().c_str());
+    }
+};
+
+VALTO_GUI_TEST_MAIN(ImageCommandsTest)
+#include "ImageCommands_test.moc"
