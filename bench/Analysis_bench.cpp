@@ -17,7 +17,6 @@
 #include "analysis/NucleiCount.h"
 #include "imaging/BitmapFile.h"
 
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -73,6 +73,8 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
     progress.SetStatus("Extrayendo objetos");
     ObjectMasks masks = ExtractAllMasks(last, contours);
     std::vector<RedCell> cells;
+    // The traces of the accepted cells, by label, for stage D.
+    std::vector<std::optional<detail::TracedCell>> traces(masks.masks.size());
     std::size_t next = 0;
     for (int h = 0; h <= last; ++h) {
         progress.Step();
@@ -82,7 +84,10 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
         RedCell cell;
         cell.label = h;
         cell.box = masks.boxes[next++];
-        cell.area = MeasureSize(*mask, false, ctx);
+        auto& trace = traces[static_cast<std::size_t>(h)];
+        trace.emplace(*mask, ctx.messages);
+        mask.reset();
+        cell.area = trace->Area();
         cell.scaledArea = ScaledArea(cell.area, factor);
         if (TouchesBorder(cell.box, contours))
             cell.outcome = CellOutcome::TouchesBorder;
@@ -100,7 +105,7 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
                 progress.SetStatus("Objeto #" + std::to_string(h + 1) + " extraído.");
         }
         if (cell.outcome != CellOutcome::Accepted)
-            mask.reset();
+            trace.reset();
         cells.push_back(cell);
     }
     contours = Picture();
@@ -111,14 +116,14 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
     std::size_t index = 0;
     for (int h = 0; h <= last; ++h) {
         progress.Step();
-        auto& mask = masks.masks[static_cast<std::size_t>(h)];
-        if (!mask)
+        auto& trace = traces[static_cast<std::size_t>(h)];
+        if (!trace)
             continue;
         while (cells[index].label != h)
             ++index;
         RedCell& cell = cells[index];
         progress.SetStatus("Extrayendo caracteristicas del objeto #" + std::to_string(h + 1));
-        cell.shape = RecogniseShape(*mask, ctx);
+        cell.shape = trace->Shape();
         if (cell.shape == ShapeCircular)
             ++counts.counts[CountCircular];
         else if (cell.shape == ShapeElliptic)
@@ -130,17 +135,51 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
         ++counts.counts[cell.size == SizeClass::Small    ? CountSmall
                         : cell.size == SizeClass::Normal ? CountNormalSize
                                                          : CountBig];
-        cell.holeRatio = HoleRatio(*mask, ctx);
+        cell.holeRatio = trace->HoleRatio();
         cell.haemoglobin = HaemoglobinClassOf(cell.holeRatio);
         ++counts.counts[cell.haemoglobin == HaemoglobinClass::Full     ? CountFull
                         : cell.haemoglobin == HaemoglobinClass::Normal ? CountNormalHaemoglobin
                                                                        : CountEmpty];
-        mask.reset();
+        trace.reset();
     }
     return cells;
 }
 
 }  // namespace
+
+namespace detail {
+
+TracedCell::TracedCell(const Picture& mask, MessageSink& messages)
+    : traced_(ValidateAndTrace(mask, SizeMeasureTitle, messages))
+{
+    if (traced_)
+        area_ = RegionArea(traced_->working, traced_->points, traced_->points.total, 0);
+}
+
+int TracedCell::Shape() const
+{
+    if (!traced_)
+        return ShapeInvalid;
+    // The smoothing changes the points, which the hole ratio still reads.
+    ContourPoints smoothed = traced_->points;
+    SmoothContour(smoothed, smoothed.total);
+    return DescribeShape(smoothed).code;
+}
+
+float TracedCell::HoleRatio()
+{
+    if (!traced_)
+        return -1;
+    const ContourPoints& points = traced_->points;
+    std::int32_t holes = 0;
+    for (int k = 1; k < points.ContourCount(); ++k)
+        holes += RegionArea(traced_->working, points, points.total, k);
+    if (area_ == 0)
+        return 1;
+    return static_cast<float>(holes) / static_cast<float>(area_);
+}
+
+}  // namespace detail
 
 double AreaScaleFactor(int magnification)
 {

@@ -7,6 +7,7 @@
 #include "classifier/PrototypeNetwork.h"
 #include "frame/OperationContext.h"
 #include "imaging/Picture.h"
+#include "segmentation/ContourTracing.h"
 
 #include <cstdint>
 #include <optional>
@@ -80,5 +81,26 @@ std::string ImageReportText(const PatternCounts& counts);
 // magnification of 0 or less is refused first (CheckMagnification).
 ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, PredesignedElements& elements,
                                  PrototypeTable& prototypes, Progress& progress, MessageSink& messages);
+
+namespace detail {
+
+// One trace of a cell's mask serves its three measures: the first-contour
+// area is MeasureSize's, the shape RecogniseShape's and the hole ratio
+// HoleRatio's, each of which would copy and trace the mask again.
+class TracedCell {
+public:
+    // An invalid mask is reported under the size measure's title and has area -1.
+    TracedCell(const Picture& mask, MessageSink& messages);
+
+    std::int32_t Area() const { return area_; }
+    int Shape() const;
+    float HoleRatio();
+
+private:
+    std::optional<TracedContours> traced_;
+    std::int32_t area_ = -1;
+};
+
+}  // namespace detail
 
 }  // namespace valto

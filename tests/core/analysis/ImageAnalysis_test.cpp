@@ -1,9 +1,12 @@
 #include "analysis/ImageAnalysis.h"
 
+#include "core/DrawnPictures.h"
 #include "core/TestContexts.h"
 #include "core/analysis/SmearPictures.h"
 #include "frame/Error.h"
+#include "imaging/Pixel.h"
 #include "morphology/ElementFile.h"
+#include "segmentation/ShapeMeasures.h"
 
 #include <gtest/gtest.h>
 
@@ -441,6 +444,70 @@ TEST_F(ElementFolder, AMissingFileIsReportedAndTheElementOfBeforeServes)
         AnalyseImage(CellWithNucleus(6, 9, {1, 1, 1, 1}), 2000, again, prototypes, progress, runSink);
     EXPECT_EQ(runSink.shown.size(), 1u);
     EXPECT_EQ(result.counts.counts[CountNucleated], 1);
+}
+
+}  // namespace
+}  // namespace valto
+
+namespace valto {
+namespace {
+
+TEST(TracedCell, GivesTheThreeMeasuresOfTheirOwnRoutines)
+{
+    Picture ring(40, 40);
+    ring.Fill(MakeColour(255, 255, 255));
+    DrawCircle(ring, 20, 20, 18);
+    Picture ringWithHoles = ring;
+    DrawCircle(ringWithHoles, 14, 20, 4);
+    DrawSquareOutline(ringWithHoles, 22, 16, 8);
+    Picture square(30, 30);
+    square.Fill(MakeColour(255, 255, 255));
+    DrawSquareOutline(square, 0, 0, 30);
+    Picture ellipse(50, 30);
+    ellipse.Fill(MakeColour(255, 255, 255));
+    for (int t = 0; t < 720; ++t) {
+        const double a = t * 3.14159265358979 / 360;
+        ellipse.SetGrey(25 + static_cast<int>(std::lround(23 * std::cos(a))),
+                        15 + static_cast<int>(std::lround(12 * std::sin(a))), 0);
+    }
+    const Picture blob = BlackOnWhite({
+        "..###....",
+        ".#####.#.",
+        "##.####..",
+        ".####.##.",
+        "...##..##",
+    });
+    Picture empty(5, 5);
+    empty.Fill(MakeColour(255, 255, 255));
+    const struct {
+        const char* name;
+        const Picture& mask;
+    } rows[] = {{"ring", ring},
+                {"ring with two holes", ringWithHoles},
+                {"square outline", square},
+                {"ellipse", ellipse},
+                {"blob", blob},
+                {"no black pixel", empty}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Collecting own;
+        detail::TracedCell traced(row.mask, own.sink);
+        Collecting reference;
+        EXPECT_EQ(traced.Area(), MeasureSize(row.mask, false, reference.ctx));
+        EXPECT_EQ(traced.Shape(), RecogniseShape(row.mask, reference.ctx));
+        EXPECT_EQ(traced.HoleRatio(), HoleRatio(row.mask, reference.ctx));
+        EXPECT_TRUE(own.sink.shown.empty());
+    }
+    SilentSink silent;
+    EXPECT_GT(detail::TracedCell(ringWithHoles, silent).HoleRatio(), 0.0f);
+
+    Picture invalid = ring;
+    invalid.SetGrey(3, 3, 128);
+    Collecting own;
+    detail::TracedCell traced(invalid, own.sink);
+    EXPECT_EQ(traced.Area(), -1);
+    ASSERT_EQ(own.sink.shown.size(), 1u);
+    EXPECT_EQ(own.sink.shown[0].title, SizeMeasureTitle);
 }
 
 }  // namespace
