@@ -24,19 +24,17 @@ bool TouchesBorder(const ObjectBox& box, const Picture& picture)
 }
 
 // Stage B's first half: the boxes of the nucleolus class's objects.
-std::vector<Nucleolus> FindNucleoli(const Picture& segmented, std::int32_t g, OperationContext& ctx)
+std::vector<Nucleolus> FindNucleoli(const Picture& segmented, std::int32_t g, Picture& contours, OperationContext& ctx)
 {
     Progress& progress = ctx.progress;
     progress.SetPosition(0);
     progress.SetStatus("Detectando contornos de los nucleolos, objetos tipo " + std::to_string(g));
-    Picture contours;
     const int last = ContourClass(g, contours, segmented, ctx);
 
     progress.SetMaximum(last + 1);
     progress.SetPosition(0);
     progress.SetStatus("Extrayendo nucleolos.");
     ObjectMasks masks = ExtractAllMasks(last, contours);
-    contours = Picture();
     std::vector<Nucleolus> nucleoli;
     std::size_t next = 0;
     for (int l = 0; l <= last; ++l) {
@@ -59,13 +57,12 @@ std::vector<Nucleolus> FindNucleoli(const Picture& segmented, std::int32_t g, Op
 
 // Stages C and D on the red-cell class g.
 std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, double factor,
-                                     const std::vector<Nucleolus>& nucleoli, PatternCounts& counts,
+                                     const std::vector<Nucleolus>& nucleoli, PatternCounts& counts, Picture& contours,
                                      OperationContext& ctx)
 {
     Progress& progress = ctx.progress;
     progress.SetPosition(0);
     progress.SetStatus("Detectando contornos de las celulas, objetos tipo " + std::to_string(g));
-    Picture contours;
     const int last = ContourClass(g, contours, segmented, ctx);
 
     progress.SetMaximum(last + 1);
@@ -108,7 +105,6 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
             trace.reset();
         cells.push_back(cell);
     }
-    contours = Picture();
 
     progress.SetMaximum(last + 1);
     progress.SetPosition(0);
@@ -228,11 +224,10 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     // which puts the bar away; it is brought back for the stages.
     std::string saved = detail::BeginStage(progress, picture, AnalysisMedianStatus);
     Picture segmented;
-    {
-        const Picture filtered = MedianTwice(picture, ctx);
-        const CriticalPoints classes = SegmentByRecognition(filtered, segmented, ctx, saved);
-        result.classes = classes.maxima;
-    }
+    // Once segmented, the filtered picture's pixels serve every later
+    // stage as their working picture, so that no stage allocates its own.
+    Picture scratch = MedianTwice(picture, ctx);
+    result.classes = SegmentByRecognition(scratch, segmented, ctx, saved).maxima;
     progress.SetVisible(true);
     const std::size_t n = result.classes.size();
 
@@ -240,7 +235,7 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     if (n >= 3) {
         const std::int32_t g = result.classes[n - 3];
         result.nucleolusClass = g;
-        result.nucleoli = FindNucleoli(segmented, g, ctx);
+        result.nucleoli = FindNucleoli(segmented, g, scratch, ctx);
         const std::string type = std::to_string(g);
         const detail::NucleusStageTexts texts{.binarise = "Binarizando objetos del tipo " + type,
                                               .clean = "Eliminando ruido",
@@ -250,7 +245,8 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
                                               .count = "Contando Nucleolos por celula",
                                               .allContours = true,
                                               .announceCells = true};
-        detail::NucleusStage stage = detail::RunNucleusStage(segmented, g, magnification, elements, texts, ctx);
+        detail::NucleusStage stage =
+            detail::RunNucleusStage(segmented, g, magnification, elements, texts, scratch, ctx);
         result.nucleatedCells = std::move(stage.groups);
         result.counts.nucleoli = std::move(stage.values);
         result.counts.counts[CountNucleated] = static_cast<std::int32_t>(result.counts.nucleoli.size());
@@ -263,9 +259,10 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     if (n >= 2) {
         const std::int32_t g = result.classes[n - 2];
         result.redCellClass = g;
-        result.cells = MeasureRedCells(segmented, g, result.scaleFactor, result.nucleoli, result.counts, ctx);
+        result.cells = MeasureRedCells(segmented, g, result.scaleFactor, result.nucleoli, result.counts, scratch, ctx);
     }
     segmented = Picture();
+    scratch = Picture();
     progress.SetStatus(saved);
     progress.SetVisible(false);
     result.finalStatus = saved;

@@ -23,7 +23,8 @@ std::string BeginStage(Progress& progress, const Picture& picture, const std::st
 }
 
 NucleusStage RunNucleusStage(const Picture& segmented, std::int32_t nucleusClass, int magnification,
-                             PredesignedElements& elements, const NucleusStageTexts& texts, OperationContext& ctx)
+                             PredesignedElements& elements, const NucleusStageTexts& texts, Picture& scratch,
+                             OperationContext& ctx)
 {
     Progress& progress = ctx.progress;
     NucleusStage stage;
@@ -35,7 +36,9 @@ NucleusStage RunNucleusStage(const Picture& segmented, std::int32_t nucleusClass
     // The single median runs in an operation of its own, whose begin keeps
     // the status text of before: the one the command ends showing.
     stage.savedStatus = BeginStage(progress, binarised, texts.clean);
-    Picture merged = binarised;
+    // The median writes every pixel of the scratch picture, which serves
+    // as the operation's result and is then dilated in place.
+    Picture& merged = scratch;
     OrderStatisticFilter(binarised, merged, MedianRank, ctx);
 
     progress.SetStatus(texts.dilate);
@@ -44,7 +47,6 @@ NucleusStage RunNucleusStage(const Picture& segmented, std::int32_t nucleusClass
     progress.SetStatus(texts.label);
     Picture labelled;
     const int lastGroup = LabelClass(0, labelled, merged, ctx);
-    merged = Picture();
 
     progress.SetStatus(texts.separate);
     // The crops are of the binarised picture before the median and the
@@ -95,7 +97,7 @@ NucleiCountResult CountNuclei(const Picture& picture, int magnification, Predesi
     NucleiCountResult result;
 
     std::string saved = detail::BeginStage(progress, picture, "1/8 Filtrando Imagen");
-    const Picture filtered = MedianTwice(picture, ctx);
+    Picture filtered = MedianTwice(picture, ctx);
 
     progress.SetStatus("2/8 Umbralizando Imagen");
     Picture segmented;
@@ -119,7 +121,8 @@ NucleiCountResult CountNuclei(const Picture& picture, int magnification, Predesi
                                           .count = "8/8 Contando Objetos",
                                           .allContours = false,
                                           .announceCells = false};
-    detail::NucleusStage stage = detail::RunNucleusStage(segmented, g, magnification, elements, texts, ctx);
+    // The filtered picture is not needed any more: its pixels serve the stage.
+    detail::NucleusStage stage = detail::RunNucleusStage(segmented, g, magnification, elements, texts, filtered, ctx);
     result.groups = std::move(stage.groups);
     result.cellValues = std::move(stage.values);
     result.text = NucleiCountText(result.cellValues);

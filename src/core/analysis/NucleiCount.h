@@ -75,9 +75,12 @@ struct NucleusStage {
 };
 
 // The binarised nucleus class of `segmented` (grey `nucleusClass`), cleaned,
-// dilated, labelled, cut and counted as above.
+// dilated, labelled, cut and counted as above. `scratch` is any picture
+// whose pixels the stage may overwrite (one of the size of `segmented`
+// saves an allocation).
 NucleusStage RunNucleusStage(const Picture& segmented, std::int32_t nucleusClass, int magnification,
-                             PredesignedElements& elements, const NucleusStageTexts& texts, OperationContext& ctx);
+                             PredesignedElements& elements, const NucleusStageTexts& texts, Picture& scratch,
+                             OperationContext& ctx);
 
 // What the operation frame's BeginOperation shows for a picture: the bar
 // visible from 0 to its height and `status`; returns the text of before.
