@@ -45,9 +45,9 @@ LabState StateShown(const QLabel& label)
 // The main window's shared state, when the form belongs to one.
 const MainWindowState* SharedState(const QObject& form)
 {
-    for (const QObject* p = form.parent(); p; p = p->parent())
-        if (const auto* main = qobject_cast<const TVALTOMain*>(p))
-            return &const_cast<TVALTOMain*>(main)->State();
+    for (QObject* p = form.parent(); p; p = p->parent())
+        if (auto* main = qobject_cast<TVALTOMain*>(p))
+            return &main->State();
     return nullptr;
 }
 

@@ -190,6 +190,14 @@ private slots:
             w.OKBtn()->click();
         });
         QCOMPARE(s.f.prompts.openFolders.size(), 2);
+        // Escape is the cancel button.
+        s.Show([&](TWin_Wizard& w) {
+            w.show();
+            ExpectRow(w, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"});
+            QTest::keyClick(&w, Qt::Key_Escape);
+            ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
+            QVERIFY(w.isHidden());
+        });
     }
 
     void TheCloseBoxKeepsTheStep()
