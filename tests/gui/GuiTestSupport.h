@@ -34,6 +34,9 @@ void WritePicture(const QString& path, const Picture& picture);
 // whose pixel (x, y) uses entry (x + 3 * y) % 256.
 void WritePaletteBitmap(const QString& path, int width, int height);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// A number written with "." as a user types it in a form: with the decimal
+// separator of the locale the test runs in ("0,5" under es_ES.UTF-8).
+QString Typed(const QString& number);
 
 }  // namespace valto::test
 
