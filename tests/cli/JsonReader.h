@@ -2,6 +2,7 @@
 
 // Reads the JSON answers of valto-cli in the CLI tests.
 #include <cctype>
+#include <charconv>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -118,9 +119,12 @@ private:
             i_ += 4;
         } else {
             v.kind = Value::Kind::Number;
-            std::size_t used = 0;
-            v.number = std::stod(s_.substr(i_), &used);
-            i_ += used;
+            // JSON numbers take a point whatever the locale of this process.
+            const char* first = s_.data() + i_;
+            const auto [end, ec] = std::from_chars(first, s_.data() + s_.size(), v.number);
+            if (ec != std::errc())
+                throw std::runtime_error("expected a number");
+            i_ += static_cast<std::size_t>(end - first);
         }
         return v;
     }

@@ -113,8 +113,9 @@ void TVALTOMain::CreateForms()
 {
     creaEE_ = new TCrea_EE(this);
     colores_ = new TColores(this);
-    historial_ = new THistorialClinico(this);
+    historial_ = new THistorialClinico(prompts_, this);
     idBusca_ = new TIDBusca(this);
+    historial_->SetSearchDialog(*idBusca_);
     wizard_ = new TWin_Wizard(this);
     passwordDlg_ = new TPasswordDlg(prompts_, this);
     okBottomDlg_ = new TOKBottomDlg(this);
