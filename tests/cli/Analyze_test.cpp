@@ -62,13 +62,14 @@ TEST_F(AnalyzeCli, PrintsTheAnalysisOfTheDesktopCommand)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const Value answer = ParseJson(r.out);
+    // Keys() gives the keys in sorted order: a JSON object has no order.
     EXPECT_EQ(answer.Keys(),
-              (std::vector<std::string>{"verdict", "message", "report", "classes", "counts", "nucleoli"}));
+              (std::vector<std::string>{"classes", "counts", "message", "nucleoli", "report", "verdict"}));
     EXPECT_EQ(answer["classes"].Ints(), (std::vector<int>{60, 150, 200}));
     EXPECT_EQ(answer["nucleoli"].Ints(), (std::vector<int>{0}));
     const Value& counts = answer["counts"];
-    EXPECT_EQ(counts.Keys(), (std::vector<std::string>{"circular", "elliptic", "corcholata", "normalSize", "big",
-                                                       "small", "normalHaemoglobin", "full", "empty", "nucleated"}));
+    EXPECT_EQ(counts.Keys(), (std::vector<std::string>{"big", "circular", "corcholata", "elliptic", "empty", "full",
+                                                       "normalHaemoglobin", "normalSize", "nucleated", "small"}));
     EXPECT_EQ(counts["nucleated"].number, 1);
     EXPECT_EQ(counts["normalSize"].number, 1);
     EXPECT_EQ(counts["full"].number, 1);
