@@ -110,6 +110,7 @@ TWin_Wizard::TWin_Wizard(TVALTOMain* main) : TOKBottomDlg(main), main_(main)
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);
     memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
     layout->removeWidget(bevel);
