@@ -1,7 +1,6 @@
 #include "prediagnosis/WizardSteps.h"
 
 #include "prediagnosis/FinalPrediagnosis.h"
-#include "prediagnosis/HistoryPrediagnosis.h"
 
 namespace valto {
 namespace {
@@ -108,14 +107,6 @@ std::string WizardDetailsText(int image, int history, int lab, std::string_view 
     text += WizardLabLine(lab);
     text += report;
     return text;
-}
-
-std::string WizardDetails(int imageVerdict, const SymptomChecks& checks, ReferenceTable& table, const AgeEntry& age,
-                          LabSheet& sheet, std::string_view separator, std::string_view report)
-{
-    const int history = HistoryVerdict(checks);
-    const int lab = LabPrediagnosis(table, age, sheet, separator).verdict;
-    return WizardDetailsText(imageVerdict, history, lab, report);
 }
 
 }  // namespace valto

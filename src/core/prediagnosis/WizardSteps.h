@@ -1,8 +1,5 @@
 #pragma once
 
-#include "prediagnosis/LabPrediagnosis.h"
-#include "prediagnosis/Symptoms.h"
-
 #include <array>
 #include <string>
 #include <string_view>
@@ -77,11 +74,5 @@ std::string_view WizardStepMemo(int step);
 // of the image, history and laboratory verdicts as the wizard words them,
 // and the whole text of the last image-analysis report.
 std::string WizardDetailsText(int image, int history, int lab, std::string_view report);
-
-// The details step on the form's values: the image verdict, then
-// HistoryVerdict, then LabPrediagnosis (with its fill-ins), worded by
-// WizardDetailsText with the last image-analysis report.
-std::string WizardDetails(int imageVerdict, const SymptomChecks& checks, ReferenceTable& table, const AgeEntry& age,
-                          LabSheet& sheet, std::string_view separator, std::string_view report);
 
 }  // namespace valto

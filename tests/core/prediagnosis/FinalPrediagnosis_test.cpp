@@ -2,7 +2,6 @@
 
 #include "core/prediagnosis/PrediagnosisTestSupport.h"
 #include "frame/Error.h"
-#include "prediagnosis/WizardSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -136,17 +135,6 @@ TEST(BtnPredFinalText, ABadLaboratoryValueEndsIt)
     LabSheet sheet;
     sheet.texts[0] = "abc";
     EXPECT_THROW(BtnPredFinalText(0, {}, table, AgeEntry{}, sheet, ".", {true, true, true}, false), Error);
-    EXPECT_THROW(WizardDetails(0, {}, table, AgeEntry{}, sheet, ".", "report"), Error);
-}
-
-TEST(WizardDetails, ComputesTheSourcesAndEndsWithTheReport)
-{
-    ReferenceTable table = BuildReferenceTable();
-    LabSheet sheet;
-    EXPECT_EQ(WizardDetails(2, IronHistory(), table, AgeEntry{}, sheet, ".", "Informe\n"),
-              "Resultados del análisis:\n\nPor Imagenes: Megaloblastica\n\nPor HC: Ferropenica\n\nPor EL: "
-              "Normal\n\nInforme\n");
-    EXPECT_EQ(sheet.texts[3], "90.38462");
 }
 
 }  // namespace
