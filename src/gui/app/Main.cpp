@@ -111,8 +111,9 @@ TVALTOMain::~TVALTOMain() = default;
 
 void TVALTOMain::CreateForms()
 {
-    creaEE_ = new TCrea_EE(this);
+    creaEE_ = new TCrea_EE(prompts_, this);
     colores_ = new TColores(this);
+    creaEE_->SetColores(colores_);
     historial_ = new THistorialClinico(prompts_, this);
     idBusca_ = new TIDBusca(this);
     historial_->SetSearchDialog(*idBusca_);
