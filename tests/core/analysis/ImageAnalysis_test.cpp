@@ -425,6 +425,23 @@ TEST_F(ElementFolder, ElementsAreChosenByMagnification)
     }
 }
 
+TEST(PredesignedElements, ALoaderIsAskedForTheNamesOfTheMagnification)
+{
+    std::vector<std::string> asked;
+    StructuringElement held = BlackRectangle(3, 3);
+    PredesignedElements elements([&](const std::string& name, MessageSink&) -> const StructuringElement& {
+        asked.push_back(name);
+        held = BlackRectangle(held.Width() + 2, held.Width() + 2);
+        return held;
+    });
+    SilentSink sink;
+    EXPECT_EQ(elements.Merging(1260, sink).Width(), 5);
+    EXPECT_EQ(elements.Separating(1260, sink).Width(), 7);
+    EXPECT_EQ(elements.Merging(1000, sink).Width(), 9);
+    EXPECT_EQ(asked, (std::vector<std::string>{"EE1_X1260.ee", "EE2_X1260.ee", "EE1_X800.ee"}));
+    EXPECT_EQ(elements.Current(), held);
+}
+
 TEST_F(ElementFolder, AMissingFileIsReportedAndTheElementOfBeforeServes)
 {
     // There is no "EE2_X2000.ee".
