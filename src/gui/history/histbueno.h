@@ -93,6 +93,7 @@ private:
     QWidget* BuildPrediagnosticoFinal();
     void ConnectFollowUpRules();
     void ConnectAgeAndLaboratory();
+    void StartAtAdultAge();
 
     QLineEdit* Edit(const char* name) const;
     QCheckBox* Check(const char* name) const;
