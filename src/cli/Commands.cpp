@@ -54,7 +54,18 @@ const std::vector<Command>& Commands()
          "Prints {\"verdicts\": [CODE, ...], \"messages\": [\"Es ...\", ...], \"supervision\": CLASS}.",
          RunClassify},
         {"prediagnose", "the clinical-history, laboratory and final prediagnosis of one record",
-         "valto-cli prediagnose RECORD.json", nullptr},
+         "valto-cli prediagnose RECORD.json\n"
+         "  RECORD.json  {\"sex\": 0 | 1 | null, \"ageText\": \"18\", \"ageUnit\": \"Días\" | \"Semanas\" | \"Meses\" "
+         "| "
+         "\"Años\",\n"
+         "               \"checks\": {\"PadePalidoChk\": true, ...}, \"lab\": {\"EditHemoglobina\": \"13.5\", ...},\n"
+         "               \"imageVerdict\": 0, \"boxes\": {\"BoxImag\": true, \"BoxHC\": true, \"BoxEL\": true}}\n"
+         "  Every key may be left out: no sex chosen, \"18\" \"Años\", boxes unticked, edits empty, image verdict 0.\n"
+         "  Laboratory texts use \".\" as the decimal separator.\n"
+         "Prints {\"band\": B, \"historyText\": TEXT, \"historyVerdict\": H, \"lab\": {\"values\": {...}, \"states\": "
+         "{...}},\n"
+         "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
+         RunPrediagnose},
         {"records", "list, show, add, delete and export the patient records",
          "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
          "  --db FILE  the database file; without it, the one the desktop program uses\n"
