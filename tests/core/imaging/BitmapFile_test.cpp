@@ -1,5 +1,6 @@
 #include "imaging/BitmapFile.h"
 
+#include "core/BytesRead.h"
 #include "frame/Error.h"
 #include "fuzz/RunLengthSeeds.h"
 #include "imaging/Pixel.h"
@@ -355,18 +356,6 @@ std::string ErrorOf(Call call)
         return e.what();
     }
     return "no error";
-}
-
-// Bytes this process has read from files so far.
-std::uint64_t BytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
 }
 
 TEST_F(BitmapFileTest, Issue16_WhatIsNotARegularFileIsRefusedAtOnce)
