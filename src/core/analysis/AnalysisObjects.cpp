@@ -13,9 +13,10 @@ SizeClass SizeClassOf(std::int32_t scaledArea)
 
 HaemoglobinClass HaemoglobinClassOf(float holeRatio)
 {
-    if (holeRatio < FullBelowRatio)
+    const double ratio = holeRatio;
+    if (ratio < FullBelowRatio)
         return HaemoglobinClass::Full;
-    if (holeRatio > EmptyAboveRatio)
+    if (ratio > EmptyAboveRatio)
         return HaemoglobinClass::Empty;
     return HaemoglobinClass::Normal;
 }

@@ -54,9 +54,11 @@ inline constexpr std::int32_t SmallestCellArea = 750;
 inline constexpr std::int32_t LargestCellArea = 15000;
 inline constexpr std::int32_t SmallestNormalArea = 2861;
 inline constexpr std::int32_t LargestNormalArea = 5035;
-// Limits of the hole ratio, single precision as it is measured.
-inline constexpr float FullBelowRatio = 0.000504892f;
-inline constexpr float EmptyAboveRatio = 0.209562838f;
+// Limits of the hole ratio. The ratio is measured in single precision but
+// compared with these decimal limits exactly: the single nearest to
+// 0.209562838 lies above it (767 / 3660 rounds to it) and so is empty.
+inline constexpr double FullBelowRatio = 0.000504892;
+inline constexpr double EmptyAboveRatio = 0.209562838;
 
 // One object of the red-cell class (second-brightest grey class).
 struct RedCell {

@@ -152,9 +152,14 @@ TEST(SizeAndHaemoglobinClasses, Limits)
         float ratio;
         HaemoglobinClass haemoglobin;
     } ratios[] = {
-        {0.0f, HaemoglobinClass::Full},           {std::nextafter(0.000504892f, 0.0f), HaemoglobinClass::Full},
-        {0.000504892f, HaemoglobinClass::Normal}, {0.1f, HaemoglobinClass::Normal},
-        {0.209562838f, HaemoglobinClass::Normal}, {std::nextafter(0.209562838f, 1.0f), HaemoglobinClass::Empty},
+        {0.0f, HaemoglobinClass::Full},
+        {std::nextafter(0.000504892f, 0.0f), HaemoglobinClass::Full},
+        {0.000504892f, HaemoglobinClass::Normal},
+        {0.1f, HaemoglobinClass::Normal},
+        // The single nearest to 0.209562838 is a little above it.
+        {std::nextafter(0.209562838f, 0.0f), HaemoglobinClass::Normal},
+        {0.209562838f, HaemoglobinClass::Empty},
+        {767.0f / 3660.0f, HaemoglobinClass::Empty},
         {1.0f, HaemoglobinClass::Empty},
     };
     for (const auto& row : ratios) {
