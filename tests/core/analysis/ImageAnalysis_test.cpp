@@ -237,6 +237,34 @@ TEST(AnalyseImage, NucleolusOf49PixelsIsIgnoredAndACropOf49IsNotANucleatedCell)
     }
 }
 
+TEST(AnalyseImage, ACellIsDroppedWhenItsBoxAndANucleolusBoxNestEitherWay)
+{
+    // Left: a thick nucleus-grey frame around a cell, so the cell's box
+    // lies inside the nucleolus box. Right: a nucleolus that sticks out of
+    // its cell's right edge, so neither box lies inside the other.
+    Picture picture = SmearBackdrop(200, 100);
+    DrawBlock(picture, 10, 10, 80, 80, SmearNucleus);
+    DrawBlock(picture, 20, 20, 60, 60, SmearCell);
+    DrawBlock(picture, 110, 20, 60, 60, SmearCell);
+    DrawBlock(picture, 165, 40, 12, 20, SmearNucleus);
+    const ImageAnalysisResult result = Analyse(picture, 2000);
+    ASSERT_EQ(result.classes, (std::vector<std::int32_t>{SmearNucleus, SmearCell, SmearBackground}));
+    ASSERT_EQ(result.nucleoli.size(), 2u);
+    EXPECT_TRUE(result.nucleoli[0].kept);
+    EXPECT_TRUE(result.nucleoli[1].kept);
+    const struct {
+        const char* name;
+        std::size_t cell;
+        CellOutcome outcome;
+    } rows[] = {{"cell box inside the nucleolus box", 0, CellOutcome::Nucleated},
+                {"boxes overlapping without nesting", 1, CellOutcome::Accepted}};
+    ASSERT_EQ(result.cells.size(), 2u);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(result.cells[row.cell].outcome, row.outcome);
+    }
+}
+
 TEST(AnalyseImage, OneResidueIsReportedAsNucleolusValue0AndTwoAs1)
 {
     // One nucleus, or two 3 pixels apart that the 5 x 5 element merges into one cell.
