@@ -331,6 +331,205 @@ std::optional<std::int32_t> ContourWith(std::int32_t firstLabel, int c, Picture&
     return ScanObjects<marks>(plane, destination, firstLabel, enter);
 }
 
+// The objects of a class found row by row instead of by a fill: the runs of
+// object pixels of each row, joined across rows where they touch
+// (8-connected: a run meets the runs of the row above that reach one column
+// beyond either end). Each object's runs end in one set whose smallest run
+// is the object's first in raster order, so numbering the sets by their
+// smallest run numbers the objects as the raster scan of the fill meets them.
+// The labelled picture does not depend on the visiting order, and the
+// contour picture only through the background marks that the foreign test
+// sees (class 254) and through what is painted when the labels run out:
+// those keep the fill.
+struct ObjectRuns {
+    struct Run {
+        std::uint32_t begin;  // first column
+        std::uint32_t end;  // one past the last column
+    };
+    std::vector<Run> runs;  // row by row, left to right
+    std::vector<std::uint32_t> rowStart;  // the first run of each row; one more entry at the end
+    std::vector<std::uint32_t> object;  // the object number (from 0) of each run
+    std::uint32_t objects = 0;
+};
+
+// What a pixel is to the routines of class c.
+enum PixelClass : std::uint8_t {
+    OtherGreyPixel = 0,
+    ClassPixel = 1,
+    ColourPixel = 2,
+};
+
+// The classes of a row's pixels.
+void ClassifyRow(const std::uint8_t* p, int width, int c, std::uint8_t* out)
+{
+    const auto value = static_cast<std::uint8_t>(c);
+    for (int x = 0; x < width; ++x, p += 3) {
+        const bool grey = p[0] == p[1] && p[1] == p[2];
+        out[x] = static_cast<std::uint8_t>(grey ? (p[0] == value ? ClassPixel : OtherGreyPixel) : ColourPixel);
+    }
+}
+
+// The root of a run's set, halving the path on the way.
+std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t run)
+{
+    while (parent[run] != run) {
+        parent[run] = parent[parent[run]];
+        run = parent[run];
+    }
+    return run;
+}
+
+// Finds the runs and objects of class c in `source`, and writes every pixel
+// of `destination` that is not of the class: other greys as the background
+// mark, colours as they are (with `contours`, a colour equal to the interior
+// mark as the background mark too, as the final pass leaves it).
+ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bool contours)
+{
+    const int width = source.Width();
+    const int height = source.Height();
+    ObjectRuns found;
+    found.rowStart.reserve(static_cast<std::size_t>(height) + 1);
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* in = source.Row(y);
+        std::uint8_t* out = destination.Row(y);
+        ClassifyRow(in, width, c, classes.data());
+        const auto previousBegin = y > 0 ? found.rowStart.back() : 0u;
+        const auto previousEnd = static_cast<std::uint32_t>(found.runs.size());
+        found.rowStart.push_back(previousEnd);
+        std::uint32_t above = previousBegin;
+        int x = 0;
+        while (x < width) {
+            const std::uint8_t k = classes[static_cast<std::size_t>(x)];
+            if (k != ClassPixel) {
+                std::uint8_t* o = out + 3 * x;
+                const std::uint8_t* p = in + 3 * x;
+                const bool mark = k == OtherGreyPixel || (contours && p[0] == 255 && p[1] == 255 && p[2] == 253);
+                o[0] = mark ? 255 : p[0];
+                o[1] = mark ? 255 : p[1];
+                o[2] = mark ? 254 : p[2];
+                ++x;
+                continue;
+            }
+            const auto begin = static_cast<std::uint32_t>(x);
+            while (x < width && classes[static_cast<std::size_t>(x)] == ClassPixel)
+                ++x;
+            const auto end = static_cast<std::uint32_t>(x);
+            const auto run = static_cast<std::uint32_t>(found.runs.size());
+            found.runs.push_back({begin, end});
+            parent.push_back(run);
+            // The runs above from one column left of this one to one column right.
+            while (above < previousEnd && found.runs[above].end < begin)
+                ++above;
+            for (std::uint32_t a = above; a < previousEnd && found.runs[a].begin <= end; ++a) {
+                const std::uint32_t mine = Root(parent, run);
+                const std::uint32_t theirs = Root(parent, a);
+                if (mine != theirs)
+                    parent[std::max(mine, theirs)] = std::min(mine, theirs);
+            }
+        }
+    }
+    found.rowStart.push_back(static_cast<std::uint32_t>(found.runs.size()));
+    // A run's parent always comes before it, so one walk in order numbers
+    // the sets by their smallest run and gives every run its set's number.
+    found.object = std::move(parent);
+    for (std::uint32_t run = 0; run < found.object.size(); ++run)
+        found.object[run] = found.object[run] == run ? found.objects++ : found.object[found.object[run]];
+    return found;
+}
+
+// The destination sized as the source, its pixels to be written whole.
+void SizeAsSource(Picture& destination, const Picture& source)
+{
+    if (destination.Width() != source.Width() || destination.Height() != source.Height())
+        destination = Picture::Uninitialised(source.Width(), source.Height());
+}
+
+// The labelled picture from the runs; nothing when the labels would run out
+// (the fill then paints what it reaches before that).
+std::optional<std::int32_t> LabelByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
+{
+    SizeAsSource(destination, source);
+    const ObjectRuns found = FindObjectRuns(source, destination, c, false);
+    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxLabel)
+        return std::nullopt;
+    for (int y = 0; y < source.Height(); ++y) {
+        std::uint8_t* out = destination.Row(y);
+        for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
+             r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
+            const std::uint32_t colour = EncodeLabel(firstLabel + static_cast<std::int32_t>(found.object[r])).Colour();
+            const auto red = static_cast<std::uint8_t>(colour);
+            const auto green = static_cast<std::uint8_t>(colour >> 8);
+            const auto blue = static_cast<std::uint8_t>(colour >> 16);
+            for (std::uint8_t *p = out + 3 * std::size_t{found.runs[r].begin},
+                              *end = out + 3 * std::size_t{found.runs[r].end};
+                 p != end; p += 3) {
+                p[0] = red;
+                p[1] = green;
+                p[2] = blue;
+            }
+        }
+    }
+    return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
+}
+
+// The contour picture from the runs, for a class other than 254; nothing
+// when the labels would run out.
+std::optional<std::int32_t> ContourByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
+{
+    SizeAsSource(destination, source);
+    const ObjectRuns found = FindObjectRuns(source, destination, c, true);
+    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxContourLabel)
+        return std::nullopt;
+    const int width = source.Width();
+    const int height = source.Height();
+    // The classes of three rows with a column of other grey (foreign, as
+    // outside is) at each end, and an all-foreign row above and below.
+    const std::size_t stride = static_cast<std::size_t>(width) + 2;
+    std::vector<std::uint8_t> rows(stride * 4, OtherGreyPixel);
+    const auto slot = [&](int y) { return rows.data() + static_cast<std::size_t>((y + 4) % 3) * stride + 1; };
+    std::uint8_t* const outside = rows.data() + 3 * stride + 1;
+    const auto classesOf = [&](int y) { return y < 0 || y >= height ? outside : slot(y); };
+    if (height > 0)
+        ClassifyRow(source.Row(0), width, c, slot(0));
+    for (int y = 0; y < height; ++y) {
+        if (y + 1 < height)
+            ClassifyRow(source.Row(y + 1), width, c, slot(y + 1));
+        const std::uint8_t* up = classesOf(y - 1);
+        const std::uint8_t* here = classesOf(y);
+        const std::uint8_t* down = classesOf(y + 1);
+        std::uint8_t* out = destination.Row(y);
+        for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
+             r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
+            const std::int32_t label = firstLabel + static_cast<std::int32_t>(found.object[r]);
+            const std::uint32_t colour = EncodeLabel(label).Colour();
+            // A neighbour of the class belongs to the same object; another
+            // grey and the outside are foreign; a colour is foreign unless it
+            // decodes to the label or the interior mark or its mean is c.
+            const auto foreign = [&](const std::uint8_t* classes, int nx, int ny) {
+                const std::uint8_t k = classes[nx];
+                if (k != ColourPixel)
+                    return k == OtherGreyPixel;
+                const std::uint8_t* p = source.Row(ny) + 3 * static_cast<std::size_t>(nx);
+                const std::int32_t decoded = DecodeLabel(p[0], p[1], p[2]);
+                return decoded != label && decoded != InteriorMarkLabel && GreyOf(p[0], p[1], p[2]) != c;
+            };
+            for (auto x = static_cast<int>(found.runs[r].begin); x < static_cast<int>(found.runs[r].end); ++x) {
+                bool contour = foreign(up, x, y - 1) || foreign(here, x - 1, y) || foreign(here, x + 1, y) ||
+                               foreign(down, x, y + 1);
+                if (!contour) {
+                    const int diagonal = (foreign(up, x - 1, y - 1) ? 1 : 0) + (foreign(up, x + 1, y - 1) ? 1 : 0) +
+                                         (foreign(down, x - 1, y + 1) ? 1 : 0) + (foreign(down, x + 1, y + 1) ? 1 : 0);
+                    contour = diagonal > 2;
+                }
+                Paint(out, static_cast<std::uint32_t>(x), contour ? colour : BackgroundMark);
+            }
+        }
+    }
+    return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
+}
+
 std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
                        OperationContext& ctx)
 {
@@ -338,7 +537,7 @@ std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, con
     // was painted at that moment, so it is made again with marks in order.
     const Picture kept = &destination == &source ? source : Picture();
     const Picture& original = &destination == &source ? kept : source;
-    if (const auto last = LabelWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+    if (const auto last = LabelByRuns(firstLabel, c, destination, original))
         return *last;
     return LabelWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true).value_or(-1);
 }
@@ -350,7 +549,7 @@ std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, c
     const Picture& original = &destination == &source ? kept : source;
     // Marks ahead unless c is 254 or the labels run out, as for labelling.
     if (c != 254)
-        if (const auto last = ContourWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+        if (const auto last = ContourByRuns(firstLabel, c, destination, original))
             return *last;
     const auto last = ContourWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true);
     // A failed fill leaves the picture as it was at that moment, interior marks included.
