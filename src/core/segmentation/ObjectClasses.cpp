@@ -2,6 +2,7 @@
 
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
+#include "segmentation/ClassRows.h"
 #include "segmentation/LabelCode.h"
 
 #include <algorithm>
@@ -352,23 +353,6 @@ struct ObjectRuns {
     std::uint32_t objects = 0;
 };
 
-// What a pixel is to the routines of class c.
-enum PixelClass : std::uint8_t {
-    OtherGreyPixel = 0,
-    ClassPixel = 1,
-    ColourPixel = 2,
-};
-
-// The classes of a row's pixels.
-void ClassifyRow(const std::uint8_t* p, int width, int c, std::uint8_t* out)
-{
-    const auto value = static_cast<std::uint8_t>(c);
-    for (int x = 0; x < width; ++x, p += 3) {
-        const bool grey = p[0] == p[1] && p[1] == p[2];
-        out[x] = static_cast<std::uint8_t>(grey ? (p[0] == value ? ClassPixel : OtherGreyPixel) : ColourPixel);
-    }
-}
-
 // The root of a run's set, halving the path on the way.
 std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t run)
 {
@@ -380,41 +364,34 @@ std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t run)
 }
 
 // Finds the runs and objects of class c in `source`, and writes every pixel
-// of `destination` that is not of the class: other greys as the background
-// mark, colours as they are (with `contours`, a colour equal to the interior
-// mark as the background mark too, as the final pass leaves it).
-ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bool contours)
+// of `destination` that is not of the class as MarkRow does. With `plane`,
+// the classes of every row are kept there, row y at plane + (y + 1) *
+// (width + 2) + 1 (the caller frames them), and `colourRows` says of each row
+// whether it holds a pixel that is not grey.
+ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bool contours,
+                          std::uint8_t* plane = nullptr, std::vector<bool>* colourRows = nullptr)
 {
     const int width = source.Width();
     const int height = source.Height();
+    const std::size_t stride = static_cast<std::size_t>(width) + 2;
     ObjectRuns found;
     found.rowStart.reserve(static_cast<std::size_t>(height) + 1);
     std::vector<std::uint32_t> parent;
-    std::vector<std::uint8_t> classes(static_cast<std::size_t>(width));
+    std::vector<std::uint8_t> row(plane ? 0 : static_cast<std::size_t>(width));
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* in = source.Row(y);
-        std::uint8_t* out = destination.Row(y);
-        ClassifyRow(in, width, c, classes.data());
+        std::uint8_t* classes = plane ? plane + static_cast<std::size_t>(y + 1) * stride + 1 : row.data();
+        ClassifyRow(source.Row(y), width, c, classes);
+        MarkRow(source.Row(y), classes, width, contours, destination.Row(y));
+        if (colourRows)
+            (*colourRows)[static_cast<std::size_t>(y)] =
+                std::any_of(classes, classes + width, [](std::uint8_t k) { return k >= ColourPixel; });
         const auto previousBegin = y > 0 ? found.rowStart.back() : 0u;
         const auto previousEnd = static_cast<std::uint32_t>(found.runs.size());
         found.rowStart.push_back(previousEnd);
         std::uint32_t above = previousBegin;
-        int x = 0;
-        while (x < width) {
-            const std::uint8_t k = classes[static_cast<std::size_t>(x)];
-            if (k != ClassPixel) {
-                std::uint8_t* o = out + 3 * x;
-                const std::uint8_t* p = in + 3 * x;
-                const bool mark = k == OtherGreyPixel || (contours && p[0] == 255 && p[1] == 255 && p[2] == 253);
-                o[0] = mark ? 255 : p[0];
-                o[1] = mark ? 255 : p[1];
-                o[2] = mark ? 254 : p[2];
-                ++x;
-                continue;
-            }
+        for (int x = FindClassPixel(classes, 0, width, true); x < width; x = FindClassPixel(classes, x, width, true)) {
             const auto begin = static_cast<std::uint32_t>(x);
-            while (x < width && classes[static_cast<std::size_t>(x)] == ClassPixel)
-                ++x;
+            x = FindClassPixel(classes, x, width, false);
             const auto end = static_cast<std::uint32_t>(x);
             const auto run = static_cast<std::uint32_t>(found.runs.size());
             found.runs.push_back({begin, end});
@@ -459,16 +436,7 @@ std::optional<std::int32_t> LabelByRuns(std::int32_t firstLabel, int c, Picture&
         for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
              r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
             const std::uint32_t colour = EncodeLabel(firstLabel + static_cast<std::int32_t>(found.object[r])).Colour();
-            const auto red = static_cast<std::uint8_t>(colour);
-            const auto green = static_cast<std::uint8_t>(colour >> 8);
-            const auto blue = static_cast<std::uint8_t>(colour >> 16);
-            for (std::uint8_t *p = out + 3 * std::size_t{found.runs[r].begin},
-                              *end = out + 3 * std::size_t{found.runs[r].end};
-                 p != end; p += 3) {
-                p[0] = red;
-                p[1] = green;
-                p[2] = blue;
-            }
+            FillPixels(out + 3 * std::size_t{found.runs[r].begin}, found.runs[r].end - found.runs[r].begin, colour);
         }
     }
     return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
@@ -479,43 +447,59 @@ std::optional<std::int32_t> LabelByRuns(std::int32_t firstLabel, int c, Picture&
 std::optional<std::int32_t> ContourByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
 {
     SizeAsSource(destination, source);
-    const ObjectRuns found = FindObjectRuns(source, destination, c, true);
-    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxContourLabel)
-        return std::nullopt;
     const int width = source.Width();
     const int height = source.Height();
-    // The classes of three rows with a column of other grey (foreign, as
-    // outside is) at each end, and an all-foreign row above and below.
+    // The classes of every row, framed by other grey (foreign, as the
+    // outside is): a column at each end and a row above and below.
     const std::size_t stride = static_cast<std::size_t>(width) + 2;
-    std::vector<std::uint8_t> rows(stride * 4, OtherGreyPixel);
-    const auto slot = [&](int y) { return rows.data() + static_cast<std::size_t>((y + 4) % 3) * stride + 1; };
-    std::uint8_t* const outside = rows.data() + 3 * stride + 1;
-    const auto classesOf = [&](int y) { return y < 0 || y >= height ? outside : slot(y); };
-    if (height > 0)
-        ClassifyRow(source.Row(0), width, c, slot(0));
+    std::vector<std::uint8_t> plane(stride * (static_cast<std::size_t>(height) + 2));
+    std::fill_n(plane.begin(), stride, OtherGreyPixel);
+    std::fill_n(plane.end() - static_cast<std::ptrdiff_t>(stride), stride, OtherGreyPixel);
     for (int y = 0; y < height; ++y) {
-        if (y + 1 < height)
-            ClassifyRow(source.Row(y + 1), width, c, slot(y + 1));
+        plane[static_cast<std::size_t>(y + 1) * stride] = OtherGreyPixel;
+        plane[static_cast<std::size_t>(y + 2) * stride - 1] = OtherGreyPixel;
+    }
+    std::vector<bool> colourRows(static_cast<std::size_t>(height));
+    const ObjectRuns found = FindObjectRuns(source, destination, c, true, plane.data(), &colourRows);
+    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxContourLabel)
+        return std::nullopt;
+    const auto classesOf = [&](int y) { return plane.data() + static_cast<std::size_t>(y + 1) * stride + 1; };
+    const auto hasColour = [&](int y) { return y >= 0 && y < height && colourRows[static_cast<std::size_t>(y)]; };
+    for (int y = 0; y < height; ++y) {
         const std::uint8_t* up = classesOf(y - 1);
         const std::uint8_t* here = classesOf(y);
         const std::uint8_t* down = classesOf(y + 1);
+        const bool colourAround = hasColour(y - 1) || hasColour(y) || hasColour(y + 1);
         std::uint8_t* out = destination.Row(y);
         for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
              r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
             const std::int32_t label = firstLabel + static_cast<std::int32_t>(found.object[r]);
             const std::uint32_t colour = EncodeLabel(label).Colour();
+            const auto begin = static_cast<int>(found.runs[r].begin);
+            const auto end = static_cast<int>(found.runs[r].end);
+            if (!colourAround) {
+                // Only greys around: a neighbour is foreign when it is not of the class.
+                for (int x = begin; x < end; ++x) {
+                    const int diagonal = (up[x - 1] == OtherGreyPixel) + (up[x + 1] == OtherGreyPixel) +
+                                         (down[x - 1] == OtherGreyPixel) + (down[x + 1] == OtherGreyPixel);
+                    const bool contour = up[x] == OtherGreyPixel || down[x] == OtherGreyPixel ||
+                                         here[x - 1] == OtherGreyPixel || here[x + 1] == OtherGreyPixel || diagonal > 2;
+                    Paint(out, static_cast<std::uint32_t>(x), contour ? colour : BackgroundMark);
+                }
+                continue;
+            }
             // A neighbour of the class belongs to the same object; another
             // grey and the outside are foreign; a colour is foreign unless it
             // decodes to the label or the interior mark or its mean is c.
             const auto foreign = [&](const std::uint8_t* classes, int nx, int ny) {
                 const std::uint8_t k = classes[nx];
-                if (k != ColourPixel)
+                if (k < ColourPixel)
                     return k == OtherGreyPixel;
                 const std::uint8_t* p = source.Row(ny) + 3 * static_cast<std::size_t>(nx);
                 const std::int32_t decoded = DecodeLabel(p[0], p[1], p[2]);
                 return decoded != label && decoded != InteriorMarkLabel && GreyOf(p[0], p[1], p[2]) != c;
             };
-            for (auto x = static_cast<int>(found.runs[r].begin); x < static_cast<int>(found.runs[r].end); ++x) {
+            for (int x = begin; x < end; ++x) {
                 bool contour = foreign(up, x, y - 1) || foreign(here, x - 1, y) || foreign(here, x + 1, y) ||
                                foreign(down, x, y + 1);
                 if (!contour) {
