@@ -387,13 +387,15 @@ TEST(ObjectClasses, Issue15_WidePicturesMatchTheRecursiveFill)
         const int width = 17 + NextRandom(random) % 60;
         const int height = 1 + NextRandom(random) % 10;
         const int c = classes[trial % 3];
-        // Rows of long runs: each pixel repeats its left neighbour most of the time.
+        // Rows of long runs: each pixel repeats its left neighbour most of
+        // the time. Every other picture is all grey, which has a way of its own.
+        const std::size_t choices = trial % 2 ? std::size(palette) : 2;
         Picture source(width, height);
         for (int y = 0; y < height; ++y) {
             std::uint32_t colour = Grey(c);
             for (int x = 0; x < width; ++x) {
                 if (NextRandom(random) % 5 == 0)
-                    colour = NextRandom(random) % 2 ? Grey(c) : palette[NextRandom(random) % std::size(palette)];
+                    colour = NextRandom(random) % 2 ? Grey(c) : palette[NextRandom(random) % choices];
                 source.SetColour(x, y, colour);
             }
         }
