@@ -5,7 +5,9 @@
 // and for labelling the segmented smear with its brightest class. Every
 // pair runs ours and the peer back to back, in alternating order; the time
 // ratio is taken pair by pair and the median printed, beside the peak
-// memory (maximum resident set) of both.
+// memory (maximum resident set) of both. "work" is the ratio of the times
+// above each program's start-up (its median time on a 1 x 1 picture), since
+// the peer spends some tens of milliseconds loading its libraries.
 //
 // The memory of a picture is what a run holds above the same command on a
 // 1 x 1 picture (the program's own start-up), per source pixel. At
@@ -199,8 +201,8 @@ int main(int argc, char** argv)
     const Input tiny = MakeInput(smear, 1, 1, folder);
     const std::string out = (folder / "out.bmp").string();
 
-    std::printf("%-22s %-10s %9s %9s %7s %9s %9s %7s %8s\n", "command", "size", "ours ms", "peer ms", "time", "ours MB",
-                "peer MB", "memory", "B/pixel");
+    std::printf("%-22s %-10s %9s %9s %7s %7s %9s %9s %7s %8s\n", "command", "size", "ours ms", "peer ms", "time",
+                "work", "ours MB", "peer MB", "memory", "B/pixel");
     bool withinLimits = true;
     for (const Job& job : Jobs()) {
         const auto oursArgs = [&](const Input& in) {
@@ -213,9 +215,21 @@ int main(int argc, char** argv)
             args.insert(args.begin(), peer);
             return args;
         };
-        const long startUp = RunProcess(oursArgs(tiny)).peakKilobytes;
+        // The 1 x 1 runs: what each program costs before it reads any pixel.
+        std::vector<double> oursStart, peerStart;
+        long startUp = 0;
+        for (int pair = 0; pair < pairs; ++pair) {
+            const Run mine = RunProcess(oursArgs(tiny));
+            startUp = std::max(startUp, mine.peakKilobytes);
+            oursStart.push_back(mine.seconds);
+            peerStart.push_back(RunProcess(peerArgs(tiny)).seconds);
+        }
+        const double oursZero = Median(oursStart);
+        const double peerZero = Median(peerStart);
+        std::printf("%-22s %-10s %9.1f %9.1f   (start-up: a 1 x 1 picture)\n", job.name.c_str(), "1x1", oursZero * 1000,
+                    peerZero * 1000);
         for (const Input& in : inputs) {
-            std::vector<double> ratios, oursTimes, peerTimes, memoryRatios;
+            std::vector<double> ratios, workRatios, oursTimes, peerTimes, memoryRatios;
             long oursPeak = 0;
             long peerPeak = 0;
             RunProcess(oursArgs(in));  // the file into the page cache, for both
@@ -229,6 +243,7 @@ int main(int argc, char** argv)
                     a = RunProcess(oursArgs(in));
                 }
                 ratios.push_back(a.seconds / b.seconds);
+                workRatios.push_back(std::max(a.seconds - oursZero, 1e-4) / std::max(b.seconds - peerZero, 1e-4));
                 oursTimes.push_back(a.seconds);
                 peerTimes.push_back(b.seconds);
                 memoryRatios.push_back(static_cast<double>(a.peakKilobytes) / static_cast<double>(b.peakKilobytes));
@@ -241,9 +256,9 @@ int main(int argc, char** argv)
             const bool over = largest && job.limit > 0 && perPixel > job.limit;
             withinLimits = withinLimits && !over;
             const std::string size = std::to_string(in.width) + "x" + std::to_string(in.height);
-            std::printf("%-22s %-10s %9.1f %9.1f %6.2fx %9.1f %9.1f %6.2fx %8.2f%s\n", job.name.c_str(), size.c_str(),
-                        Median(oursTimes) * 1000, Median(peerTimes) * 1000, Median(ratios), oursPeak / 1024.0,
-                        peerPeak / 1024.0, Median(memoryRatios), perPixel,
+            std::printf("%-22s %-10s %9.1f %9.1f %6.2fx %6.2fx %9.1f %9.1f %6.2fx %8.2f%s\n", job.name.c_str(),
+                        size.c_str(), Median(oursTimes) * 1000, Median(peerTimes) * 1000, Median(ratios),
+                        Median(workRatios), oursPeak / 1024.0, peerPeak / 1024.0, Median(memoryRatios), perPixel,
                         over ? "  over the limit" : (largest && job.limit > 0 ? "  within the limit" : ""));
             std::fflush(stdout);
         }
