@@ -1,6 +1,7 @@
 #include "imaging/PointEffects.h"
 
 #include "imaging/Pixel.h"
+#include "imaging/PixelsSsse3.h"
 
 #include <cmath>
 #include <cstdint>
@@ -45,6 +46,25 @@ float SinglePrecisionMean(const Picture& picture)
     return sum / static_cast<float>(count);
 }
 
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+// The table on sixteen pixels at a time: their grey values by byte shuffles,
+// the table looked up one byte each, the results spread back to three
+// channels. Returns how many pixels of the row it did, a multiple of 16.
+__attribute__((target("ssse3"))) int ApplyGreyTableSsse3(std::uint8_t* row, int width, const GreyTable& table)
+{
+    int x = 0;
+    alignas(16) std::uint8_t greys[16];
+    for (; x + 16 <= width; x += 16) {
+        std::uint8_t* p = row + 3 * static_cast<std::size_t>(x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(greys), ssse3::GreyOf(ssse3::Gather(p)));
+        for (std::uint8_t& g : greys)
+            g = table[g];
+        ssse3::StoreGreys(p, _mm_load_si128(reinterpret_cast<const __m128i*>(greys)));
+    }
+    return x;
+}
+#endif
+
 }  // namespace
 
 void ApplyGreyTable(Picture& picture, const GreyTable& table, OperationContext& ctx)
@@ -57,7 +77,13 @@ void ApplyGreyTable(Picture& picture, const GreyTable& table, OperationContext& 
     const int width = picture.Width();
     for (int y = 0; y < picture.Height(); ++y) {
         std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < width; ++x, p += 3) {
+        int x = 0;
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+        if (ssse3::HasSsse3())
+            x = ApplyGreyTableSsse3(p, width, table);
+        p += 3 * static_cast<std::size_t>(x);
+#endif
+        for (; x < width; ++x, p += 3) {
             const std::uint8_t v = bySum[static_cast<std::size_t>(p[0] + p[1] + p[2])];
             p[0] = v;
             p[1] = v;
