@@ -44,6 +44,21 @@ std::string FrameProgress::Status() const
     return main_.StatusText().toStdString();
 }
 
+void FrameProgress::SetVisible(bool visible)
+{
+    QProgressBar* bar = main_.ProgressBar();
+    bar->setEnabled(visible);
+    if (visible) {
+        QToolBar* tools = main_.ToolBar();
+        bar->move(tools->width() - 214, (tools->height() - bar->height()) / 2);
+        bar->show();
+        bar->raise();
+    } else {
+        bar->hide();
+    }
+    bar->repaint();
+}
+
 Progress& TVALTOMain::OperationProgress()
 {
     return *progress_;
@@ -128,6 +143,9 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
             statusBar()->repaint();
             Progress quiet;
             OperationContext context{quiet, sink_, RandomState{seeds_()}};
+            // The editor's element, read by the routine as it is now.
+            if (creaEE_)
+                context.element = &creaEE_->Element();
             Picture picture = RunOperation(op, window->GetPicture(), state_.EffectsData, context);
             auto* result = new TChild(area_);
             result->SetPicture(std::move(picture));
