@@ -7,7 +7,8 @@
 // ratio is taken pair by pair and the median printed, beside the peak
 // memory (maximum resident set) of both. "work" is the ratio of the times
 // above each program's start-up (its median time on a 1 x 1 picture), since
-// the peer spends some tens of milliseconds loading its libraries.
+// the peer spends some tens of milliseconds loading its libraries; it is
+// printed at 4000 x 3000 only.
 //
 // The memory of a picture is what a run holds above the same command on a
 // 1 x 1 picture (the program's own start-up), per source pixel. At
@@ -256,9 +257,14 @@ int main(int argc, char** argv)
             const bool over = largest && job.limit > 0 && perPixel > job.limit;
             withinLimits = withinLimits && !over;
             const std::string size = std::to_string(in.width) + "x" + std::to_string(in.height);
-            std::printf("%-22s %-10s %9.1f %9.1f %6.2fx %6.2fx %9.1f %9.1f %6.2fx %8.2f%s\n", job.name.c_str(),
-                        size.c_str(), Median(oursTimes) * 1000, Median(peerTimes) * 1000, Median(ratios),
-                        Median(workRatios), oursPeak / 1024.0, peerPeak / 1024.0, Median(memoryRatios), perPixel,
+            // Below the largest size the work is a few milliseconds against
+            // a start-up that varies by as much: its ratio would be noise.
+            char work[16] = "      -";
+            if (largest)
+                std::snprintf(work, sizeof work, "%6.2fx", Median(workRatios));
+            std::printf("%-22s %-10s %9.1f %9.1f %6.2fx %s %9.1f %9.1f %6.2fx %8.2f%s\n", job.name.c_str(),
+                        size.c_str(), Median(oursTimes) * 1000, Median(peerTimes) * 1000, Median(ratios), work,
+                        oursPeak / 1024.0, peerPeak / 1024.0, Median(memoryRatios), perPixel,
                         over ? "  over the limit" : (largest && job.limit > 0 ? "  within the limit" : ""));
             std::fflush(stdout);
         }
