@@ -99,12 +99,16 @@ inline cv::Mat WrapPicture(const Picture& picture)
     return cv::Mat(picture.Height(), picture.Width(), CV_8UC3, const_cast<std::uint8_t*>(picture.Data()));
 }
 
+// Does nothing: for pairs whose runs need no preparation.
+inline void NoPreparation() {}
+
 // Times ours and the peer in interleaved pairs, one of each per iteration,
-// the order alternating, so that both see the same state of the machine.
-// Our time is the iteration's time; the counters give the peer's median time
-// and the median of the ratios taken pair by pair.
-template <typename Ours, typename Peer>
-void TimePairs(benchmark::State& state, Ours ours, Peer peer)
+// the order alternating, so that both see the same state of the machine;
+// `prepare` runs untimed before each of our runs (to restore a picture ours
+// changes in place). Our time is the iteration's time; the counters give the
+// peer's median time and the median of the ratios taken pair by pair.
+template <typename Ours, typename Peer, typename Prepare = void (*)()>
+void TimePairs(benchmark::State& state, Ours ours, Peer peer, Prepare prepare = NoPreparation)
 {
     std::vector<double> ratios;
     std::vector<double> peerTimes;
@@ -119,10 +123,12 @@ void TimePairs(benchmark::State& state, Ours ours, Peer peer)
         double mine = 0;
         double theirs = 0;
         if (oursFirst) {
+            prepare();
             mine = timed(ours);
             theirs = timed(peer);
         } else {
             theirs = timed(peer);
+            prepare();
             mine = timed(ours);
         }
         oursFirst = !oursFirst;

@@ -83,14 +83,7 @@ void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata par
         benchmark::DoNotOptimize(out.data);
     };
     // Each of our runs starts from the copy again, untimed.
-    bool first = true;
-    const auto oursFromCopy = [&] {
-        if (!first)
-            std::memcpy(result.Data(), source.Data(), size);
-        first = false;
-        ours();
-    };
-    bench::TimePairs(state, oursFromCopy, peer);
+    bench::TimePairs(state, ours, peer, [&] { std::memcpy(result.Data(), source.Data(), size); });
 #else
     bench::TimeIterations(state, ours);
 #endif
