@@ -12,6 +12,7 @@
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 #include "prediagnosis/Wizard.h"
 
@@ -408,7 +409,7 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
 
 void TVALTOMain::ShowError(const char* text)
 {
-    prompts_.Show(QStringLiteral("VALTO"), ToQString(text), MessageIcon::Error);
+    prompts_.Show(QStringLiteral("VALTO"), ErrorText(text), MessageIcon::Error);
 }
 
 }  // namespace valto
