@@ -85,6 +85,11 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
     // Closing a child activates the one that was active before it, as
     // multiple-document windows do, not the first one created.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // Windows larger than the area, or tiled into tiles smaller than they
+    // are, are reached by scrolling. Without scroll bars the area would
+    // make the main window itself grow to hold them, off the screen.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
 
     BuildCommands();
@@ -388,7 +393,7 @@ void TVALTOMain::VentanaArreglaIconosExecute()
 
 void TVALTOMain::AyudaAcercadeExecute()
 {
-    TAboutBox box(ProjectWebPage(), this);
+    TAboutBox box(ProjectWebPage(), prompts_, this);
     box.setEnabled(true);
     prompts_.RunModal(box);
 }

@@ -217,6 +217,7 @@ THistograma* THistograma::Create(TVALTOMain& main)
     window->show();
     area->setActiveSubWindow(window);
     window->FitToCanvas();
+    PlaceInsideArea(*window);
     return window;
 }
 
@@ -330,6 +331,7 @@ void THistograma::OpenFilteredWindow(Filter filter)
         return;
     THistograma* window = Create(main_);
     window->move(pos() + QPoint(15, 15));
+    PlaceInsideArea(*window);
     window->SetPicture(picture_);
 
     // The new window stays black and empty while its dialog is open.
@@ -414,6 +416,7 @@ THistograma* OpenHistogramWindow(TVALTOMain& main, TChild& image, bool besideAct
     if (besideActive)
         if (auto* active = qobject_cast<THistograma*>(main.ClientArea()->currentSubWindow()))
             window->move(active->pos() + QPoint(15, 15));
+    PlaceInsideArea(*window);
     BusyCursor busy;
     if (!image.CachedHistogram())
         image.StoreHistogram(ComputeHistogram(image.GetPicture()));
