@@ -20,9 +20,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QUrl>
 
@@ -517,13 +519,17 @@ private slots:
 
     void Issue17_TilingAndCascadingKeepTheMainWindowsSize()
     {
+        // Three 640 x 480 pictures tile into tiles smaller than they are; the
+        // main window keeps its size, and the area scrolls instead.
         MainFixture f;
         f.main->resize(800, 600);
         QCoreApplication::processEvents();
         QCOMPARE(f.main->size(), QSize(800, 600));
         for (int i = 0; i < 3; ++i)
             f.main->OpenResultWindow(QString(), Gradient(640, 480), 0);
+        f.main->EnableImageCommands();
         for (const char* command : {"VentanaMosaico", "VentanaCascada", "VentanaMosaico"}) {
+            QVERIFY(f.Action(command)->isEnabled());
             f.Action(command)->trigger();
             QCoreApplication::processEvents();
             QCOMPARE(f.main->size(), QSize(800, 600));
@@ -532,10 +538,11 @@ private slots:
                 QCOMPARE(window->size(), window->minimumSize());
             }
         }
-        // The tiles smaller than the windows are reached by scrolling.
-        f.main->resize(700, 500);
+        QVERIFY(f.main->ClientArea()->horizontalScrollBar()->isVisible());
+        // A smaller main window stays as small as it is made.
+        f.main->resize(600, 400);
         QCoreApplication::processEvents();
-        QCOMPARE(f.main->size(), QSize(700, 500));
+        QCOMPARE(f.main->size(), QSize(600, 400));
     }
 
     void DialogsKeepTheSizeOfTheirContents()
