@@ -27,13 +27,15 @@ const QColor Aqua(0, 255, 255);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-// The face the plot writes in, at the window's 11-pixel size, drawn in its
-// colour only (no smoothing into the black), as a canvas writes.
+// The face the plot writes in, at the window's 11-pixel size. Where Arial
+// itself is missing, fontconfig offers a face of the same metrics (Liberation
+// Sans); it is drawn smoothed, since its unsmoothed outlines at this size
+// lose their spacing.
 QFont PlotFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 
@@ -245,6 +247,7 @@ void THistograma::PaintPlot()
     QImage& surface = canvas_->Surface();
     {
         QPainter painter(&surface);
+        painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(surface.rect(), Black);
         painter.setFont(PlotFont());
 
@@ -279,6 +282,7 @@ void THistograma::FormMouseMove(int x, int y)
     displayMaximum_ = valto::DisplayMaximum(*histogram_);
     {
         QPainter painter(&canvas_->Surface());
+        painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(QRect(QPoint(1, 250), QPoint(64, 279)), Black);
         painter.setFont(PlotFont());
         TextOut(painter, 1, 250, ToQString(readout->x), Lime);
