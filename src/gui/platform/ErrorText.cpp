@@ -144,7 +144,7 @@ QString Substitute(const QString& translated, const QStringList& arguments)
 
 QString ErrorText(std::string_view text)
 {
-    const QString line = ToQString(text);
+    QString line = ToQString(text);
     for (const Pattern& pattern : Patterns()) {
         const QRegularExpressionMatch found = pattern.match.match(line);
         if (!found.hasMatch())

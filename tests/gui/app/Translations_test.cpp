@@ -91,8 +91,8 @@ private slots:
             "x.bmp: no se puede escribir: el archivo es de solo lectura");
         row("reason of no known wording", "x.bmp: cannot be written: Stale file handle",
             "x.bmp: no se puede escribir: Stale file handle");
-        row("kinds of file", "/tmp/p.bmp: is a named pipe, not a bitmap file",
-            "/tmp/p.bmp: es una tubería con nombre, no un archivo de mapa de bits");
+        row("kinds of file", "/imagenes/p.bmp: is a named pipe, not a bitmap file",
+            "/imagenes/p.bmp: es una tubería con nombre, no un archivo de mapa de bits");
         row("five numbers", "e.EE: origin (4, 1) is outside the 3 x 2 element",
             "e.EE: el origen (4, 1) está fuera del elemento de 3 x 2");
         row("a name that looks like a reason", "not a bitmap file: not a bitmap file",
