@@ -6,8 +6,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME valto)
 set(CPACK_PACKAGE_VENDOR VALTO)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Prediagnóstico de anemias a partir de imágenes de frotis de sangre")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Banco de trabajo de escritorio para el prediagnóstico de anemias: abre imágenes de frotis de sangre periférica, las procesa y segmenta, analiza los glóbulos rojos y propone un prediagnóstico junto con la historia clínica y los valores de laboratorio. Incluye valto-cli para trabajar sin ventanas.")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Banco de trabajo de escritorio para el prediagnóstico de anemias: abre
+imágenes de frotis de sangre periférica, las procesa y segmenta, analiza
+los glóbulos rojos y propone un prediagnóstico junto con la historia
+clínica y los valores de laboratorio. Incluye valto-cli para trabajar sin
+ventanas.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "app/Translations.h"
+#include "app/okcancl1.h"
+#include "app/windows/EscalaImage.h"
 #include "platform/ErrorText.h"
 #include "platform/QtPrompts.h"
 
@@ -120,6 +122,18 @@ private slots:
             for (const char* p : {"%1", "%2", "%3", "%4", "%5"})
                 QCOMPARE(translated.contains(QLatin1String(p)), QString::fromUtf8(source).contains(QLatin1String(p)));
         }
+    }
+
+    void TheSystemsOwnTextsStayExactly()
+    {
+        MainFixture f;
+        QCOMPARE(f.Action("ArchivoAbririmagen")->text(), QStringLiteral("&Abrir imagen..."));
+        QCOMPARE(f.main->windowTitle(), QStringLiteral("V A L T O"));
+        TScale scale;
+        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("OK"));
+        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("OK"));
+        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancel"));
     }
 
     void AFileThatCannotBeOpenedIsReportedInSpanish()
