@@ -20,6 +20,11 @@ for file in usr/bin/valto usr/bin/valto-cli usr/share/applications/valto.desktop
   [ -s "$root/install/$file" ] || fail "$file is missing"
 done
 
+# The desktop entry by the freedesktop rules, where the checker is installed.
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate --no-hints "$root/install/usr/share/applications/valto.desktop" || fail "the desktop entry is not valid"
+fi
+
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
 
