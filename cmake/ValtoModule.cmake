@@ -38,6 +38,7 @@ function(valto_test_folder name folder)
   target_compile_definitions(${name} PRIVATE
     VALTO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VALTO_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
+    VALTO_EE_DIR="${CMAKE_SOURCE_DIR}/data/ee"
     VALTO_DATASETS="${CMAKE_SOURCE_DIR}/../shared/datasets")
   file(RELATIVE_PATH layer ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   string(REGEX REPLACE "/.*" "" layer "${layer}")
