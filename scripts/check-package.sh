@@ -28,10 +28,19 @@ fi
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
 
+# Run in a folder without the predesigned elements, the installed programs
+# read them from their own share/valto/ee.
+mkdir -p "$root/home" "$root/elsewhere"
+picture=$(cd "$(dirname "$0")/.." && pwd)/tests/golden/apply/input.bmp
+(cd "$root/elsewhere" && "$root/install/usr/bin/valto-cli" nuclei --magnification 800 "$picture") \
+  >/dev/null 2>"$root/nuclei.err" || { cat "$root/nuclei.err" >&2; fail "the installed valto-cli nuclei failed"; }
+if grep -q "No se encontro el Elemento Estructura" "$root/nuclei.err"; then
+  fail "the installed valto-cli did not find the predesigned elements"
+fi
+
 # Started in a folder without the predesigned elements, with settings and
 # data of its own. A program that starts runs until `timeout` stops it
 # (status 124); one that fails at start ends sooner with another status.
-mkdir -p "$root/home" "$root/elsewhere"
 status=0
 (cd "$root/elsewhere" && HOME="$root/home" XDG_CONFIG_HOME="$root/home/config" XDG_DATA_HOME="$root/home/data" \
   QT_QPA_PLATFORM=offscreen timeout 4 "$root/install/usr/bin/valto") 2>"$root/valto.err" || status=$?
