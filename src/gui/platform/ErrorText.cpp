@@ -60,6 +60,16 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the search failed: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a record with the ID \"%2\" is already in the table; nothing was added"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the data folder"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot start a transaction: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot commit: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be added: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be deleted: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a value of the wrong kind for this field"),
+    // The image analysis.
+    QT_TRANSLATE_NOOP("valto::ErrorText",
+                      "magnification %1 is not a microscope magnification: the analysis scales cell areas by it, so it "
+                      "must be 1 or more (an object window has none; open the image with its scale)"),
     // The guard's last resort.
     QT_TRANSLATE_NOOP("valto::ErrorText", "unknown error"),
 };
@@ -76,6 +86,7 @@ const char* const Parts[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "a structuring element file"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "a file a picture can replace"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "the file is read-only"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "it has no table General1"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "Permission denied"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "No such file or directory"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "Not a directory"),

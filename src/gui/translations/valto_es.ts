@@ -247,5 +247,37 @@
         <source>Operation not permitted</source>
         <translation>Operación no permitida</translation>
     </message>
+    <message>
+        <source>%1: cannot start a transaction: %2</source>
+        <translation>%1: no se puede empezar una transacción: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot commit: %2</source>
+        <translation>%1: no se puede confirmar la transacción: %2</translation>
+    </message>
+    <message>
+        <source>%1: the record &quot;%2&quot; cannot be added: %3</source>
+        <translation>%1: el registro &quot;%2&quot; no se puede añadir: %3</translation>
+    </message>
+    <message>
+        <source>%1: the record &quot;%2&quot; cannot be deleted: %3</source>
+        <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
+    </message>
+    <message>
+        <source>%1: not a field of the table General1</source>
+        <translation>%1: no es un campo de la tabla General1</translation>
+    </message>
+    <message>
+        <source>%1: a value of the wrong kind for this field</source>
+        <translation>%1: un valor de un tipo que no corresponde a este campo</translation>
+    </message>
+    <message>
+        <source>magnification %1 is not a microscope magnification: the analysis scales cell areas by it, so it must be 1 or more (an object window has none; open the image with its scale)</source>
+        <translation>la ampliación %1 no es una ampliación de microscopio: el análisis escala con ella las áreas de las células, así que debe ser 1 o más (una ventana de objetos no tiene ninguna; abra la imagen con su escala)</translation>
+    </message>
+    <message>
+        <source>it has no table General1</source>
+        <translation>no tiene la tabla General1</translation>
+    </message>
 </context>
 </TS>
