@@ -66,7 +66,8 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be deleted: %3"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a value of the wrong kind for this field"),
-    // The image analysis.
+    // The image analysis; one line in two literals.
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)
     QT_TRANSLATE_NOOP("valto::ErrorText",
                       "magnification %1 is not a microscope magnification: the analysis scales cell areas by it, so it "
                       "must be 1 or more (an object window has none; open the image with its scale)"),
