@@ -832,9 +832,9 @@ void THistorialClinico::GuardarClick()
 
 // The search result is read-only (LockRecordControls) until "Nuevo" or
 // "Borrar" shows the table again. "Guardar" keeps the state it had: enabled
-// from an earlier "Nuevo", it appends a copy of what the form shows, which is
-// the found record's values (a duplicate "ID" the store refuses), or empty
-// controls when nothing was found.
+// from an earlier "Nuevo", it appends a copy of what the form shows, which
+// can only be the found record's values (refused by the store while its "ID"
+// is in the table), or the empty controls when nothing was found.
 void THistorialClinico::Buscar1Click()
 {
     if (!idBusca_ || !OpenTable())
