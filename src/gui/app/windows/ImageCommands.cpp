@@ -48,6 +48,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     window->show();
     area_->setActiveSubWindow(window);
     FitWindowToPicture(*window);
+    PlaceInsideArea(*window);
     window->SetImagePath(path);
     EnableImageCommands();
 }
@@ -68,6 +69,7 @@ TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture
     window->show();
     area_->setActiveSubWindow(window);
     FitWindowToPicture(*window);
+    PlaceInsideArea(*window);
     return window;
 }
 
