@@ -85,6 +85,8 @@ int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::
 int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunObjects(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunMeasure(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunNuclei(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunClassify(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 

@@ -29,9 +29,21 @@ const std::vector<Command>& Commands()
          "Prints {\"shape\": CODE, \"size\": N, \"sizeAll\": N, \"holeRatio\": R}.",
          RunMeasure},
         {"analyze", "the image analysis of a smear picture",
-         "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp", nullptr},
-        {"nuclei", "the nuclei count of a smear picture", "valto-cli nuclei --magnification M [--ee-dir DIR] IN.bmp",
-         nullptr},
+         "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp\n"
+         "  --magnification M  the microscope magnification of the picture (a positive whole number)\n"
+         "  --ee-dir DIR       the folder of the six predesigned structuring-element files\n"
+         "                     (default: the current folder, where the desktop program looks)\n"
+         "Starts from the prototype table of program start.\n"
+         "Prints {\"verdict\": CODE, \"message\": \"Es ...\", \"report\": TEXT, \"classes\": [...],\n"
+         "        \"counts\": {\"circular\": N, ..., \"nucleated\": N}, \"nucleoli\": [...]}.",
+         RunAnalyze},
+        {"nuclei", "the nuclei count of a smear picture",
+         "valto-cli nuclei --magnification M [--ee-dir DIR] IN.bmp\n"
+         "  --magnification M  the microscope magnification (800, 1260 and 2000 have elements of their\n"
+         "                     own; any other whole number uses those for 800)\n"
+         "  --ee-dir DIR       the folder of the six predesigned structuring-element files\n"
+         "Prints {\"text\": TEXT}, or {\"text\": null} when fewer than three grey classes are found.",
+         RunNuclei},
         {"classify", "the image pattern classifier on ten counts",
          "valto-cli classify --counts C0,C1,...,C9 [--nucleoli V1,V2,...] [--repeat K]\n"
          "  --counts    circular, elliptic, 'corcholata', normal size, big, small, normal haemoglobin,\n"

@@ -19,6 +19,9 @@ public:
     virtual void Step() {}
     virtual void SetStatus(const std::string& text) { (void)text; }
     virtual std::string Status() const { return {}; }
+    // Shows (enabled) or hides (disabled) the progress bar, for the long
+    // analyses that put it away and bring it back between their stages.
+    virtual void SetVisible(bool visible) { (void)visible; }
 };
 
 // Everything an image routine may use besides its pictures: the progress

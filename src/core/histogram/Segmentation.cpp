@@ -77,6 +77,7 @@ CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, 
     Progress& progress = ctx.progress;
     savedStatusText = progress.Status();
     progress.SetStatus(std::string(SegmentFilterStatus));
+    progress.SetVisible(true);
     progress.SetMaximum(24);
     progress.SetPosition(0);
 
@@ -98,6 +99,7 @@ CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, 
     progress.Step();
     CriticalPoints classes = FindCriticalPoints(h2);
     progress.Step();
+    progress.SetVisible(false);
     // "Umbralizando" stays showing: putting the text of before back is the caller's last step.
     return classes;
 }

@@ -44,7 +44,8 @@ inline constexpr std::string_view SegmentThresholdStatus = "Umbralizando";
 // picture's histogram, which are returned. Their maxima are the class values
 // present in the result, ascending; their minima are the empty bins beside
 // those spikes. The progress runs 0..24, one step per smoothing pass and one
-// per later stage; each stage shows its status text and the last one,
+// per later stage, on a bar that is shown at the start and put away at the
+// end; each stage shows its status text and the last one,
 // "Umbralizando", is left showing. `savedStatusText` receives the text that
 // was showing at the start: the caller puts it back when it is done, so the
 // commands by recognition end showing the text of their median step. A

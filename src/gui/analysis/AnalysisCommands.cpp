@@ -1,19 +1,103 @@
-// The main window's commands of the image analysis.
+// The main window's commands of the cell-image analysis. The core computes
+// everything; these commands show the texts and keep the results.
 #include "analysis/AnalysisCommands.h"
 
+#include "analysis/ImageAnalysis.h"
+#include "analysis/NucleiCount.h"
 #include "app/Main.h"
+#include "app/windows/Image.h"
+#include "morphology/ElementFile.h"
+#include "platform/CoreText.h"
+#include "platform/Prompts.h"
+
+#include <QApplication>
 
 namespace valto {
+namespace {
 
-// The nuclei count and the analysis are not built yet: both commands do nothing.
+// The hourglass while the core runs, and the status panel and progress bar
+// put back as they were should the run fail part-way.
+class RunFrame {
+public:
+    explicit RunFrame(TVALTOMain& main) : main_(main), status_(main.StatusText())
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~RunFrame()
+    {
+        RestoreCursor();
+        if (!done_) {
+            main_.OperationProgress().SetStatus(status_.toStdString());
+            main_.OperationProgress().SetVisible(false);
+        }
+    }
+    RunFrame(const RunFrame&) = delete;
+    RunFrame& operator=(const RunFrame&) = delete;
+
+    void RestoreCursor()
+    {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+        busy_ = false;
+    }
+    void Done() { done_ = true; }
+
+private:
+    TVALTOMain& main_;
+    QString status_;
+    bool busy_ = true;
+    bool done_ = false;
+};
+
+}  // namespace
+
+PrototypeTable& ProgramPrototypes()
+{
+    static PrototypeTable prototypes;
+    return prototypes;
+}
+
 void OpcionesNumNucleosExecute(TVALTOMain& main)
 {
-    (void)main;
+    TChild* window = main.ActiveImageWindow();
+    if (!window)
+        return;
+    RunFrame frame(main);
+    PredesignedElements elements(StartupFolder());
+    const NucleiCountResult result =
+        CountNuclei(window->GetPicture(), window->Magnification(), elements, main.OperationProgress(), main.Messages());
+    // The count is shown before the status text and the cursor are put
+    // back, and also while the wizard runs: it is not one of its steps.
+    if (result.text)
+        main.GetPrompts().Show(ToQString(NucleiCountTitle), ToQString(*result.text), MessageIcon::None);
+    main.OperationProgress().SetStatus(result.finalStatus);
+    frame.Done();
 }
 
 void OpcionesPatronsExecute(TVALTOMain& main)
 {
-    (void)main;
+    TChild* window = main.ActiveImageWindow();
+    if (!window)
+        return;
+    // An image without a magnification (an object window) has no scale
+    // factor: it is refused before any work, and the results of the
+    // last analysis stay.
+    CheckMagnification(window->Magnification());
+    RunFrame frame(main);
+    PredesignedElements elements(StartupFolder());
+    const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
+                                                    ProgramPrototypes(), main.OperationProgress(), main.Messages());
+    frame.Done();
+    frame.RestoreCursor();
+
+    MainWindowState& state = main.State();
+    state.ImageVerdict = result.Verdict();
+    if (!state.WizardMode) {
+        const ImageClassification& verdict = result.classification;
+        main.GetPrompts().Show(ToQString(verdict.title), ToQString(verdict.message), verdict.icon);
+        main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result.report), MessageIcon::None);
+    }
+    state.SetImageReportText(ToQString(result.report));
 }
 
 }  // namespace valto

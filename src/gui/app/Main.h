@@ -42,14 +42,14 @@ struct MainWindowState {
     QString SavedStatusText;
     bool WizardMode = false;
     std::int32_t ImageVerdict = 0;
-    QString ImageReportText;  // at most ImageReportCapacity characters
+    QString ImageReportText;  // the whole report of the last analysis
     int ResultCounter = 1;
     QString ResultBaseName = QStringLiteral("Untitled");
     QString LastImageFolder;
 
-    static constexpr int ImageReportCapacity = 1023;
-    // Keeps the report as the 1024-character buffer holds it.
-    void SetImageReportText(const QString& text) { ImageReportText = text.left(ImageReportCapacity); }
+    // The report is kept whole: a report of many nucleated cells outgrows
+    // any fixed buffer, and a cut one would lose cells.
+    void SetImageReportText(const QString& text) { ImageReportText = text; }
 };
 
 // The main multiple-document window: menus, tool bar, status bar, progress

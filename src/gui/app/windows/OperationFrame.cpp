@@ -44,6 +44,21 @@ std::string FrameProgress::Status() const
     return main_.StatusText().toStdString();
 }
 
+void FrameProgress::SetVisible(bool visible)
+{
+    QProgressBar* bar = main_.ProgressBar();
+    bar->setEnabled(visible);
+    if (visible) {
+        QToolBar* tools = main_.ToolBar();
+        bar->move(tools->width() - 214, (tools->height() - bar->height()) / 2);
+        bar->show();
+        bar->raise();
+    } else {
+        bar->hide();
+    }
+    bar->repaint();
+}
+
 Progress& TVALTOMain::OperationProgress()
 {
     return *progress_;

@@ -17,6 +17,7 @@ public:
     void Step() override;
     void SetStatus(const std::string& text) override;
     std::string Status() const override;
+    void SetVisible(bool visible) override;
 
 private:
     TVALTOMain& main_;

@@ -1,0 +1,116 @@
+#include "Command.h"
+#include "Json.h"
+
+#include "analysis/ImageAnalysis.h"
+#include "analysis/NucleiCount.h"
+#include "frame/Error.h"
+#include "morphology/ElementFile.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace valto::cli {
+namespace {
+
+struct AnalysisArguments {
+    Picture picture;
+    int magnification = 0;
+    std::string elementFolder;
+};
+
+// Everything is checked before any work: the magnification, the folder of
+// the predesigned elements and the two files the magnification names when
+// they are there (a missing one is the desktop's message, not a failure),
+// and the picture.
+AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification)
+{
+    const Arguments args = ParseArguments(words, {"--magnification", "--ee-dir"});
+    ExpectPositional(args, 1, "IN.bmp");
+    if (!args.Has("--magnification"))
+        throw UsageError("--magnification M is required");
+    AnalysisArguments parsed;
+    parsed.magnification = ParseWhole(args.Single("--magnification"), "--magnification");
+    if (positiveMagnification) {
+        try {
+            CheckMagnification(parsed.magnification);
+        } catch (const Error& e) {
+            throw UsageError(std::string("--magnification: ") + e.what());
+        }
+    }
+    parsed.elementFolder = args.Single("--ee-dir", StartupFolder());
+    std::error_code error;
+    if (!std::filesystem::is_directory(parsed.elementFolder, error))
+        throw UsageError("--ee-dir: '" + parsed.elementFolder + "' is not a folder");
+    for (const std::string& name :
+         {MergingElementName(parsed.magnification), SeparatingElementName(parsed.magnification)}) {
+        const std::filesystem::path path = std::filesystem::path(parsed.elementFolder) / name;
+        if (!std::filesystem::exists(path, error))
+            continue;
+        try {
+            (void)ReadElementFile(path.string());
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
+    }
+    parsed.picture = ReadInput(args.positional[0]);
+    return parsed;
+}
+
+Json CountsJson(const PatternCounts& counts)
+{
+    const auto& c = counts.counts;
+    Json json = Json::MakeObject();
+    json.Set("circular", c[CountCircular])
+        .Set("elliptic", c[CountElliptic])
+        .Set("corcholata", c[CountCorcholata])
+        .Set("normalSize", c[CountNormalSize])
+        .Set("big", c[CountBig])
+        .Set("small", c[CountSmall])
+        .Set("normalHaemoglobin", c[CountNormalHaemoglobin])
+        .Set("full", c[CountFull])
+        .Set("empty", c[CountEmpty])
+        .Set("nucleated", c[CountNucleated]);
+    return json;
+}
+
+}  // namespace
+
+int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    const AnalysisArguments args = ParseAnalysisArguments(words, true);
+    Progress progress;
+    StderrSink sink(err);
+    PredesignedElements elements(args.elementFolder);
+    // The prototype table of program start: each run of valto-cli is a new program.
+    PrototypeTable prototypes;
+    const ImageAnalysisResult result =
+        AnalyseImage(args.picture, args.magnification, elements, prototypes, progress, sink);
+
+    Json answer = Json::MakeObject();
+    answer.Set("verdict", result.Verdict())
+        .Set("message", result.classification.message)
+        .Set("report", result.report)
+        .Set("classes", Json::ArrayOf(result.classes))
+        .Set("counts", CountsJson(result.counts))
+        .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
+    out << answer.Dump() << '\n';
+    return 0;
+}
+
+int RunNuclei(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    // The count scales no area, so every whole magnification is usable:
+    // those without elements of their own take the ones for 800.
+    const AnalysisArguments args = ParseAnalysisArguments(words, false);
+    Progress progress;
+    StderrSink sink(err);
+    PredesignedElements elements(args.elementFolder);
+    const NucleiCountResult result = CountNuclei(args.picture, args.magnification, elements, progress, sink);
+
+    Json answer = Json::MakeObject();
+    answer.Set("text", result.text ? Json(*result.text) : Json(nullptr));
+    out << answer.Dump() << '\n';
+    return 0;
+}
+
+}  // namespace valto::cli
