@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          qt6-image-formats-plugins libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+          qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
 packages+=("$@")
 
 missing=()

@@ -124,8 +124,8 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
         {OverlayCorcholata, QStringLiteral("accepted, corcholata"), counts[2]},
         {OverlayNoShape, QStringLiteral("accepted, no shape"), counts[3]},
         {OverlayRejected, QStringLiteral("rejected: border, size, or nucleus too small"), counts[4]},
-        {OverlayNucleated, QStringLiteral("nucleated: %1 cells dropped, %2 nuclei counted").arg(counts[5]).arg(counted),
-         -1},
+        {OverlayNucleated,
+         QStringLiteral("nucleated: %1 red cells dropped, %2 nucleated cells counted").arg(counts[5]).arg(counted), -1},
     };
     for (const Entry& entry : entries) {
         painter.fillRect(QRect(Margin, y + 3, 12, 12), ColourOf(entry.colour));
