@@ -30,13 +30,15 @@ function(valto_test_folder name folder)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest_main valto_warnings)
+  # tests/TestMain.cpp runs them in the locale the environment names.
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/TestMain.cpp)
+  target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest valto_warnings)
   # The helpers the test folders share, such as core/TestPictures.h.
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     VALTO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VALTO_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
+    VALTO_EE_DIR="${CMAKE_SOURCE_DIR}/data/ee"
     VALTO_DATASETS="${CMAKE_SOURCE_DIR}/../shared/datasets")
   file(RELATIVE_PATH layer ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   string(REGEX REPLACE "/.*" "" layer "${layer}")

@@ -38,6 +38,10 @@ def analyse(cli, image, magnification):
         capture_output=True, text=True)
     if run.returncode != 0:
         sys.exit("%s: valto-cli analyze failed with status %d: %s" % (image, run.returncode, run.stderr.strip()))
+    # The desktop program's messages (a missing element file, say) change
+    # the figures: pass them on.
+    for line in run.stderr.splitlines():
+        print("%s: %s" % (os.path.basename(image), line), file=sys.stderr)
     return json.loads(run.stdout)
 
 

@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Installs the Debian packages VALTO needs to build, test and run, where missing.
+# Installs the Debian packages VALTO needs to build, test and run, where missing,
+# and generates the Spanish locale the tests run under once more.
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth)
+          qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
+          xauth locales libxml2-utils)
 packages+=("$@")
+
+# The locale of a Spanish-speaking clinic, where numbers take a decimal comma.
+test_locale=es_ES.UTF-8
+
+sudo=""
+as_root() {
+  if [ "$(id -u)" -ne 0 ] && [ -z "$sudo" ]; then
+    command -v sudo >/dev/null || { echo "Root is needed for: $*, and there is no sudo" >&2; exit 1; }
+    sudo="sudo"
+  fi
+  $sudo "$@"
+}
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then
-  command -v sudo >/dev/null || { echo "These packages are missing and there is no sudo: ${missing[*]}" >&2; exit 1; }
-  sudo="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -qq
+  as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# "locale -a" names es_ES.UTF-8 as es_ES.utf8.
+has_test_locale() { grep -qix "${test_locale%.UTF-8}.utf8" <<<"$(locale -a 2>/dev/null)"; }
+if ! has_test_locale; then
+  echo "Generating the locale $test_locale"
+  # Enabled in /etc/locale.gen, so that a later locale-gen keeps it.
+  if grep -qE "^[# ]*$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    as_root sed -i -E "s/^[# ]*($test_locale UTF-8)/\1/" /etc/locale.gen
+  else
+    echo "$test_locale UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+  fi
+  as_root locale-gen --keep-existing >/dev/null
+  has_test_locale || { echo "The locale $test_locale could not be generated" >&2; exit 1; }
+fi

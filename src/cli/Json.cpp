@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -62,9 +63,14 @@ void Json::DumpTo(std::string& out) const
             out += "null";
         } else {
             char buffer[40];
-            // Enough digits to give the same number back: 9 for single precision, 17 for double.
-            std::snprintf(buffer, sizeof buffer, single_ ? "%.9g" : "%.17g", *d);
-            out += buffer;
+            // Enough digits to give the same number back: 9 for single precision, 17 for double;
+            // to_chars writes a point whatever the locale.
+            const auto [end, ec] =
+                std::to_chars(buffer, buffer + sizeof buffer, *d, std::chars_format::general, single_ ? 9 : 17);
+            if (ec == std::errc())
+                out.append(buffer, end);
+            else
+                out += "null";
         }
     } else if (const auto* s = std::get_if<std::string>(&value_)) {
         out += JsonQuote(*s);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,13 @@ protected:
     std::string EeDir() const { return Path("ee").string(); }
 };
 
+// The keys of an answer, in the order Value::Keys gives them.
+std::vector<std::string> Sorted(std::vector<std::string> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 // `columns` x `rows` cells of 60 x 60, each with one nucleus, and one more
 // cell without a nucleus below them.
 Picture NucleatedSmear(int columns, int rows)
@@ -62,13 +70,12 @@ TEST_F(AnalyzeCli, PrintsTheAnalysisOfTheDesktopCommand)
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const Value answer = ParseJson(r.out);
-    EXPECT_EQ(answer.Keys(),
-              (std::vector<std::string>{"verdict", "message", "report", "classes", "counts", "nucleoli"}));
+    EXPECT_EQ(answer.Keys(), Sorted({"verdict", "message", "report", "classes", "counts", "nucleoli"}));
     EXPECT_EQ(answer["classes"].Ints(), (std::vector<int>{60, 150, 200}));
     EXPECT_EQ(answer["nucleoli"].Ints(), (std::vector<int>{0}));
     const Value& counts = answer["counts"];
-    EXPECT_EQ(counts.Keys(), (std::vector<std::string>{"circular", "elliptic", "corcholata", "normalSize", "big",
-                                                       "small", "normalHaemoglobin", "full", "empty", "nucleated"}));
+    EXPECT_EQ(counts.Keys(), Sorted({"circular", "elliptic", "corcholata", "normalSize", "big", "small",
+                                     "normalHaemoglobin", "full", "empty", "nucleated"}));
     EXPECT_EQ(counts["nucleated"].number, 1);
     EXPECT_EQ(counts["normalSize"].number, 1);
     EXPECT_EQ(counts["full"].number, 1);

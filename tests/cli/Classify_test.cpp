@@ -57,7 +57,7 @@ TEST(ClassifyCli, VerdictsMessagesAndSupervision)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         const Value answer = ParseJson(r.out);
-        EXPECT_EQ(answer.Keys(), (std::vector<std::string>{"verdicts", "messages", "supervision"}));
+        EXPECT_EQ(answer.Keys(), (std::vector<std::string>{"messages", "supervision", "verdicts"}));
         EXPECT_EQ(answer["verdicts"].Ints(), row.verdicts);
         EXPECT_EQ(Texts(answer["messages"]), row.messages);
         EXPECT_EQ(answer["supervision"].number, row.supervision);

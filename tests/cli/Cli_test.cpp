@@ -1,6 +1,9 @@
 // The general rules of valto-cli: usage, help and exit codes.
 #include "CliRunner.h"
 
+#include "core/TestPictures.h"
+#include "imaging/BitmapFile.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -59,7 +62,7 @@ TEST(ValtoCli, HelpAndUsage)
 TEST(ValtoCli, AnAnswerThatCannotBeWrittenIsAFailure)
 {
     if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full";
+        GTEST_SKIP() << "no /dev/full on this system";
     const std::string in = (std::filesystem::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
     const CliResult r = RunCli({"histogram", in}, "/dev/full");
     EXPECT_EQ(r.status, 1);
@@ -122,9 +125,10 @@ TEST(ValtoCli, Issue16_AReaderThatWentAwayIsAFailureToWrite)
 }
 
 // An installed locale that writes numbers with a decimal comma, or empty.
+// The clinic's own locale comes first.
 std::string CommaLocale()
 {
-    for (const char* name : {"de_DE.UTF-8", "es_ES.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
+    for (const char* name : {"es_ES.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "it_IT.UTF-8", "pt_BR.UTF-8"}) {
         const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t{});
         if (!locale)
             continue;
@@ -136,14 +140,18 @@ std::string CommaLocale()
     return {};
 }
 
-// Sets an environment variable for the programs this test starts, and puts the old value back.
+// Sets (or, with no value, removes) an environment variable for the programs
+// this test starts, and puts the old value back.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const std::string& value) : name_(name)
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name_(name)
     {
         if (const char* old = std::getenv(name))
             old_ = old;
-        setenv(name, value.c_str(), 1);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     ~ScopedVariable()
     {
@@ -160,6 +168,26 @@ private:
     std::optional<std::string> old_;
 };
 
+// What valto-cli answers, writes and says when run with the words under the
+// locale variables given (the others removed).
+struct LocaleRun {
+    CliResult result;
+    std::string picture;
+};
+
+LocaleRun RunUnder(const std::vector<std::string>& words, const std::optional<std::string>& all,
+                   const std::optional<std::string>& numeric, const std::string& out)
+{
+    const ScopedVariable lcAll("LC_ALL", all);
+    const ScopedVariable lcNumeric("LC_NUMERIC", numeric);
+    // LANG follows LC_ALL, as on a desktop set up in one language; with LC_NUMERIC alone it is C.
+    const ScopedVariable lang("LANG", all ? all : std::optional<std::string>("C"));
+    std::filesystem::remove(out);
+    LocaleRun run{RunCli(words), {}};
+    run.picture = ReadWholeFile(out);
+    return run;
+}
+
 TEST(ValtoCli, NumbersUseAPointWhateverTheLocale)
 {
     const std::string commaLocale = CommaLocale();
@@ -170,22 +198,54 @@ TEST(ValtoCli, NumbersUseAPointWhateverTheLocale)
     fs::create_directories(folder);
     const std::string in = (fs::path(VALTO_GOLDEN_DIR) / "apply" / "input.bmp").string();
     const std::string out = (folder / "out.bmp").string();
-    const std::vector<std::vector<std::string>> commands = {
-        {"histogram", "--filter", "alpha:0.5", "--filter", "mean:1", in},
-        {"apply", "EfectosContraste", "--value", "1.5", in, out},
+    // A cell outline with its nucleus, whose hole ratio 9 / 81 is no whole number.
+    Picture ring = FlatGrey(12, 12, 255);
+    DrawSquareOutline(ring, 1, 1, 9);
+    DrawSquareOutline(ring, 4, 4, 3);
+    const std::string ringFile = (folder / "ring.bmp").string();
+    WriteBitmapFile(ringFile, ring);
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> words;
+        int status;
+        const char* inOut;  // a number of the answer, with its point
+        const char* inErr;
     };
-    for (const auto& words : commands) {
-        SCOPED_TRACE(words[0]);
-        const CliResult plain = RunCli(words);
-        ASSERT_EQ(plain.status, 0) << plain.err;
-        const std::string picture = ReadWholeFile(out);
-        for (const char* variable : {"LC_ALL", "LC_NUMERIC"}) {
-            SCOPED_TRACE(variable);
-            const ScopedVariable scoped(variable, commaLocale);
-            const CliResult localised = RunCli(words);
-            EXPECT_EQ(localised.status, 0) << localised.err;
-            EXPECT_EQ(localised.out, plain.out);
-            EXPECT_EQ(ReadWholeFile(out), picture);
+    const Row rows[] = {
+        {"real filter argument, real bins",
+         {"histogram", "--filter", "alpha:0.5", "--filter", "mean:1", in},
+         0,
+         "0.",
+         ""},
+        {"real value of an image command", {"apply", "EfectosContraste", "--value", "1.5", in, out}, 0, "", ""},
+        {"real answer", {"measure", ringFile}, 0, "\"holeRatio\": 0.111111112", ""},
+        {"a comma in a value is refused",
+         {"apply", "EfectosContraste", "--value", "1,5", in, out},
+         2,
+         "",
+         "'1,5' is not a number"},
+        {"a comma in a filter argument is refused",
+         {"histogram", "--filter", "alpha:0,5", in},
+         2,
+         "",
+         "'0,5' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const LocaleRun plain = RunUnder(row.words, "C", std::nullopt, out);
+        EXPECT_EQ(plain.result.status, row.status) << plain.result.err;
+        EXPECT_NE(plain.result.out.find(row.inOut), std::string::npos) << plain.result.out;
+        EXPECT_NE(plain.result.err.find(row.inErr), std::string::npos) << plain.result.err;
+        // LC_ALL names the locale, or LC_NUMERIC alone does.
+        for (const bool numericOnly : {false, true}) {
+            SCOPED_TRACE(numericOnly ? "LC_NUMERIC" : "LC_ALL");
+            const LocaleRun localised = numericOnly ? RunUnder(row.words, std::nullopt, commaLocale, out)
+                                                    : RunUnder(row.words, commaLocale, std::nullopt, out);
+            EXPECT_EQ(localised.result.status, plain.result.status) << localised.result.err;
+            EXPECT_EQ(localised.result.out, plain.result.out);
+            EXPECT_EQ(localised.result.err, plain.result.err);
+            EXPECT_EQ(localised.picture, plain.picture);
         }
     }
     fs::remove_all(folder);

@@ -1,7 +1,14 @@
 #pragma once
 
-// Reads the JSON answers of valto-cli in the CLI tests.
-#include <cctype>
+// Reads the JSON answers of valto-cli in the CLI tests, through Qt's parser.
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -9,7 +16,8 @@
 
 namespace valto::cli {
 
-// Just enough JSON for the answers: objects, arrays, numbers and strings.
+// One parsed value, in the shape the tests read: objects, arrays, numbers,
+// strings and null.
 struct Value {
     enum class Kind { Number, String, Array, Object, Null } kind = Kind::Null;
     double number = 0;
@@ -25,11 +33,13 @@ struct Value {
         static const Value none;
         return none;
     }
+    // The member names in alphabetical order: a JSON object has no order.
     std::vector<std::string> Keys() const
     {
         std::vector<std::string> keys;
         for (const auto& m : members)
             keys.push_back(m.first);
+        std::sort(keys.begin(), keys.end());
         return keys;
     }
     std::vector<int> Ints() const
@@ -41,97 +51,40 @@ struct Value {
     }
 };
 
-class Parser {
-public:
-    explicit Parser(const std::string& text) : s_(text) {}
-
-    Value ParseAll()
-    {
-        Value v = ParseValue();
-        Skip();
-        if (i_ != s_.size())
-            throw std::runtime_error("trailing text");
-        return v;
+inline Value FromQt(const QJsonValue& json)
+{
+    Value v;
+    if (json.isObject()) {
+        v.kind = Value::Kind::Object;
+        const QJsonObject object = json.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            v.members.emplace_back(it.key().toStdString(), FromQt(it.value()));
+    } else if (json.isArray()) {
+        v.kind = Value::Kind::Array;
+        for (const QJsonValue& item : json.toArray())
+            v.items.push_back(FromQt(item));
+    } else if (json.isString()) {
+        v.kind = Value::Kind::String;
+        v.text = json.toString().toStdString();
+    } else if (json.isDouble()) {
+        v.kind = Value::Kind::Number;
+        v.number = json.toDouble();
+    } else if (!json.isNull()) {
+        throw std::runtime_error("unexpected JSON value");
     }
-
-private:
-    void Skip()
-    {
-        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])))
-            ++i_;
-    }
-    void Expect(char c)
-    {
-        Skip();
-        if (i_ >= s_.size() || s_[i_] != c)
-            throw std::runtime_error(std::string("expected ") + c);
-        ++i_;
-    }
-    bool Peek(char c)
-    {
-        Skip();
-        return i_ < s_.size() && s_[i_] == c;
-    }
-    std::string ParseString()
-    {
-        Expect('"');
-        std::string out;
-        while (i_ < s_.size() && s_[i_] != '"') {
-            if (s_[i_] == '\\') {
-                ++i_;
-                const char e = s_[i_];
-                out += e == 'n' ? '\n' : (e == 't' ? '\t' : e);
-            } else {
-                out += s_[i_];
-            }
-            ++i_;
-        }
-        Expect('"');
-        return out;
-    }
-    Value ParseValue()
-    {
-        Value v;
-        Skip();
-        if (Peek('{')) {
-            v.kind = Value::Kind::Object;
-            Expect('{');
-            if (!Peek('}'))
-                do {
-                    std::string key = ParseString();
-                    Expect(':');
-                    v.members.emplace_back(std::move(key), ParseValue());
-                } while (Peek(',') && (Expect(','), true));
-            Expect('}');
-        } else if (Peek('[')) {
-            v.kind = Value::Kind::Array;
-            Expect('[');
-            if (!Peek(']'))
-                do
-                    v.items.push_back(ParseValue());
-                while (Peek(',') && (Expect(','), true));
-            Expect(']');
-        } else if (Peek('"')) {
-            v.kind = Value::Kind::String;
-            v.text = ParseString();
-        } else if (s_.compare(i_, 4, "null") == 0) {
-            i_ += 4;
-        } else {
-            v.kind = Value::Kind::Number;
-            std::size_t used = 0;
-            v.number = std::stod(s_.substr(i_), &used);
-            i_ += used;
-        }
-        return v;
-    }
-
-    const std::string& s_;
-    std::size_t i_ = 0;
-};
+    return v;
+}
 
 inline Value ParseJson(const std::string& text)
 {
-    return Parser(text).ParseAll();
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(text.data(), static_cast<qsizetype>(text.size())), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw std::runtime_error("not JSON: " + error.errorString().toStdString());
+    if (document.isObject())
+        return FromQt(document.object());
+    return FromQt(document.array());
 }
 
 }  // namespace valto::cli

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -114,6 +115,12 @@ void WritePaletteBitmap(const QString& path, int width, int height)
             bytes.append('\0');
     }
     WriteBytes(path, bytes);
+}
+
+QString Typed(const QString& number)
+{
+    QString text = number;
+    return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
 }
 
 }  // namespace valto::test

@@ -34,11 +34,15 @@ void WritePicture(const QString& path, const Picture& picture);
 // whose pixel (x, y) uses entry (x + 3 * y) % 256.
 void WritePaletteBitmap(const QString& path, int width, int height);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// A number written with "." as a user types it in a form: with the decimal
+// separator of the locale the test runs in ("0,5" under es_ES.UTF-8).
+QString Typed(const QString& number);
 
 }  // namespace valto::test
 
-// Each test program gets settings of its own in a fresh folder, so that no
-// test reads or writes the user's settings and test programs running side by
+// Each test program gets settings and a data folder (where the patient
+// database lives) of its own in fresh folders, so that no test reads or
+// writes the user's settings or records and test programs running side by
 // side do not share them. (Qt's test mode of QStandardPaths would put every
 // program's settings in one shared folder.)
 #define VALTO_GUI_TEST_MAIN(TestClass)                                                                                 \
@@ -46,6 +50,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes);
     {                                                                                                                  \
         QTemporaryDir config;                                                                                          \
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());                                                            \
+        QTemporaryDir data;                                                                                            \
+        qputenv("XDG_DATA_HOME", data.path().toUtf8());                                                                \
         QApplication application(argc, argv);                                                                          \
         QApplication::setOrganizationName(QStringLiteral("VALTO"));                                                    \
         QApplication::setApplicationName(QStringLiteral("VALTO"));                                                     \

@@ -192,8 +192,8 @@ void CheckMagnification(int magnification)
 {
     if (magnification <= 0)
         throw Error("magnification " + std::to_string(magnification) +
-                    ": the image has no microscope magnification, so its cells cannot be measured; "
-                    "open the image again and choose its scale");
+                    " is not a microscope magnification: the analysis scales cell areas by it, so it must be 1 or "
+                    "more (an object window has none; open the image with its scale)");
 }
 
 std::string ImageReportText(const PatternCounts& counts)

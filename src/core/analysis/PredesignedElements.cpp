@@ -14,6 +14,8 @@ PredesignedElements::PredesignedElements(StructuringElement merging, Structuring
     : merging_(merging), separating_(separating)
 {}
 
+PredesignedElements::PredesignedElements(Loader load) : load_(std::move(load)) {}
+
 const StructuringElement& PredesignedElements::Merging(int magnification, MessageSink& messages)
 {
     return Load(MergingElementName(magnification), merging_, messages);
@@ -30,6 +32,8 @@ const StructuringElement& PredesignedElements::Load(const std::string& name,
 {
     if (given)
         current_ = *given;
+    else if (load_)
+        current_ = load_(name, messages);
     else
         LoadPredesignedElement(name, current_, messages, folder_);
     return current_;

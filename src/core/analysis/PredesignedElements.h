@@ -3,6 +3,7 @@
 #include "frame/MessageSink.h"
 #include "morphology/StructuringElement.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,13 +20,20 @@ namespace valto {
 // reported ("No se encontro el Elemento Estructura Prediseñado:", title
 // "Error") and the stage goes on with the element that was current before.
 // Given directly (tests, benchmarks), the two elements serve every
-// magnification and no file is read.
+// magnification and no file is read. Through a loader, the program's own
+// element is loaded and used.
 class PredesignedElements {
 public:
     // From `folder`, with `current` as the element in use before the first load.
     explicit PredesignedElements(std::string folder, StructuringElement current = {});
     // The two elements as they are.
     PredesignedElements(StructuringElement merging, StructuringElement separating);
+    // Through the program's own holder of its element (the desktop's
+    // editor): `load` loads the named file into that element as
+    // LoadPredesignedElement does, reporting a missing file to the sink and
+    // keeping the element, and returns the element as it then is.
+    using Loader = std::function<const StructuringElement&(const std::string& name, MessageSink& messages)>;
+    explicit PredesignedElements(Loader load);
 
     const StructuringElement& Merging(int magnification, MessageSink& messages);
     const StructuringElement& Separating(int magnification, MessageSink& messages);
@@ -39,6 +47,7 @@ private:
                                    MessageSink& messages);
 
     std::string folder_;
+    Loader load_;
     std::optional<StructuringElement> merging_;
     std::optional<StructuringElement> separating_;
     StructuringElement current_;

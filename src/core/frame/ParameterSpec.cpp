@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -50,10 +49,19 @@ float ReadRealText(std::string_view text)
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
         // Too large for single precision reads as infinite, so that "OK"
-        // brings it to the limit; too small reads as 0.
-        const double wide =
-            std::strtod(std::string(text.substr(0, static_cast<std::size_t>(end - text.data()))).c_str(), nullptr);
-        return std::abs(wide) >= 1.0 ? static_cast<float>(std::copysign(HUGE_VAL, wide)) : 0.0f;
+        // brings it to the limit; too small reads as 0. Read again in double
+        // (never through the C library's locale); beyond double too, the
+        // exponent's sign tells which.
+        const std::string_view number = text.substr(0, static_cast<std::size_t>(end - text.data()));
+        double wide = 0.0;
+        const auto [wideEnd, wideEc] = std::from_chars(number.data(), number.data() + number.size(), wide);
+        bool large = std::abs(wide) >= 1.0;
+        if (wideEc != std::errc()) {
+            const std::size_t e = number.find_first_of("eE");
+            large = e == std::string_view::npos || e + 1 >= number.size() || number[e + 1] != '-';
+        }
+        const bool negative = number.front() == '-';
+        return large ? (negative ? -HUGE_VALF : HUGE_VALF) : 0.0f;
     }
     if (ec != std::errc())
         return 0.0f;
@@ -162,9 +170,15 @@ ArrowOutcome RealArrow(std::string_view text, bool up, int stepsPerUnit, int low
     int n = static_cast<int>(std::log10(r) + std::log10(static_cast<double>(stepsPerUnit)) + 2);
     if (n < 1)
         n = 1;
+    // General notation as "%.*G" writes it, but always with a point: the
+    // desktop puts in the system's separator, the CLI keeps the point.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*G", n, static_cast<double>(p));
-    outcome.text = buffer;
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(p), std::chars_format::general, n);
+    outcome.text = ec == std::errc() ? std::string(buffer, end) : std::string("0");
+    for (char& c : outcome.text)
+        if (c == 'e')
+            c = 'E';
     return outcome;
 }
 

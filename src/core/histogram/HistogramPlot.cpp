@@ -1,7 +1,7 @@
 #include "histogram/HistogramPlot.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace valto {
@@ -41,10 +41,14 @@ std::string GeneralThreeDigits(double value)
 {
     if (value == 0.0 || !std::isfinite(value))
         return value == 0.0 ? "0" : (std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF"));
-    // "%.2e" rounds to three significant digits and tells the decimal exponent.
+    // Scientific form with two decimals rounds to three significant digits
+    // and tells the decimal exponent; to_chars writes it whatever the locale.
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.2e", std::fabs(value));
-    const std::string text = buffer;  // d.dde[+-]xx
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 2);
+    if (ec != std::errc())
+        return "0";
+    const std::string text(buffer, end);  // d.dde[+-]xx
     const std::string digits = {text[0], text[2], text[3]};
     const int exponent = std::atoi(text.c_str() + 5);
     const std::string sign = value < 0 ? "-" : "";

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/windows/Image.h"
 #include "morphology/ElementFile.h"
+#include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
 #include "platform/Prompts.h"
 
@@ -49,6 +50,19 @@ private:
     bool done_ = false;
 };
 
+// The predesigned elements are loaded into the program's one element, the
+// editor's, which keeps the last one loaded when the run is over.
+PredesignedElements ProgramElements(TVALTOMain& main)
+{
+    TCrea_EE* editor = main.Crea_EE();
+    if (!editor)
+        return PredesignedElements(StartupFolder());
+    return PredesignedElements([editor](const std::string& name, MessageSink& messages) -> const StructuringElement& {
+        editor->LoadPredesignedElement(ToQString(name), messages);
+        return editor->Element();
+    });
+}
+
 }  // namespace
 
 PrototypeTable& ProgramPrototypes()
@@ -63,7 +77,7 @@ void OpcionesNumNucleosExecute(TVALTOMain& main)
     if (!window)
         return;
     RunFrame frame(main);
-    PredesignedElements elements(StartupFolder());
+    PredesignedElements elements = ProgramElements(main);
     const NucleiCountResult result =
         CountNuclei(window->GetPicture(), window->Magnification(), elements, main.OperationProgress(), main.Messages());
     // The count is shown before the status text and the cursor are put
@@ -84,7 +98,7 @@ void OpcionesPatronsExecute(TVALTOMain& main)
     // last analysis stay.
     CheckMagnification(window->Magnification());
     RunFrame frame(main);
-    PredesignedElements elements(StartupFolder());
+    PredesignedElements elements = ProgramElements(main);
     const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
                                                     ProgramPrototypes(), main.OperationProgress(), main.Messages());
     frame.Done();

@@ -111,10 +111,12 @@ TVALTOMain::~TVALTOMain() = default;
 
 void TVALTOMain::CreateForms()
 {
-    creaEE_ = new TCrea_EE(this);
+    creaEE_ = new TCrea_EE(prompts_, this);
     colores_ = new TColores(this);
-    historial_ = new THistorialClinico(this);
+    creaEE_->SetColores(colores_);
+    historial_ = new THistorialClinico(prompts_, this);
     idBusca_ = new TIDBusca(this);
+    historial_->SetSearchDialog(*idBusca_);
     wizard_ = new TWin_Wizard(this);
     passwordDlg_ = new TPasswordDlg(prompts_, this);
     okBottomDlg_ = new TOKBottomDlg(this);

@@ -2,13 +2,18 @@
 #include "history/HistoryCommands.h"
 
 #include "app/Main.h"
+#include "history/histbueno.h"
+#include "platform/Prompts.h"
 
 namespace valto {
 
-// The form THistorialClinico has no fields yet, so the command shows nothing.
+// Modal; the form keeps its record and controls from one showing to the
+// next. A database the form cannot open is reported and the form not shown.
 void OpcionesHistorialExecute(TVALTOMain& main)
 {
-    (void)main;
+    THistorialClinico* form = main.HistorialClinico();
+    if (form && form->OpenTable())
+        main.GetPrompts().RunModal(*form);
 }
 
 }  // namespace valto

@@ -1,15 +1,153 @@
 #pragma once
 
+#include "history/PatientRecord.h"
+#include "history/ReferenceTable.h"
+
 #include <QDialog>
+#include <QString>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenuBar;
+class QPushButton;
+class QTabWidget;
 
 namespace valto {
 
+class PatientStore;
+class Prompts;
+class RadioGroup;
+class TIDBusca;
+
 // The clinical-history form, created once at start-up and kept hidden until
-// "&Historial Clinico" shows it.
+// "&Historial Clinico" shows it. Its nine tabs show one current patient
+// record, bound control by control through the field table; its menu
+// creates, saves, finds and deletes records. It owns the laboratory
+// reference table Datos_EL and the age band chosen in it.
 class THistorialClinico : public QDialog {
     Q_OBJECT
 public:
-    explicit THistorialClinico(QWidget* parent = nullptr);
+    explicit THistorialClinico(Prompts& prompts, QWidget* parent = nullptr);
+    ~THistorialClinico() override;
+
+    // The dialog "Buscar" and "Borrar" ask their identifier with.
+    void SetSearchDialog(TIDBusca& dialog) { idBusca_ = &dialog; }
+
+    // The database file; the store's default unless set before the table opens.
+    void SetDatabasePath(const QString& path) { databasePath_ = path; }
+
+    // Opens the table General1 once and shows its first record in "ID"
+    // order. A database that cannot be opened is reported and false returned;
+    // the next call tries again.
+    bool OpenTable();
+
+    // Record operations of the form's menu.
+    void Nuevo1Click();
+    void GuardarClick();
+    void Buscar1Click();
+    void Borrar1Click();
+    void HistoMenuSalirClick();
+
+    // The age in days from the age edit and the unit chosen in SelEdad;
+    // throws valto::Error when the age is not a whole number.
+    std::int32_t AgeInDays() const;
+    // Sets the band from the age, its unit and the sex (GralEdadEditChange);
+    // an age that is not a whole number is reported and the band kept.
+    void UpdateAgeBand();
+    // Sets the unit, the age and the birth-date display from the picked date.
+    void FechaChange();
+
+    // The laboratory tab: re-evaluates one value's state (the handlers
+    // EditHemoglobinaChange ... EditReticChange), and refreshes the ten
+    // range labels when the tab is shown.
+    void EvaluateLabValue(int column);
+    void EstudiolabShow();
+
+    const ReferenceTable& Datos_EL() const { return datosEL_; }
+
+    // The record the controls show, or null for none.
+    const PatientRecord* CurrentRecord() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    enum class Source { Table, Search };
+
+    void BuildMenu();
+    QWidget* BuildGeneral();
+    QWidget* BuildHeredo();
+    QWidget* BuildNoPato();
+    QWidget* BuildPato();
+    QWidget* BuildPadece();
+    QWidget* BuildOtrosPad();
+    QWidget* BuildEstudiolab();
+    QWidget* BuildPrediagnosticoFinal();
+    void ConnectFollowUpRules();
+    void ConnectAgeAndLaboratory();
+
+    QLineEdit* Edit(const char* name) const;
+    QCheckBox* Check(const char* name) const;
+    RadioGroup* Radio(const char* name) const;
+    bool FirstItem(const char* radio) const;
+    void SetEnabled(std::initializer_list<const char*> names, bool enabled);
+    void SetVisible(std::initializer_list<const char*> names, bool visible);
+
+    // The record binding.
+    PatientStore& Store();
+    void ReadTable();
+    void SetSource(Source source);
+    void ShowCurrentRecord();
+    PatientRecord RecordFromForm() const;
+    void ReportError(const std::exception& error);
+
+    // The follow-up questions and the sex rules, run whenever their control
+    // changes, by the user or because a record is shown.
+    void HeredoPadreRGChange();
+    void HeredoEdopaRGChange();
+    void HeredoMadreRGChange();
+    void HeredoEdomaRGChange();
+    void HeredoParejaRGChange();
+    void HeredoEdoparRGChange();
+    void NopatoCarneChkClick();
+    void NopatoCerealChkClick();
+    void NopatoHuevoChkClick();
+    void NopatoPescaChkClick();
+    void NopatoVerduChkClick();
+    void PatoTransfuChkClick();
+    void PatoOperaChkClick();
+    void PatoFracturaChkClick();
+    void OtrospadePerdapetiChkClick();
+    void OtrospadePerdpesoChkClick();
+    void OtrospadeFiebreChkClick();
+    void GralSexoRGChange();
+    void GralSexoRGClick();
+
+    Prompts& prompts_;
+    TIDBusca* idBusca_ = nullptr;
+    ReferenceTable datosEL_;
+
+    QString databasePath_;
+    std::unique_ptr<PatientStore> store_;
+    Source source_ = Source::Table;
+    std::vector<PatientRecord> table_;  // in "ID" order
+    int tablePosition_ = -1;  // the table's current record, -1 for none
+    std::optional<PatientRecord> found_;  // the last search result (QData)
+
+    QMenuBar* menu_ = nullptr;
+    QAction* guardar_ = nullptr;
+    QTabWidget* historial_ = nullptr;
+    QPushButton* cerrar_ = nullptr;
+    QDateEdit* fecha_ = nullptr;
+    RadioGroup* selEdad_ = nullptr;
 };
 
 }  // namespace valto

@@ -2,13 +2,17 @@
 #include "morphology/MorphologyMenuCommands.h"
 
 #include "app/Main.h"
+#include "morphology/Unidad_EE.h"
+#include "platform/Prompts.h"
 
 namespace valto {
 
-// The editor has no element yet, so the command shows nothing.
+// The editor shows its last drawing; the element changes only if the user
+// accepts, saves or opens one.
 void MorfologiaCreaEEExecute(TVALTOMain& main)
 {
-    (void)main;
+    if (TCrea_EE* editor = main.Crea_EE())
+        main.GetPrompts().RunModal(*editor);
 }
 
 }  // namespace valto

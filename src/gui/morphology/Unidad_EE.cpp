@@ -1,11 +1,283 @@
 #include "morphology/Unidad_EE.h"
 
+#include "app/windows/Unidad_Colores.h"
+#include "morphology/ElementFile.h"
+#include "platform/Prompts.h"
+
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
 namespace valto {
 
-TCrea_EE::TCrea_EE(QWidget* parent) : QDialog(parent)
+ElementMatrix::ElementMatrix(const ElementGrid& grid, QWidget* parent) : QWidget(parent), grid_(grid)
+{
+    setObjectName(QStringLiteral("Matrix"));
+    setFixedSize(Pixels, Pixels);
+    setMouseTracking(true);
+}
+
+QImage ElementMatrix::Picture() const
+{
+    QImage image(Pixels, Pixels, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.setPen(QPen(Qt::black, 0));
+    for (int gy = 0; gy < ElementGrid::Size; ++gy)
+        for (int gx = 0; gx < ElementGrid::Size; ++gx) {
+            const std::uint32_t colour = grid_.CellColour(gx, gy);  // red + 256 green + 65536 blue
+            painter.setBrush(QColor(int(colour & 255), int((colour >> 8) & 255), int((colour >> 16) & 255)));
+            painter.drawRect(gx * CellSize, gy * CellSize, CellSize, CellSize);
+        }
+    return image;
+}
+
+void ElementMatrix::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, Picture());
+}
+
+void ElementMatrix::mouseMoveEvent(QMouseEvent* event)
+{
+    // While a button is held the pointer can leave the grid; outside it there is no cell.
+    const QPoint cell = CellAt(event->position().toPoint());
+    if (Inside(cell))
+        emit PointerMoved(cell);
+}
+
+void ElementMatrix::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        releaseEndsDoubleClick_ = false;
+        emit PointerMoved(CellAt(event->position().toPoint()));
+    }
+}
+
+void ElementMatrix::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    // The release that ends a double-click is not a second click.
+    if (releaseEndsDoubleClick_) {
+        releaseEndsDoubleClick_ = false;
+        return;
+    }
+    const QPoint cell = CellAt(event->position().toPoint());
+    if (wasPressed && rect().contains(event->position().toPoint()))
+        emit Clicked(cell);
+}
+
+void ElementMatrix::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    releaseEndsDoubleClick_ = true;
+    pressed_ = false;
+    const QPoint cell = CellAt(event->position().toPoint());
+    emit PointerMoved(cell);
+    emit DoubleClicked(cell);
+}
+
+void ElementMatrix::contextMenuEvent(QContextMenuEvent* event)
+{
+    QPoint cell = CellAt(event->pos());
+    if (event->reason() == QContextMenuEvent::Mouse)
+        emit PointerMoved(cell);
+    else
+        cell = {-1, -1};  // from the keyboard: the cell last under the pointer
+    emit ContextRequested(cell, event->globalPos());
+}
+
+TCrea_EE::TCrea_EE(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts_(prompts), matrix_(new ElementMatrix(grid_)), textX_(new QLabel(QStringLiteral("0"))),
+      textY_(new QLabel(QStringLiteral("0"))), abrir_(new QPushButton(QStringLiteral("Abrir"))),
+      guardar_(new QPushButton(QStringLiteral("Guardar"))), limpiar_(new QPushButton(QStringLiteral("Limpiar"))),
+      cancelar_(new QPushButton(QStringLiteral("Cancelar"), this)),
+      aceptar_(new QPushButton(QStringLiteral("Aceptar"), this))
 {
     setObjectName(QStringLiteral("Crea_EE"));
-    setWindowTitle(QStringLiteral("Elemento Estructura"));
+    setWindowTitle(QStringLiteral("EE"));
+    // A dialog border: a close box and no resizing.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(442, 376);
+
+    auto* label1 = new QLabel(QStringLiteral("Selecciona las celdas para crear el EE"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setGeometry(16, 4, 316, 18);
+
+    auto* gridFrame = new QGroupBox(this);
+    gridFrame->setObjectName(QStringLiteral("GroupBox1"));
+    gridFrame->setGeometry(8, 24, ElementMatrix::Pixels + 16, ElementMatrix::Pixels + 16);
+    matrix_->setParent(gridFrame);
+    matrix_->move(8, 8);
+
+    auto* label2 = new QLabel(QStringLiteral("x = "), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setGeometry(16, 348, 24, 18);
+    textX_->setObjectName(QStringLiteral("Text_X"));
+    textX_->setParent(this);
+    textX_->setGeometry(40, 348, 32, 18);
+    auto* label3 = new QLabel(QStringLiteral("y ="), this);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setGeometry(88, 348, 24, 18);
+    textY_->setObjectName(QStringLiteral("Text_Y"));
+    textY_->setParent(this);
+    textY_->setGeometry(112, 348, 32, 18);
+
+    auto* options = new QGroupBox(QStringLiteral("Opciones"), this);
+    options->setObjectName(QStringLiteral("GroupBox3"));
+    options->setGeometry(336, 24, 98, 130);
+    const struct {
+        QPushButton* button;
+        const char* name;
+        int top;
+    } buttons[] = {{abrir_, "Abrir", 28}, {guardar_, "Guardar", 62}, {limpiar_, "Limpiar", 96}};
+    for (const auto& entry : buttons) {
+        entry.button->setObjectName(QString::fromUtf8(entry.name));
+        entry.button->setParent(options);
+        entry.button->setGeometry(11, entry.top, 76, 26);
+        entry.button->setAutoDefault(false);
+    }
+
+    cancelar_->setObjectName(QStringLiteral("Cancelar"));
+    cancelar_->setGeometry(347, 296, 76, 26);
+    cancelar_->setEnabled(false);
+    cancelar_->setAutoDefault(false);
+    aceptar_->setObjectName(QStringLiteral("Aceptar"));
+    aceptar_->setGeometry(347, 334, 76, 26);
+    aceptar_->setDefault(true);
+
+    connect(matrix_, &ElementMatrix::PointerMoved, this, &TCrea_EE::MatrixMouseMove);
+    connect(matrix_, &ElementMatrix::Clicked, this, &TCrea_EE::MatrixClick);
+    connect(matrix_, &ElementMatrix::DoubleClicked, this, &TCrea_EE::MatrixDblClick);
+    connect(matrix_, &ElementMatrix::ContextRequested, this, &TCrea_EE::MatrixContextPopup);
+    connect(abrir_, &QPushButton::clicked, this, &TCrea_EE::AbrirClick);
+    connect(guardar_, &QPushButton::clicked, this, &TCrea_EE::GuardarClick);
+    connect(limpiar_, &QPushButton::clicked, this, &TCrea_EE::LimpiarClick);
+    connect(aceptar_, &QPushButton::clicked, this, &TCrea_EE::AceptarClick);
+}
+
+void TCrea_EE::ShowGrid()
+{
+    matrix_->update();
+}
+
+void TCrea_EE::EnsureElement()
+{
+    if (element_.IsStart())
+        prompts_.RunModal(*this);
+}
+
+void TCrea_EE::MatrixMouseMove(QPoint cell)
+{
+    if (!ElementMatrix::Inside(cell))
+        return;
+    current_ = cell;
+    textX_->setText(QString::number(cell.x()));
+    textY_->setText(QString::number(cell.y()));
+}
+
+void TCrea_EE::MatrixClick(QPoint cell)
+{
+    MatrixMouseMove(cell);
+    grid_.Click(current_.x(), current_.y());
+    ShowGrid();
+}
+
+void TCrea_EE::MatrixDblClick(QPoint cell)
+{
+    MatrixMouseMove(cell);
+    grid_.DoubleClick(current_.x(), current_.y());
+    ShowGrid();
+}
+
+void TCrea_EE::MatrixContextPopup(QPoint cell, QPoint globalPosition)
+{
+    MatrixMouseMove(cell);
+    if (!colores_)
+        return;
+    colores_->move(globalPosition);
+    if (!grid_.TakesGrey(current_.x(), current_.y()))
+        return;
+    // Closing the picker by its close box leaves the cell black; only
+    // "Aceptar" gives it a grey.
+    if (prompts_.RunModal(*colores_) != QDialog::Accepted)
+        return;
+    grid_.SetGrey(current_.x(), current_.y(), colores_->Value());
+    ShowGrid();
+}
+
+void TCrea_EE::LimpiarClick()
+{
+    grid_.Clear();
+    ShowGrid();
+}
+
+void TCrea_EE::AceptarClick()
+{
+    hide();
+    element_ = grid_.Collect();
+    accept();
+}
+
+void TCrea_EE::AbrirClick()
+{
+    const QString path = prompts_.OpenElementPath();
+    if (path.isEmpty())
+        return;
+    // The file is read whole and checked before anything changes, so that a
+    // file this program did not write leaves the element and the drawing as
+    // they were and says why.
+    StructuringElement opened;
+    try {
+        opened = ReadElementFile(path.toStdString());
+    } catch (const std::exception& error) {
+        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        return;
+    }
+    element_ = opened;
+    grid_.Paint(element_);
+    ShowGrid();
+}
+
+void TCrea_EE::GuardarClick()
+{
+    const QString path = prompts_.SaveElementPath();
+    if (path.isEmpty())
+        return;
+    element_ = grid_.Collect();
+    // A file that cannot be written is said so: a silent failure would leave
+    // the user believing the element saved.
+    try {
+        WriteElementFile(path.toStdString(), element_);
+    } catch (const std::exception& error) {
+        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+    }
+}
+
+bool TCrea_EE::LoadPredesignedElement(const QString& name, MessageSink& messages, const std::string& folder)
+{
+    if (!valto::LoadPredesignedElement(name.toStdString(), element_, messages, folder))
+        return false;
+    grid_.Paint(element_);
+    ShowGrid();
+    return true;
+}
+
+void TCrea_EE::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace valto

@@ -30,6 +30,14 @@ public:
     // no confirmation before replacing a file.
     virtual QString SaveImagePath(const QString& folder, const QString& name) = 0;
 
+    // The structuring-element dialogs ("Abrir Elemento Estructura" and
+    // "Guarda Elemento Estructura", files "Elemento Estructura (*.EE)", the
+    // extension "EE" added to a name typed without one): the chosen path, or
+    // empty when cancelled. The save dialog asks no confirmation before
+    // replacing a file.
+    virtual QString OpenElementPath() = 0;
+    virtual QString SaveElementPath() = 0;
+
     // TDataDialog set up for one parameter and shown modally: its result R
     // (below lower - 1 cancelled, lower - 1 the value 0, otherwise the value in steps).
     virtual int AskParameter(const ParameterSpec& question) = 0;

@@ -86,6 +86,23 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     return dialog.selectedFiles().constFirst();
 }
 
+// The element dialogs start in the current folder, as the program's open
+// and save dialogs do when given none. Qt's name filters ignore letter case,
+// so "*.EE" also lists the predesigned "*.ee" files.
+QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, title, QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Elemento Estructura (*.EE)"));
+    dialog.setDefaultSuffix(QStringLiteral("EE"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 }  // namespace
 
 void QtPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
@@ -102,6 +119,16 @@ QString QtPrompts::OpenImagePath(const QString& folder)
 QString QtPrompts::SaveImagePath(const QString& folder, const QString& name)
 {
     return RunPictureDialog(parent_, QStringLiteral("Guardar imagen como..."), folder, name, QFileDialog::AcceptSave);
+}
+
+QString QtPrompts::OpenElementPath()
+{
+    return RunElementDialog(parent_, QStringLiteral("Abrir Elemento Estructura"), QFileDialog::AcceptOpen);
+}
+
+QString QtPrompts::SaveElementPath()
+{
+    return RunElementDialog(parent_, QStringLiteral("Guarda Elemento Estructura"), QFileDialog::AcceptSave);
 }
 
 int QtPrompts::AskParameter(const ParameterSpec& question)

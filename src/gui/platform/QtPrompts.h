@@ -17,6 +17,8 @@ public:
     void Show(const QString& title, const QString& text, MessageIcon icon) override;
     QString OpenImagePath(const QString& folder) override;
     QString SaveImagePath(const QString& folder, const QString& name) override;
+    QString OpenElementPath() override;
+    QString SaveElementPath() override;
     int AskParameter(const ParameterSpec& question) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;

@@ -43,6 +43,22 @@ QString ScriptedPrompts::SaveImagePath(const QString& folder, const QString& nam
     return path;
 }
 
+QString ScriptedPrompts::OpenElementPath()
+{
+    ++elementOpenQuestions;
+    QString path;
+    Next(elementOpenPaths_, path);
+    return path;
+}
+
+QString ScriptedPrompts::SaveElementPath()
+{
+    ++elementSaveQuestions;
+    QString path;
+    Next(elementSavePaths_, path);
+    return path;
+}
+
 int ScriptedPrompts::AskParameter(const ParameterSpec& question)
 {
     askedParameters.push_back(question);

@@ -25,6 +25,8 @@ public:
     // Answers of the file dialogs; an empty path cancels.
     void QueueOpenPath(const QString& path) { openPaths_.push_back(path); }
     void QueueSavePath(const QString& path) { savePaths_.push_back(path); }
+    void QueueElementOpenPath(const QString& path) { elementOpenPaths_.push_back(path); }
+    void QueueElementSavePath(const QString& path) { elementSavePaths_.push_back(path); }
     // The text typed into the next parameter dialog before "OK".
     void QueueParameterText(const QString& text) { parameters_.push_back({false, text}); }
     // "Cancel" in the next parameter dialog.
@@ -47,6 +49,8 @@ public:
     QString SaveImagePath(const QString& folder, const QString& name) override;
     // Sets up a real TDataDialog, types the queued text and presses "OK"
     // (or "Cancel"), so the dialog's own rules give the result.
+    QString OpenElementPath() override;
+    QString SaveElementPath() override;
     int AskParameter(const ParameterSpec& question) override;
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
@@ -61,6 +65,8 @@ public:
     QStringList saveFolders;
     QStringList saveNames;
     QStringList modalForms;  // object names of the forms shown modally
+    int elementOpenQuestions = 0;
+    int elementSaveQuestions = 0;
     int scaleQuestions = 0;
     int passwordQuestions = 0;
 
@@ -72,6 +78,8 @@ private:
 
     std::deque<QString> openPaths_;
     std::deque<QString> savePaths_;
+    std::deque<QString> elementOpenPaths_;
+    std::deque<QString> elementSavePaths_;
     std::deque<Typed> parameters_;
     std::deque<int> scales_;
     std::deque<Typed> passwords_;

@@ -4,6 +4,7 @@
 #include "core/TestContexts.h"
 #include "core/analysis/SmearPictures.h"
 #include "frame/Error.h"
+#include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 #include "morphology/ElementFile.h"
 #include "segmentation/ShapeMeasures.h"
@@ -424,6 +425,23 @@ TEST_F(ElementFolder, ElementsAreChosenByMagnification)
     }
 }
 
+TEST(PredesignedElements, ALoaderIsAskedForTheNamesOfTheMagnification)
+{
+    std::vector<std::string> asked;
+    StructuringElement held = BlackRectangle(3, 3);
+    PredesignedElements elements([&](const std::string& name, MessageSink&) -> const StructuringElement& {
+        asked.push_back(name);
+        held = BlackRectangle(held.Width() + 2, held.Width() + 2);
+        return held;
+    });
+    SilentSink sink;
+    EXPECT_EQ(elements.Merging(1260, sink).Width(), 5);
+    EXPECT_EQ(elements.Separating(1260, sink).Width(), 7);
+    EXPECT_EQ(elements.Merging(1000, sink).Width(), 9);
+    EXPECT_EQ(asked, (std::vector<std::string>{"EE1_X1260.ee", "EE2_X1260.ee", "EE1_X800.ee"}));
+    EXPECT_EQ(elements.Current(), held);
+}
+
 TEST_F(ElementFolder, AMissingFileIsReportedAndTheElementOfBeforeServes)
 {
     // There is no "EE2_X2000.ee".
@@ -508,6 +526,56 @@ TEST(TracedCell, GivesTheThreeMeasuresOfTheirOwnRoutines)
     EXPECT_EQ(traced.Area(), -1);
     ASSERT_EQ(own.sink.shown.size(), 1u);
     EXPECT_EQ(own.sink.shown[0].title, SizeMeasureTitle);
+}
+
+}  // namespace
+}  // namespace valto
+
+namespace valto {
+namespace {
+
+// Every smear of the shared datasets at the magnification its set implies:
+// the run ends with a verdict, and what it found holds together.
+TEST(AnalyseImage, EveryDatasetSmearEndsWithAVerdictAndConsistentCounts)
+{
+    const std::filesystem::path root = VALTO_DATASETS;
+    if (!std::filesystem::is_directory(root))
+        GTEST_SKIP() << "no blood-smear datasets beside the checkout (" << root.string() << ")";
+    std::vector<std::filesystem::path> smears;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().extension() == ".bmp")
+            smears.push_back(entry.path());
+    ASSERT_FALSE(smears.empty());
+    for (const auto& path : smears) {
+        SCOPED_TRACE(path.filename().string());
+        const int magnification = path.filename().string().rfind("bccd", 0) == 0 ? 2000 : 1000;
+        // The predesigned elements the program ships.
+        PredesignedElements elements(VALTO_EE_DIR);
+        PrototypeTable prototypes;
+        Progress progress;
+        CollectingSink sink;
+        const ImageAnalysisResult result =
+            AnalyseImage(ReadBitmapFile(path.string()), magnification, elements, prototypes, progress, sink);
+        for (const Shown& m : sink.shown)
+            ADD_FAILURE() << m.title << ": " << m.text;
+        const auto& c = result.counts.counts;
+        int accepted = 0;
+        for (const RedCell& cell : result.cells) {
+            if (cell.outcome != CellOutcome::Accepted)
+                continue;
+            ++accepted;
+            EXPECT_GE(cell.scaledArea, SmallestCellArea);
+            EXPECT_LE(cell.scaledArea, LargestCellArea);
+            EXPECT_NE(cell.box.minX, 0);
+            EXPECT_NE(cell.box.minY, 0);
+        }
+        EXPECT_EQ(c[CountCircular] + c[CountElliptic] + c[CountCorcholata], accepted);
+        EXPECT_EQ(c[CountSmall] + c[CountNormalSize] + c[CountBig], accepted);
+        EXPECT_EQ(c[CountFull] + c[CountNormalHaemoglobin] + c[CountEmpty], accepted);
+        EXPECT_EQ(static_cast<std::size_t>(c[CountNucleated]), result.counts.nucleoli.size());
+        EXPECT_EQ(result.report, ImageReportText(result.counts));
+        EXPECT_EQ(result.classification.message, VerdictText(result.classification.patternClass));
+    }
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(SegmentByRecognition, ClassesAreTheGreysOfTheResultOnASmear)
 {
     const std::filesystem::path path = std::filesystem::path(VALTO_DATASETS) / "bccd" / "bccd-001.bmp";
     if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no smear picture at " << path;
+        GTEST_SKIP() << "no blood-smear datasets beside the checkout (" << path.string() << ")";
     const Picture input = ReadBitmapFile(path.string());
     QuietContext quiet;
     Picture destination;

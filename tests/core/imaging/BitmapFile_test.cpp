@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -399,8 +401,9 @@ TEST_F(BitmapFileTest, Issue16_AReadErrorNamesTheFileAndTheReason)
     // A regular file of this process whose first bytes cannot be read.
     const std::string path = "/proc/self/mem";
     if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "no /proc";
-    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path); }), path + ": cannot be read: Input/output error");
+        GTEST_SKIP() << "no /proc on this system";
+    // The system's reason, in the language of the locale the test runs in.
+    EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(path); }), path + ": cannot be read: " + std::strerror(EIO));
     const std::string missing = (folder / "a\nb.bmp").string();
     EXPECT_EQ(ErrorOf([&] { ReadBitmapFile(missing); }), (folder / "a\\nb.bmp").string() + ": no such file");
 }
@@ -525,7 +528,7 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         if (row.kill && !unnamedFiles)
-            GTEST_SKIP() << folder << " has no unnamed files (O_TMPFILE)";
+            GTEST_SKIP() << "no unnamed files (O_TMPFILE) on the file system of " << folder;
         WriteBytes(path, old);
         std::filesystem::permissions(path, std::filesystem::perms(0640));
         const int status = SaveInAChild(path.string(), bigger, 1 << 20, row.kill, row.temporary);
@@ -650,7 +653,7 @@ TEST(DecodeBitmap, RealSmearImageOpens)
 {
     const std::string path = std::string(VALTO_DATASETS) + "/bccd/bccd-001.bmp";
     if (!std::filesystem::exists(path))
-        GTEST_SKIP() << "datasets not beside the checkout";
+        GTEST_SKIP() << "no blood-smear datasets beside the checkout (" << path << ")";
     const Picture p = ReadBitmapFile(path);
     EXPECT_EQ(p.Width(), 640);
     EXPECT_EQ(p.Height(), 480);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -144,7 +146,7 @@ TEST_F(ElementFileTest, MissingFilesAndFoldersAreNamed)
     struct Row {
         const char* name;
         std::string path;
-        const char* message;
+        std::string message;
     };
     fs::create_directories(folder_ / "folder.EE");
     ASSERT_EQ(::mkfifo(Path("pipe.EE").c_str(), 0600), 0);
@@ -154,7 +156,8 @@ TEST_F(ElementFileTest, MissingFilesAndFoldersAreNamed)
         // Issue 16: a pipe nobody writes to would hang the reader, /dev/zero fill the memory.
         {"named pipe", Path("pipe.EE"), "is a named pipe, not a structuring element file"},
         {"endless device", "/dev/zero", "is a device, not a structuring element file"},
-        {"read error", "/proc/self/mem", "cannot be read: Input/output error"},
+        // The system's reason, in the language of the locale the test runs in.
+        {"read error", "/proc/self/mem", std::string("cannot be read: ") + std::strerror(EIO)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

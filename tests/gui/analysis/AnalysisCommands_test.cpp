@@ -6,6 +6,8 @@
 #include "analysis/SmearPictures.h"
 #include "app/windows/Image.h"
 #include "classifier/PrototypeNetwork.h"
+#include "morphology/ElementFile.h"
+#include "morphology/Unidad_EE.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -86,6 +88,11 @@ private slots:
         QVERIFY(!QApplication::overrideCursor());
         // No window is opened.
         QCOMPARE(f->ChildCount(), 1);
+        // The editor keeps the element loaded last: "EE2_X2000.ee".
+        StructuringElement shipped;
+        SilentSink silent;
+        QVERIFY(LoadPredesignedElement("EE2_X2000.ee", shipped, silent));
+        QVERIFY(f->main->Crea_EE()->Element() == shipped);
     }
 
     void WizardModeSilencesBothBoxesAndStoresBothResults()

@@ -356,7 +356,7 @@ private slots:
         auto f = WithImage(TwoGreys());
         THistograma* source = OpenFromMain(*f);
         const GreyHistogram before = *source->Histogram();
-        f->prompts.QueueParameterText(typed);
+        f->prompts.QueueParameterText(Typed(typed));
         source->Action(action)->trigger();
         THistograma* filtered = ActiveHistogram(*f);
         QVERIFY(filtered && filtered != source);
@@ -439,7 +439,7 @@ private slots:
     {
         auto f = WithImage(TwoGreys());
         TChild* image = f->main->ActiveImageWindow();
-        f->prompts.QueueParameterText(QStringLiteral("0.25"));
+        f->prompts.QueueParameterText(Typed(QStringLiteral("0.25")));
         f->Action("OpcionesFltHisto2")->trigger();
         QVERIFY(f->prompts.modalForms.isEmpty());
         QCOMPARE(f->prompts.askedParameters.back().dialogCaption, std::string("Alfa para filtrar el histograma"));
@@ -460,7 +460,7 @@ private slots:
     {
         auto f = WithImage(TwoGreys());
         TChild* image = f->main->ActiveImageWindow();
-        f->prompts.QueueParameterText(QStringLiteral("0.5"));
+        f->prompts.QueueParameterText(Typed(QStringLiteral("0.5")));
         f->Action("OpcionesFltHisto2")->trigger();
         f->Action("IgualasHistograma")->trigger();
         QCOMPARE(*image->CachedHistogram(), ComputeHistogram(TwoGreys()).histogram);

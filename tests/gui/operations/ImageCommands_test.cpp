@@ -41,9 +41,10 @@ private slots:
 
         const auto typed = golden::Values.find(action.toStdString());
         for (std::size_t i = 0; i < op->params.size(); ++i)
-            f.prompts.QueueParameterText(typed != golden::Values.end() && i < typed->second.size()
-                                             ? QString::fromStdString(typed->second[i])
-                                             : ToQString(op->params[i].initialText));
+            // Typed with the separator of the locale the test runs in, as the user types them.
+            f.prompts.QueueParameterText(Typed(typed != golden::Values.end() && i < typed->second.size()
+                                                   ? QString::fromStdString(typed->second[i])
+                                                   : ToQString(op->params[i].initialText)));
         f.main->findChild<QAction*>(action)->trigger();
 
         QCOMPARE(f.prompts.askedParameters.size(), op->params.size());

@@ -104,8 +104,17 @@ std::string TDataDialog::TypedText() const
 {
     QString text = edit_->text();
     const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
+    if (point != QLatin1String(".")) {
+        // A real is read with the system's separator only: under a decimal
+        // comma a point is no part of the number and ends it, as a comma
+        // ends it under a decimal point ("1.5" reads as 1 there).
+        if (!spec_.whole) {
+            const qsizetype stop = text.indexOf(QLatin1Char('.'));
+            if (stop >= 0)
+                text.truncate(stop);
+        }
         text.replace(point, QLatin1String("."));
+    }
     return text.toStdString();
 }
 

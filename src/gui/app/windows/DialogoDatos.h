@@ -53,7 +53,8 @@ protected:
 
 private:
     void Reset();
-    // The edit box's text with the system's decimal separator turned into ".".
+    // The edit box's text with the system's decimal separator turned into "."
+    // (a real ends at a point that is not the system's separator).
     std::string TypedText() const;
 
     QLabel* label_;

@@ -131,6 +131,9 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
             statusBar()->repaint();
             Progress quiet;
             OperationContext context{quiet, sink_, RandomState{seeds_()}};
+            // The editor's element, read by the routine as it is now.
+            if (creaEE_)
+                context.element = &creaEE_->Element();
             Picture picture = RunOperation(op, window->GetPicture(), state_.EffectsData, context);
             auto* result = new TChild(area_);
             result->SetPicture(std::move(picture));

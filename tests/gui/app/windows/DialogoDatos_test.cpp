@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <langinfo.h>
+
 using namespace valto;
 using namespace valto::test;
 
@@ -31,8 +33,8 @@ class DataDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Texts with "." are typed as a user of a "." locale would; one test
-    // switches to a "," locale on purpose.
+    // Texts with "." are typed as a user of a "." locale would; the
+    // separator tests choose their locale on purpose.
     void init() { QLocale::setDefault(QLocale::c()); }
 
     void OkAndCancelGiveTheResultCode_data()
@@ -162,17 +164,85 @@ private slots:
         }
     }
 
+    void NumbersUseTheSystemDecimalSeparator_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("shown");  // the contrast question's first text
+        QTest::addColumn<QString>("start");  // typed before the arrow
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QString>("arrowed");  // shown after the arrow
+        QTest::addColumn<QString>("typed");  // typed before "OK"
+        QTest::addColumn<int>("result");
+        const QLocale point = QLocale::c();
+        const QLocale comma(QLocale::Spanish, QLocale::Spain);
+        QTest::newRow("point: up") << point << "1.0"
+                                   << "1.0" << true << "1.01"
+                                   << "1.5" << 150;
+        QTest::newRow("point: down to the lower limit") << point << "1.0"
+                                                        << "0.0" << false << "0"
+                                                        << "0.25" << 25;
+        QTest::newRow("point: up to the upper limit") << point << "1.0"
+                                                      << "254.995" << true << "255"
+                                                      << "254.5" << 25450;
+        QTest::newRow("point: a comma ends the number") << point << "1.0"
+                                                        << "2,5" << true << "2.01"
+                                                        << "1,5" << 100;
+        QTest::newRow("comma: up") << comma << "1,0"
+                                   << "1,0" << true << "1,01"
+                                   << "1,5" << 150;
+        QTest::newRow("comma: down to the lower limit") << comma << "1,0"
+                                                        << "0,0" << false << "0"
+                                                        << "0,25" << 25;
+        QTest::newRow("comma: up to the upper limit") << comma << "1,0"
+                                                      << "254,995" << true << "255"
+                                                      << "254,5" << 25450;
+        QTest::newRow("comma: a point ends the number") << comma << "1,0"
+                                                        << "2.5" << true << "2,01"
+                                                        << "1.5" << 100;
+        QTest::newRow("comma: whole number") << comma << "1,0"
+                                             << "3" << false << "2,99"
+                                             << "3" << 300;
+    }
+
     void NumbersUseTheSystemDecimalSeparator()
     {
-        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        QFETCH(QLocale, locale);
+        QFETCH(QString, shown);
+        QFETCH(QString, start);
+        QFETCH(bool, up);
+        QFETCH(QString, arrowed);
+        QFETCH(QString, typed);
+        QFETCH(int, result);
+        QLocale::setDefault(locale);
         TDataDialog dialog;
         dialog.SetupDataDialog(Contrast());
-        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1,0"));
-        dialog.UpDnDataDlg()->ClickUp();
-        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1,01"));
-        dialog.EditDataDlg()->setText(QStringLiteral("1,5"));
+        QCOMPARE(dialog.EditDataDlg()->text(), shown);
+        dialog.EditDataDlg()->setText(start);
+        if (up)
+            dialog.UpDnDataDlg()->ClickUp();
+        else
+            dialog.UpDnDataDlg()->ClickDown();
+        QCOMPARE(dialog.EditDataDlg()->text(), arrowed);
+        dialog.EditDataDlg()->setText(typed);
         dialog.OKBtnDataDlgClick();
-        QCOMPARE(dialog.result(), 150);
+        QCOMPARE(dialog.result(), result);
+    }
+
+    // Without a locale chosen by the test, the dialog takes the separator of
+    // the system it runs on: a comma under LC_ALL=es_ES.UTF-8, as the C
+    // library names it for the environment.
+    void FollowsTheSystemsLocale()
+    {
+        QLocale::setDefault(QLocale::system());
+        const QString separator = QString::fromLatin1(nl_langinfo(RADIXCHAR));
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Contrast());
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1") + separator + QStringLiteral("0"));
+        dialog.UpDnDataDlg()->ClickUp();
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1") + separator + QStringLiteral("01"));
+        dialog.EditDataDlg()->setText(QStringLiteral("2") + separator + QStringLiteral("5"));
+        dialog.OKBtnDataDlgClick();
+        QCOMPARE(dialog.result(), 250);
     }
 };
 

@@ -273,8 +273,7 @@ private slots:
         for (const ImageOperation& row : ImageOperations())
             if (!op && row.params.empty() && !row.needsElement)
                 op = &row;
-        if (!op)
-            QSKIP("no image command without questions is built yet");
+        QVERIFY2(op, "the table of image commands holds no command without questions");
         const QString action = QString::fromUtf8(op->action.data(), qsizetype(op->action.size()));
 
         const QString smear = QStringLiteral(VALTO_DATASETS "/bccd/bccd-001.bmp");

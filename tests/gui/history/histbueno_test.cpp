@@ -1,0 +1,1014 @@
+#include "GuiTestSupport.h"
+
+#include "history/BuscaID.h"
+#include "history/LabValues.h"
+#include "history/PatientStore.h"
+#include "history/histbueno.h"
+#include "platform/RadioGroup.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+using namespace valto;
+using namespace valto::test;
+
+namespace {
+
+QString Utf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The form with its search dialog and a database of its own in a fresh folder.
+struct FormFixture {
+    QTemporaryDir dir;
+    ScriptedPrompts prompts;
+    TIDBusca search;
+    THistorialClinico form{prompts};
+
+    FormFixture()
+    {
+        form.SetSearchDialog(search);
+        form.SetDatabasePath(Db());
+    }
+
+    QString Db() const { return dir.filePath(QStringLiteral("histo.db")); }
+
+    template <typename T = QWidget>
+    T* Get(const char* name) const
+    {
+        T* widget = form.findChild<T*>(Utf8(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit* Edit(const char* name) const { return Get<QLineEdit>(name); }
+    QCheckBox* Check(const char* name) const { return Get<QCheckBox>(name); }
+    RadioGroup* Radio(const char* name) const { return Get<RadioGroup>(name); }
+    QAction* Action(const char* name) const { return Get<QAction>(name); }
+    QTabWidget* Tabs() const { return Get<QTabWidget>("Historial"); }
+    int TabIndex(const char* name) const { return Tabs()->indexOf(Get(name)); }
+    // Whether the control would be on screen with its tab shown.
+    bool Shown(const char* name) const { return !Get(name)->isHidden(); }
+    int Band() const { return form.Datos_EL().Band; }
+
+    // "Nuevo", the identifier and name typed, "Guardar".
+    void Save(const QString& id, const QString& name = QStringLiteral("Ana"))
+    {
+        form.Nuevo1Click();
+        Edit("GralIDEdit")->setText(id);
+        Edit("GralNombreEdit")->setText(name);
+        form.GuardarClick();
+    }
+
+    // The identifier typed into the search dialog, then "OK" or "Cancel".
+    void Answer(const QString& id, bool ok = true)
+    {
+        prompts.QueueModal([id, ok](QDialog& dialog) {
+            auto& busca = dynamic_cast<TIDBusca&>(dialog);
+            busca.EditBusca()->setText(id);
+            (ok ? busca.OKBtn() : busca.CancelBtn())->click();
+            return busca.result();
+        });
+    }
+    void Search(const QString& id, bool ok = true)
+    {
+        Answer(id, ok);
+        form.Buscar1Click();
+    }
+    void Delete(const QString& id, bool ok = true)
+    {
+        Answer(id, ok);
+        form.Borrar1Click();
+    }
+
+    // What the database file holds, read by a store of its own.
+    QStringList StoredIds() const
+    {
+        QStringList ids;
+        for (const std::string& id : PatientStore(Db().toStdString()).Ids())
+            ids << QString::fromStdString(id);
+        return ids;
+    }
+    PatientRecord Stored(const QString& id) const
+    {
+        const auto record = PatientStore(Db().toStdString()).Search(id.toStdString());
+        if (!record)
+            qFatal("no record %s", qPrintable(id));
+        return *record;
+    }
+
+    // Sex (-1 none, 0 "Femenino", 1 "Masculino"), unit item and age text.
+    void SetAge(int sex, int unit, const QString& age)
+    {
+        if (sex >= 0)
+            Radio("GralSexoRG")->Button(sex)->click();
+        Radio("SelEdad")->Button(unit)->click();
+        Edit("GralEdadEdit")->setText(age);
+    }
+
+    QString State(const char* label) const { return Get<QLabel>(label)->text(); }
+    QColor StateColour(const char* label) const { return Get<QLabel>(label)->palette().color(QPalette::WindowText); }
+};
+
+// A number as the user types it: with the system's decimal separator.
+QString Typed(const char* number)
+{
+    return QString::fromLatin1(number).replace(QLatin1Char('.'), QLocale::system().decimalPoint());
+}
+
+enum Unit { Dias, Semanas, Meses, Anos };
+
+}  // namespace
+
+class HistorialClinicoTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void TabsInOrder()
+    {
+        FormFixture f;
+        QTabWidget* tabs = f.Tabs();
+        const QStringList names = {"General",       "Heredo",     "NoPato",
+                                   "Pato",          "Padece",     "OtrosPad",
+                                   "Ginecologicos", "Estudiolab", "BotonPrediagnosticoFinal"};
+        const QStringList captions = {"General",
+                                      "Heredo-Familiar",
+                                      "No Patologicos",
+                                      "Patologicos",
+                                      "Padecimientos",
+                                      "Otros Padecimientos",
+                                      "Ginecologicos",
+                                      "Estudios de  laboratorio",
+                                      "BotonPrediagnosticoFinal"};
+        QCOMPARE(tabs->count(), 9);
+        for (int i = 0; i < 9; ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), names[i]);
+            QCOMPARE(tabs->tabText(i), captions[i]);
+        }
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(!tabs->isTabVisible(f.TabIndex("Ginecologicos")));
+        QCOMPARE(f.form.windowTitle(), QStringLiteral("Historial Clinico"));
+        QVERIFY(f.form.minimumSize() == f.form.maximumSize());
+    }
+
+    void MenuAndStartStates()
+    {
+        FormFixture f;
+        QMenuBar* bar = f.Get<QMenuBar>("MainMenu1");
+        QStringList top;
+        for (QAction* action : bar->actions())
+            top << action->text();
+        QCOMPARE(top, QStringList({"Abrir", "Buscar", "Borrar", "Guardar"}));
+        QStringList sub;
+        for (QAction* action : f.Get<QMenu>("Abrir1")->actions())
+            sub << (action->isSeparator() ? QStringLiteral("-") : action->objectName() + "=" + action->text());
+        QCOMPARE(sub, QStringList({"Nuevo1=Nuevo", "Existente1=Existente", "-", "HistoMenuSalir=Salir"}));
+        for (const char* name : {"Nuevo1", "Existente1", "HistoMenuSalir", "Buscar1", "Borrar1"})
+            QVERIFY2(f.Action(name)->isEnabled(), name);
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        QCOMPARE(f.Get<QPushButton>("Cerrar")->text(), QStringLiteral("Cerrar"));
+
+        for (const char* name : {"NopatoPorccarneEdit", "NopatoPorccerealEdit", "NopatoPorchuevoEdit",
+                                 "NopatoPorcpescaEdit", "NopatoPorcverduEdit"})
+            QVERIFY2(!f.Get(name)->isEnabled(), name);
+        for (const char* name :
+             {"Lblrazontrans", "PatoRatransEdit", "LblEspe_Opera", "PatoEspeoperEdit", "LblEspe_Fractura",
+              "PatoEspefractuEdit", "OtrospadPerdiapetito", "OtrospadPerdipeso", "FiebreGB"})
+            QVERIFY2(!f.Shown(name), name);
+        QVERIFY(f.Edit("GralFechNacEdit")->isReadOnly());
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), 3);
+        QCOMPARE(f.Radio("SelEdad")->Button(3)->text(), Utf8("Años"));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        for (const char* box : {"BoxImag", "BoxHC", "BoxEL"})
+            QVERIFY(!f.Check(box)->isChecked());
+        QCOMPARE(f.Get<QPushButton>("BtnPredFinal")->text(), Utf8("< < Prediagnostico Final > >"));
+    }
+
+    void EveryFieldWithAControlIsBoundToOneOfItsKind()
+    {
+        FormFixture f;
+        int bound = 0;
+        for (const FieldSpec& field : PatientFields) {
+            const QString control = QString::fromUtf8(field.control.data(), qsizetype(field.control.size()));
+            switch (KindOf(field)) {
+            case ControlKind::None: QVERIFY(control.isEmpty()); continue;
+            case ControlKind::Edit: QVERIFY2(f.form.findChild<QLineEdit*>(control), qPrintable(control)); break;
+            case ControlKind::RadioGroup:
+                QVERIFY2(f.form.findChild<RadioGroup*>(control), qPrintable(control));
+                QCOMPARE(f.form.findChild<RadioGroup*>(control)->Count(), int(field.items.size()));
+                break;
+            case ControlKind::CheckBox: QVERIFY2(f.form.findChild<QCheckBox*>(control), qPrintable(control)); break;
+            }
+            QCOMPARE(f.form.findChildren<QWidget*>(control).size(), qsizetype(1));
+            ++bound;
+        }
+        QCOMPARE(bound, 94);  // fields 1 to 84 and 94 to 103
+    }
+
+    void ChoiceItemsCarryTheirValues_data()
+    {
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QStringList>("captions");
+        QTest::newRow("sex") << "GralSexoRG" << QStringList({"Femenino", "Masculino"});
+        QTest::newRow("civil") << "GralEdoCivilRG"
+                               << QStringList({"Soltero", "Casado", "Viudo", "Divorciado", "Union libre"});
+        QTest::newRow("blood") << "GralTipsanRG" << QStringList({"A", "B", "AB", "O"});
+        QTest::newRow("rh") << "GralRhsanRG" << QStringList({"Positivo", "Negativo"});
+        QTest::newRow("father") << "HeredoPadreRG" << QStringList({"Vivo", "Muerto"});
+        QTest::newRow("mother") << "HeredoMadreRG" << QStringList({"Viva", "Muerta"});
+        QTest::newRow("partner") << "HeredoParejaRG" << QStringList({"Si", "No"});
+        QTest::newRow("partner's disease") << "HeredoEdoparRG" << QStringList({"Si", "No"});
+    }
+
+    void ChoiceItemsCarryTheirValues()
+    {
+        QFETCH(QString, group);
+        QFETCH(QStringList, captions);
+        FormFixture f;
+        RadioGroup* radio = f.Radio(group.toUtf8().constData());
+        QCOMPARE(radio->Count(), captions.size());
+        for (int i = 0; i < radio->Count(); ++i) {
+            QCOMPARE(radio->Button(i)->text(), captions[i]);
+            QCOMPARE(radio->Values()[i], QString::number(i));
+        }
+        QCOMPARE(radio->ItemIndex(), -1);
+    }
+
+    void FollowUpRules_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("item");  // for a radio group; -2 checks a box
+        QTest::addColumn<QStringList>("followers");
+        QTest::addColumn<QString>("what");  // "enabled" or "shown"
+        QTest::addColumn<bool>("expected");
+        const QStringList father = {"LblEspepadre", "HeredoEspepaEdit"};
+        const QStringList partner = {"HeredoEdoparRG", "LblEspepareja", "HeredoEspeparEdit"};
+        QTest::newRow("father ill") << "HeredoEdopaRG" << 0 << father << "enabled" << true;
+        QTest::newRow("father not ill") << "HeredoEdopaRG" << 1 << father << "enabled" << false;
+        QTest::newRow("mother not ill") << "HeredoEdomaRG" << 1 << QStringList({"LblEspemadre", "HeredoEspemaEdit"})
+                                        << "enabled" << false;
+        QTest::newRow("partner") << "HeredoParejaRG" << 0 << partner << "enabled" << true;
+        QTest::newRow("no partner") << "HeredoParejaRG" << 1 << partner << "enabled" << false;
+        QTest::newRow("partner not ill") << "HeredoEdoparRG" << 1 << QStringList({"LblEspepareja", "HeredoEspeparEdit"})
+                                         << "enabled" << false;
+        QTest::newRow("meat") << "NopatoCarneChk" << -2 << QStringList({"NopatoPorccarneEdit"}) << "enabled" << true;
+        QTest::newRow("cereal") << "NopatoCerealChk" << -2 << QStringList({"NopatoPorccerealEdit"}) << "enabled"
+                                << true;
+        QTest::newRow("egg") << "NopatoHuevoChk" << -2 << QStringList({"NopatoPorchuevoEdit"}) << "enabled" << true;
+        QTest::newRow("fish") << "NopatoPescaChk" << -2 << QStringList({"NopatoPorcpescaEdit"}) << "enabled" << true;
+        QTest::newRow("greens") << "NopatoVerduChk" << -2 << QStringList({"NopatoPorcverduEdit"}) << "enabled" << true;
+        QTest::newRow("transfusion") << "PatoTransfuChk" << -2 << QStringList({"Lblrazontrans", "PatoRatransEdit"})
+                                     << "shown" << true;
+        QTest::newRow("operation") << "PatoOperaChk" << -2 << QStringList({"LblEspe_Opera", "PatoEspeoperEdit"})
+                                   << "shown" << true;
+        QTest::newRow("fracture") << "PatoFracturaChk" << -2 << QStringList({"LblEspe_Fractura", "PatoEspefractuEdit"})
+                                  << "shown" << true;
+        QTest::newRow("appetite") << "OtrospadePerdapetiChk" << -2 << QStringList({"OtrospadPerdiapetito"}) << "shown"
+                                  << true;
+        QTest::newRow("weight") << "OtrospadePerdpesoChk" << -2 << QStringList({"OtrospadPerdipeso"}) << "shown"
+                                << true;
+        QTest::newRow("fever") << "OtrospadeFiebreChk" << -2 << QStringList({"FiebreGB"}) << "shown" << true;
+    }
+
+    void FollowUpRules()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, item);
+        QFETCH(QStringList, followers);
+        QFETCH(QString, what);
+        QFETCH(bool, expected);
+        FormFixture f;
+        const QByteArray name = control.toUtf8();
+        auto state = [&](const QString& follower) {
+            QWidget* widget = f.Get(follower.toUtf8().constData());
+            return what == "enabled" ? widget->isEnabled() : !widget->isHidden();
+        };
+        if (item == -2) {
+            f.Check(name.constData())->click();
+            for (const QString& follower : followers)
+                QVERIFY2(state(follower) == expected, qPrintable(follower));
+            f.Check(name.constData())->click();
+            for (const QString& follower : followers)
+                QVERIFY2(state(follower) == !expected, qPrintable(follower));
+        } else {
+            f.Radio(name.constData())->Button(item)->click();
+            for (const QString& follower : followers)
+                QVERIFY2(state(follower) == expected, qPrintable(follower));
+            f.Radio(name.constData())->Button(1 - item)->click();
+            for (const QString& follower : followers)
+                QVERIFY2(state(follower) == !expected, qPrintable(follower));
+        }
+    }
+
+    void ParentsQuestionChangesOnlyItsCaption()
+    {
+        FormFixture f;
+        f.Radio("HeredoPadreRG")->Button(1)->click();
+        QCOMPARE(f.Radio("HeredoEdopaRG")->title(), Utf8("¿Murio de enfermedad?"));
+        QVERIFY(f.Radio("HeredoEdopaRG")->isEnabled());
+        f.Radio("HeredoPadreRG")->Button(0)->click();
+        QCOMPARE(f.Radio("HeredoEdopaRG")->title(), Utf8("¿Padece alguna enfermedad?"));
+        f.Radio("HeredoMadreRG")->Button(1)->click();
+        QCOMPARE(f.Radio("HeredoEdomaRG")->title(), Utf8("¿Murio de enfermedad?"));
+        QCOMPARE(f.Radio("HeredoEdopaRG")->title(), Utf8("¿Padece alguna enfermedad?"));
+    }
+
+    void HiddenDetailKeepsItsText()
+    {
+        FormFixture f;
+        f.Check("PatoTransfuChk")->click();
+        f.Edit("PatoRatransEdit")->setText(QStringLiteral("anemia"));
+        f.Check("PatoTransfuChk")->click();
+        QVERIFY(!f.Shown("PatoRatransEdit"));
+        QCOMPARE(f.Edit("PatoRatransEdit")->text(), QStringLiteral("anemia"));
+    }
+
+    void SexShowsTheGynaecologicalTab()
+    {
+        FormFixture f;
+        const int tab = f.TabIndex("Ginecologicos");
+        f.Radio("GralSexoRG")->Button(0)->click();
+        QVERIFY(f.Tabs()->isTabVisible(tab));
+        QVERIFY(f.Tabs()->isTabEnabled(tab));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        QVERIFY(!f.Tabs()->isTabVisible(tab));
+        QVERIFY(!f.Tabs()->isTabEnabled(tab));
+    }
+
+    void GuardarOnlyBetweenNuevoAndSave()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        f.Action("Nuevo1")->trigger();
+        QVERIFY(f.Action("Guardar")->isEnabled());
+        QVERIFY(!f.Edit("GralFechNacEdit")->isReadOnly());
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Action("Guardar")->trigger();
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        // A second save needs a new "Nuevo".
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.Action("Guardar")->trigger();
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        // A further "Nuevo" puts the age back to 18 years and keeps the rest.
+        f.Radio("SelEdad")->Button(Meses)->click();
+        f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.Action("Nuevo1")->trigger();
+        f.Action("Nuevo1")->trigger();
+        QVERIFY(f.Action("Guardar")->isEnabled());
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P2"));
+    }
+
+    void SaveConvertsEachControl_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");  // "" leaves an edit empty; for a radio group the item, -1 none
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("kind");  // how the field must be stored: int, text or bool
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("no sex chosen") << "GralSexoRG"
+                                       << "-1"
+                                       << "Sexo"
+                                       << "int"
+                                       << "0";
+        QTest::newRow("Masculino") << "GralSexoRG"
+                                   << "1"
+                                   << "Sexo"
+                                   << "int"
+                                   << "1";
+        QTest::newRow("Union libre") << "GralEdoCivilRG"
+                                     << "4"
+                                     << "Edo_Civil"
+                                     << "int"
+                                     << "4";
+        QTest::newRow("letters in portions") << "NopatoPorccarneEdit"
+                                             << "dos"
+                                             << "Porc_Carne"
+                                             << "int"
+                                             << "0";
+        QTest::newRow("empty portions") << "NopatoPorccerealEdit"
+                                        << ""
+                                        << "Porc_Cereal"
+                                        << "int"
+                                        << "0";
+        QTest::newRow("empty weight-loss time") << "OtrospadeCuandopesoEdit"
+                                                << ""
+                                                << "Cuando_Perd_Peso"
+                                                << "text"
+                                                << "0";
+        QTest::newRow("weight-loss time") << "OtrospadeCuandopesoEdit"
+                                          << "15"
+                                          << "Cuando_Perd_Peso"
+                                          << "text"
+                                          << "15";
+        QTest::newRow("appetite-loss letters") << "OtrospadeCuandoapetitoEdit"
+                                               << "ayer"
+                                               << "Cuando_Perd_Apetito"
+                                               << "text"
+                                               << "0";
+        QTest::newRow("temperature 38") << "OtrospadeTemperaEdit"
+                                        << "38"
+                                        << "Temperatura"
+                                        << "int"
+                                        << "38";
+        QTest::newRow("age") << "GralEdadEdit"
+                             << "18"
+                             << "Edad"
+                             << "int"
+                             << "18";
+        QTest::newRow("name as typed") << "GralNombreEdit" << Utf8(" Ana María ") << "Nombre"
+                                       << "text" << Utf8(" Ana María ");
+        QTest::newRow("checked") << "PadeFatigaChk"
+                                 << "1"
+                                 << "Fatiga"
+                                 << "bool"
+                                 << "1";
+        QTest::newRow("unchecked") << "PadePalidoChk"
+                                   << "0"
+                                   << "Palido"
+                                   << "bool"
+                                   << "0";
+        const std::pair<const char*, const char*> lab[] = {{"EditHemoglobina", "Hemoglobina"},
+                                                           {"EditHematocrito", "Hematocrito"},
+                                                           {"EditEritrocitos", "Eritrocito"},
+                                                           {"EditVCM", "VCM"},
+                                                           {"EditSatTransf", "Transferrina"},
+                                                           {"EditFerSer", "Ferritina"},
+                                                           {"EditProto", "Protoporfirina"},
+                                                           {"EditHGM", "HGM"},
+                                                           {"EditCHGM", "CHGM"},
+                                                           {"EditRetic", "Reticulocitos"}};
+        for (const auto& [edit, field] : lab)
+            QTest::newRow(field) << edit << "4,75" << field << "text"
+                                 << "4,75";
+    }
+
+    void SaveConvertsEachControl()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(QString, field);
+        QFETCH(QString, kind);
+        QFETCH(QString, stored);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        QWidget* widget = f.Get(control.toUtf8().constData());
+        if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            edit->setText(typed);
+        else if (auto* radio = qobject_cast<RadioGroup*>(widget))
+            radio->SetItemIndex(typed.toInt());
+        else
+            qobject_cast<QCheckBox*>(widget)->setChecked(typed == "1");
+        f.form.GuardarClick();
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        const FieldValue value = f.Stored("P1").Value(field.toStdString());
+        if (kind == "int") {
+            QVERIFY(std::holds_alternative<std::int32_t>(value));
+            QCOMPARE(std::get<std::int32_t>(value), stored.toInt());
+        } else if (kind == "bool") {
+            QVERIFY(std::holds_alternative<bool>(value));
+            QCOMPARE(std::get<bool>(value), stored == "1");
+        } else {
+            QVERIFY(std::holds_alternative<std::string>(value));
+            QCOMPARE(QString::fromStdString(std::get<std::string>(value)), stored);
+        }
+    }
+
+    void SavedRecordIsShownAsStored()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Check("NopatoCarneChk")->click();
+        f.Edit("NopatoPorccarneEdit")->setText(QStringLiteral("dos"));
+        f.Check("PatoTransfuChk")->click();
+        f.Edit("PatoRatransEdit")->setText(QStringLiteral("accidente"));
+        f.Check("PatoTransfuChk")->click();  // hidden, still saved
+        f.form.GuardarClick();
+        QCOMPARE(f.Edit("NopatoPorccarneEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(f.Edit("NopatoPorccerealEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(f.Edit("OtrospadeCuandopesoEdit")->text(), QStringLiteral("0"));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Razon_Trans")), QStringLiteral("accidente"));
+        // The never-written fields stay empty.
+        QVERIFY(std::holds_alternative<std::monostate>(f.Stored("P1").Value("NHijos")));
+        QCOMPARE(f.Stored("P1").Text("Prediagnostico"), std::string());
+    }
+
+    void EditsHoldNoMoreThanTheirField()
+    {
+        FormFixture f;
+        QCOMPARE(f.Edit("GralIDEdit")->maxLength(), 20);
+        QCOMPARE(f.Edit("GralNombreEdit")->maxLength(), 200);
+        QCOMPARE(f.Edit("EditHemoglobina")->maxLength(), 10);
+        QCOMPARE(f.Edit("OtrospadeCuandopesoEdit")->maxLength(), 10);
+        f.Edit("GralIDEdit")->setText(QString(25, QLatin1Char('x')));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QString(20, QLatin1Char('x')));
+    }
+
+    void DuplicateIdIsRefusedAndNothingTypedIsLost()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.form.Nuevo1Click();
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.Edit("EditHemoglobina")->setText(Typed("12.5"));
+        f.Check("PadeFatigaChk")->click();
+        f.form.GuardarClick();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("\"P1\"")), qPrintable(f.prompts.shown[0].text));
+        QCOMPARE(f.prompts.shown[0].icon, MessageIcon::Error);
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Nombre")), QStringLiteral("Ana"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P1"));
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
+        QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("12.5"));
+        QVERIFY(f.Check("PadeFatigaChk")->isChecked());
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        // Mended, the entry saves with the next "Nuevo".
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.form.GuardarClick();
+        QCOMPARE(f.StoredIds(), QStringList({"P1", "P2"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P2").Text("Nombre")), QStringLiteral("Berta"));
+    }
+
+    void TableOpensAtItsFirstRecord()
+    {
+        FormFixture f;
+        {
+            PatientStore store(f.Db().toStdString());
+            for (const char* id : {"M2", "A7", "Z1"}) {
+                PatientRecord record;
+                record.Set("ID", std::string(id));
+                record.Set("Sexo", std::int32_t(0));
+                store.Append(record);
+            }
+        }
+        QVERIFY(f.form.OpenTable());
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("A7"));
+        QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), 0);
+        QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
+    }
+
+    void DeleteIsExactAndCaseSensitive_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("P1") << "P1" << QStringList({"P12", "p1"});
+        QTest::newRow("p1") << "p1" << QStringList({"P1", "P12"});
+        QTest::newRow("P12") << "P12" << QStringList({"P1", "p1"});
+        QTest::newRow("a prefix") << "P" << QStringList({"P1", "P12", "p1"});
+        QTest::newRow("a trailing blank") << "P1 " << QStringList({"P1", "P12", "p1"});
+        QTest::newRow("SQL") << "P1' OR '1'='1" << QStringList({"P1", "P12", "p1"});
+    }
+
+    void DeleteIsExactAndCaseSensitive()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, left);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        for (const char* id : {"P1", "p1", "P12"})
+            f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
+        f.Delete(typed);
+        QCOMPARE(f.StoredIds(), left);
+        QVERIFY(f.prompts.shown.empty());
+        // The table is shown at its last record.
+        QCOMPARE(f.Edit("GralIDEdit")->text(), left.last());
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("n-") + left.last());
+    }
+
+    void SearchIsExactAndCaseSensitive_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");  // empty: no record
+        QTest::newRow("P1") << "P1"
+                            << "P1";
+        QTest::newRow("p1") << "p1"
+                            << "p1";
+        QTest::newRow("P12") << "P12"
+                             << "P12";
+        QTest::newRow("a prefix") << "P"
+                                  << "";
+        QTest::newRow("absent") << "Q9"
+                                << "";
+        QTest::newRow("SQL") << "P1' OR '1'='1"
+                             << "";
+    }
+
+    void SearchIsExactAndCaseSensitive()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        for (const char* id : {"P1", "p1", "P12"})
+            f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
+        f.Check("PadeFatigaChk")->setChecked(true);
+        f.Search(typed);
+        QCOMPARE(f.Edit("GralIDEdit")->text(), found);
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), found.isEmpty() ? QString() : QStringLiteral("n-") + found);
+        if (found.isEmpty()) {
+            QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), -1);
+            QVERIFY(!f.Check("PadeFatigaChk")->isChecked());
+            QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
+        }
+        QCOMPARE(f.StoredIds(), QStringList({"P1", "P12", "p1"}));
+        QVERIFY(f.prompts.shown.empty());
+        QCOMPARE(f.prompts.modalForms, QStringList({"IDBusca"}));
+    }
+
+    void CancelledDeleteChangesNothing()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"));
+        f.Save(QStringLiteral("P2"));
+        QStringList asked;
+        f.prompts.QueueModal([&](QDialog& dialog) {
+            auto& busca = dynamic_cast<TIDBusca&>(dialog);
+            asked << busca.windowTitle() << busca.Label()->text();
+            busca.EditBusca()->setText(QStringLiteral("P1"));
+            busca.CancelBtn()->click();
+            return busca.result();
+        });
+        f.form.Borrar1Click();
+        QCOMPARE(asked, QStringList({"Borrar", "Registro a borrar"}));
+        QCOMPARE(f.StoredIds(), QStringList({"P1", "P2"}));
+        QCOMPARE(f.search.windowTitle(), QStringLiteral("Buscar"));
+        QCOMPARE(f.search.Label()->text(), QStringLiteral("Registro a buscar"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P2"));
+    }
+
+    void SearchDialogCaptionsBeforeAndAfterTheFirstDeletion()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        QCOMPARE(f.search.windowTitle(), QStringLiteral("Buscar"));
+        QCOMPARE(f.search.Label()->text(), QStringLiteral(" Regitro a buscar"));
+        QCOMPARE(f.search.EditBusca()->objectName(), QStringLiteral("EditBusca"));
+        QVERIFY(f.search.OKBtn()->isDefault());
+        f.Search(QStringLiteral("X"));
+        QCOMPARE(f.search.Label()->text(), QStringLiteral(" Regitro a buscar"));
+        f.Delete(QStringLiteral("X"));
+        QCOMPARE(f.search.windowTitle(), QStringLiteral("Buscar"));
+        QCOMPARE(f.search.Label()->text(), QStringLiteral("Registro a buscar"));
+        // The typed identifier stays between uses.
+        QCOMPARE(f.search.EditBusca()->text(), QStringLiteral("X"));
+    }
+
+    void SearchThenBorrarCancelShowsTheTableWhereItWas()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.Save(QStringLiteral("P2"), QStringLiteral("Berta"));
+        f.Save(QStringLiteral("P3"), QStringLiteral("Carla"));
+        f.Search(QStringLiteral("P1"));
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Ana"));
+        f.Delete(QStringLiteral("P1"), false);
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P3"));
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Carla"));
+        QCOMPARE(f.StoredIds(), QStringList({"P1", "P2", "P3"}));
+        // A cancelled search keeps showing the last search result.
+        f.Search(QStringLiteral("P2"), false);
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Ana"));
+    }
+
+    void SavingASearchResultAgainIsADuplicate()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.form.Nuevo1Click();
+        f.Search(QStringLiteral("P1"));
+        f.form.GuardarClick();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+    }
+
+    void AgeBands_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<int>("band");
+        QTest::newRow("18 years, woman") << 0 << int(Anos) << "18" << 12;
+        QTest::newRow("18 years, man") << 1 << int(Anos) << "18" << 13;
+        QTest::newRow("18 years, no sex") << -1 << int(Anos) << "18" << 13;
+        QTest::newRow("12 years, woman") << 0 << int(Anos) << "12" << 10;
+        QTest::newRow("12 years, man") << 1 << int(Anos) << "12" << 11;
+        QTest::newRow("11 years, woman") << 0 << int(Anos) << "11" << 9;
+        QTest::newRow("11 years, man") << 1 << int(Anos) << "11" << 9;
+        QTest::newRow("0 years") << 1 << int(Anos) << "0" << 7;
+        QTest::newRow("0 months") << 1 << int(Meses) << "0" << 3;
+        QTest::newRow("0 weeks") << 1 << int(Semanas) << "0" << 2;
+        QTest::newRow("0 days") << 1 << int(Dias) << "0" << 0;
+        QTest::newRow("1 week") << 1 << int(Semanas) << "1" << 3;
+        QTest::newRow("4 weeks") << 1 << int(Semanas) << "4" << 3;
+        QTest::newRow("5 weeks") << 1 << int(Semanas) << "5" << 4;
+        QTest::newRow("-3 days") << 1 << int(Dias) << "-3" << 1;
+    }
+
+    void AgeBands()
+    {
+        QFETCH(int, sex);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        QFETCH(int, band);
+        FormFixture f;
+        f.SetAge(sex, unit, age);
+        QCOMPARE(f.Band(), band);
+        // The band follows the unit whichever is changed last.
+        FormFixture g;
+        if (sex >= 0)
+            g.Radio("GralSexoRG")->Button(sex)->click();
+        g.Edit("GralEdadEdit")->setText(age);
+        g.Radio("SelEdad")->Button(unit)->click();
+        QCOMPARE(g.Band(), band);
+    }
+
+    void FormStartsWithAnAdultBand()
+    {
+        FormFixture f;
+        QCOMPARE(f.Band(), 13);
+        QCOMPARE(f.form.AgeInDays(), 6570);
+    }
+
+    void SexMovesTheBandFromTwelveYearsOn()
+    {
+        FormFixture f;
+        f.SetAge(1, Anos, QStringLiteral("20"));
+        QCOMPARE(f.Band(), 13);
+        f.Radio("GralSexoRG")->Button(0)->click();
+        QCOMPARE(f.Band(), 12);
+        QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
+        f.SetAge(0, Anos, QStringLiteral("11"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        QCOMPARE(f.Band(), 9);
+    }
+
+    void AgeThatIsNoNumberIsReported()
+    {
+        FormFixture f;
+        f.SetAge(0, Anos, QStringLiteral("18"));
+        QCOMPARE(f.Band(), 12);
+        f.Edit("GralEdadEdit")->setText(QStringLiteral("1a"));
+        QCOMPARE(f.Band(), 12);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY(f.prompts.shown[0].text.contains(QStringLiteral("1a")));
+        // An empty age leaves the band alone, with no message.
+        f.Edit("GralEdadEdit")->clear();
+        QCOMPARE(f.Band(), 12);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+    }
+
+    void BirthDateChoosesUnitThenAge_data()
+    {
+        QTest::addColumn<int>("daysAgo");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::addColumn<int>("band");
+        QTest::newRow("400 days") << 400 << int(Anos) << "1" << 7;
+        QTest::newRow("100 days") << 100 << int(Meses) << "3" << 6;
+        QTest::newRow("5 days") << 5 << int(Dias) << "5" << 2;
+        QTest::newRow("today") << 0 << int(Dias) << "0" << 0;
+        QTest::newRow("30 years") << 10950 << int(Anos) << "30" << 13;
+    }
+
+    void BirthDateChoosesUnitThenAge()
+    {
+        QFETCH(int, daysAgo);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        QFETCH(int, band);
+        FormFixture f;
+        const QDate birth = QDate::currentDate().addDays(-daysAgo);
+        // From a date other than the one picked, so that picking it is a change.
+        f.Get<QDateEdit>("Fecha")->setDate(QDate::currentDate().addDays(-1000));
+        f.Get<QDateEdit>("Fecha")->setDate(birth);
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), unit);
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
+        QCOMPARE(f.Band(), band);
+        const QString shortDate = QLocale::system().toString(birth, QLocale::ShortFormat);
+        QCOMPARE(f.Edit("GralFechNacEdit")->text(),
+                 shortDate.size() <= 10 ? shortDate : birth.toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void LabStatesAtTheLimits_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("state");
+        // Band 13 (a man of 18) and band 12 (a woman of 18).
+        QTest::newRow("13 Hb 13.5") << 1 << "EditHemoglobina"
+                                    << "13.5"
+                                    << "Normal";
+        QTest::newRow("13 Hb 13.4") << 1 << "EditHemoglobina"
+                                    << "13.4"
+                                    << "Bajo";
+        QTest::newRow("13 Hb 17.5") << 1 << "EditHemoglobina"
+                                    << "17.5"
+                                    << "Normal";
+        QTest::newRow("13 Hb 17.6") << 1 << "EditHemoglobina"
+                                    << "17.6"
+                                    << "Alto";
+        QTest::newRow("13 erythrocytes 5.9") << 1 << "EditEritrocitos"
+                                             << "5.9"
+                                             << "Normal";
+        QTest::newRow("12 ferritin 12") << 0 << "EditFerSer"
+                                        << "12"
+                                        << "Normal";
+        QTest::newRow("12 ferritin 11.9") << 0 << "EditFerSer"
+                                          << "11.9"
+                                          << "Bajo";
+        QTest::newRow("12 ferritin 12.1") << 0 << "EditFerSer"
+                                          << "12.1"
+                                          << "Alto";
+        QTest::newRow("12 protoporphyrin 70") << 0 << "EditProto"
+                                              << "70"
+                                              << "Normal";
+        QTest::newRow("12 protoporphyrin 69") << 0 << "EditProto"
+                                              << "69"
+                                              << "Bajo";
+        QTest::newRow("12 protoporphyrin 71") << 0 << "EditProto"
+                                              << "71"
+                                              << "Alto";
+    }
+
+    void LabStatesAtTheLimits()
+    {
+        QFETCH(int, sex);
+        QFETCH(QString, edit);
+        QFETCH(QString, value);
+        QFETCH(QString, state);
+        FormFixture f;
+        f.SetAge(sex, Anos, QStringLiteral("18"));
+        f.Edit(edit.toUtf8().constData())->setText(Typed(value.toLatin1().constData()));
+        const QByteArray label = QByteArray("Estado") + edit.mid(4).toUtf8();
+        QCOMPARE(f.State(label.constData()), state);
+        QCOMPARE(f.StateColour(label.constData()), state == "Normal" ? QColor(0, 128, 0) : QColor(255, 0, 0));
+        QVERIFY(f.prompts.shown.empty());
+    }
+
+    void LabStateLabels()
+    {
+        FormFixture f;
+        QCOMPARE(f.State("EstadoRetic"), QStringLiteral("Normal"));
+        QCOMPARE(f.StateColour("EstadoRetic"), QColor(0, 128, 0));
+        f.Edit("EditRetic")->setText(Typed("1.1"));
+        f.Edit("EditRetic")->clear();
+        QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
+        // A text that is no number is reported and the state stays.
+        f.Edit("EditHemoglobina")->setText(Typed("10"));
+        f.Edit("EditHemoglobina")->setText(QStringLiteral("diez"));
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY(f.prompts.shown[0].text.contains(QStringLiteral("diez")));
+    }
+
+    void LabStateIsEvaluatedOnlyWhenItsTextChanges()
+    {
+        FormFixture f;
+        f.SetAge(0, Anos, QStringLiteral("18"));  // band 12: haemoglobin 12 to 16
+        f.Edit("EditHemoglobina")->setText(Typed("10"));
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        f.SetAge(0, Meses, QStringLiteral("2"));  // band 5: 9 to 14
+        QCOMPARE(f.Band(), 5);
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        f.Edit("EditHemoglobina")->clear();
+        f.Edit("EditHemoglobina")->setText(Typed("10"));
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Normal"));
+    }
+
+    void RangeLabelsWhenTheTabIsShown()
+    {
+        FormFixture f;
+        const QString sep = QLocale::system().decimalPoint();
+        f.SetAge(1, Anos, QStringLiteral("18"));
+        f.Tabs()->setCurrentIndex(f.TabIndex("Estudiolab"));
+        QCOMPARE(f.Get<QLabel>("LblHemoglobina")->text(), QStringLiteral("13") + sep + "5 - 17" + sep + "5");
+        QCOMPARE(f.Get<QLabel>("LblProto")->text(), QStringLiteral("70 - 70"));
+        QCOMPARE(f.Get<QLabel>("LblEritrocitos")->text(), QStringLiteral("4") + sep + "5 - 5" + sep + "9");
+        // A band changed while the tab is shown leaves the labels until it is shown again.
+        f.SetAge(1, Dias, QStringLiteral("0"));
+        QCOMPARE(f.Get<QLabel>("LblRetic")->text(), QStringLiteral("0") + sep + "5 - 2" + sep + "8");
+        f.Tabs()->setCurrentIndex(0);
+        f.Tabs()->setCurrentIndex(f.TabIndex("Estudiolab"));
+        QCOMPARE(f.Get<QLabel>("LblRetic")->text(), QStringLiteral("3") + sep + "2 - 6");
+    }
+
+    void ShownRecordRunsTheRules()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Radio("GralSexoRG")->Button(0)->click();
+        f.Radio("HeredoParejaRG")->Button(1)->click();
+        f.Check("OtrospadeFiebreChk")->click();
+        f.Edit("EditFerSer")->setText(Typed("11.9"));
+        f.form.GuardarClick();
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        f.Radio("HeredoParejaRG")->Button(0)->click();
+        f.Check("OtrospadeFiebreChk")->click();
+        f.Edit("EditFerSer")->clear();
+        f.form.GuardarClick();
+        QVERIFY(!f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
+        QVERIFY(!f.Shown("FiebreGB"));
+        QCOMPARE(f.State("EstadoFerSer"), QStringLiteral("No hay dato"));
+
+        f.Search(QStringLiteral("P1"));
+        QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
+        QCOMPARE(f.Band(), 12);
+        QVERIFY(!f.Get("HeredoEdoparRG")->isEnabled());
+        QVERIFY(f.Shown("FiebreGB"));
+        QCOMPARE(f.State("EstadoFerSer"), QStringLiteral("Bajo"));
+    }
+
+    void NotADatabaseIsRefusedAndLeftAsItWas()
+    {
+        FormFixture f;
+        const QByteArray junk("these are not the records you are looking for\n");
+        WriteBytes(f.Db(), junk);
+        QVERIFY(!f.form.OpenTable());
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY2(f.prompts.shown[0].text.contains(f.Db()), qPrintable(f.prompts.shown[0].text));
+        f.form.Nuevo1Click();
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        QFile file(f.Db());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), junk);
+    }
+
+    void MainWindowShowsTheFormModallyAndItKeepsItsState()
+    {
+        MainFixture m;
+        QStringList seen;
+        m.prompts.QueueModal([&](QDialog& dialog) {
+            auto& form = dynamic_cast<THistorialClinico&>(dialog);
+            form.Nuevo1Click();
+            form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P1"));
+            form.findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->setText(QStringLiteral("Ana"));
+            form.findChild<QTabWidget*>(QStringLiteral("Historial"))->setCurrentIndex(3);
+            form.findChild<QPushButton*>(QStringLiteral("Cerrar"))->click();
+            return form.result();
+        });
+        m.prompts.QueueModal([&](QDialog& dialog) {
+            auto& form = dynamic_cast<THistorialClinico&>(dialog);
+            seen << form.findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->text()
+                 << QString::number(form.findChild<QTabWidget*>(QStringLiteral("Historial"))->currentIndex());
+            form.GuardarClick();
+            return 0;
+        });
+        m.Action("OpcionesHistorial")->trigger();
+        QVERIFY(!m.main->HistorialClinico()->isVisible());
+        m.Action("OpcionesHistorial")->trigger();
+        QCOMPARE(m.prompts.modalForms, QStringList({"HistorialClinico", "HistorialClinico"}));
+        QCOMPARE(seen, QStringList({"Ana", "3"}));
+        QVERIFY(m.prompts.shown.empty());
+        // The record went to the default database file, in the data folder.
+        const auto record = PatientStore(DefaultDatabasePath()).Search("P1");
+        QVERIFY(record);
+        QCOMPARE(record->Text("Nombre"), std::string("Ana"));
+    }
+
+    void MainWindowReportsADatabaseItCannotUse()
+    {
+        MainFixture m;
+        const QString path = QString::fromStdString(DefaultDatabasePath());
+        QFile::remove(path);
+        WriteBytes(path, QByteArray("not a database"));
+        m.Action("OpcionesHistorial")->trigger();
+        QVERIFY(m.prompts.modalForms.isEmpty());
+        QCOMPARE(m.prompts.shown.size(), std::size_t(1));
+        QVERIFY(m.prompts.shown[0].text.contains(path));
+        QFile::remove(path);
+    }
+};
+
+VALTO_GUI_TEST_MAIN(HistorialClinicoTest)
+#include "histbueno_test.moc"
