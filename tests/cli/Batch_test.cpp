@@ -111,7 +111,7 @@ TEST_F(BatchCli, AFolderIsAnalysedInNameOrderAndABrokenFileDoesNotStopIt)
         SCOPED_TRACE(names[i]);
         const Value& image = images[i];
         const std::string file = (Path("smears") / names[i]).string();
-        EXPECT_EQ(image.Keys(), (std::vector<std::string>{"file", "verdict", "message", "counts", "error"}));
+        EXPECT_EQ(image.Keys(), (std::vector<std::string>{"counts", "error", "file", "message", "verdict"}));
         EXPECT_EQ(image["file"].text, file);
         if (names[i] == "broken.png") {
             EXPECT_EQ(image["verdict"].kind, Value::Kind::Null);
