@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -168,14 +169,20 @@ public:
 
 void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string& overlay)
 {
+    const std::string name = PrintableName(image.file);
     Picture picture;
     try {
         picture = ReadPictureFile(image.file);
     } catch (const Error& e) {
-        image.error = PrintableName(e.what());
+        image.error = PrintableName(e.what());  // names the file and the reason
+        return;
+    } catch (const std::bad_alloc&) {
+        image.error = name + ": not enough memory to read it";
+        return;
+    } catch (const std::exception& e) {
+        image.error = name + ": cannot be read: " + PrintableName(e.what());
         return;
     }
-    const std::string name = PrintableName(image.file);
     try {
         // Everything an analysis keeps belongs to this image alone.
         CollectingSink sink;
@@ -263,8 +270,13 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     };
     const std::size_t jobs = std::min(args.jobs, images.size());
     std::vector<std::thread> workers;
-    for (std::size_t j = 1; j < jobs; ++j)
-        workers.emplace_back(work);
+    for (std::size_t j = 1; j < jobs; ++j) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the system gives no more threads: the ones running share the work
+        }
+    }
     work();
     for (std::thread& worker : workers)
         worker.join();

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -227,8 +228,11 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
                 EXPECT_EQ(line[10], std::to_string(cell.shape));
                 EXPECT_EQ(line[11], SizeClassName(cell.size));
                 // "." decimals that read back as the measured single-precision value.
-                EXPECT_EQ(std::stof(line[12]), cell.holeRatio);
-                EXPECT_EQ(line[12].find(','), std::string::npos);
+                // (from_chars, as a reader that ignores the locale reads it)
+                float ratio = -1;
+                const auto [end, ec] = std::from_chars(line[12].data(), line[12].data() + line[12].size(), ratio);
+                EXPECT_TRUE(ec == std::errc() && end == line[12].data() + line[12].size()) << line[12];
+                EXPECT_EQ(ratio, cell.holeRatio);
                 EXPECT_EQ(line[13], HaemoglobinClassName(cell.haemoglobin));
             } else {
                 EXPECT_EQ(line[10] + line[11] + line[12] + line[13], "");
