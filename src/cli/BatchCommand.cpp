@@ -60,6 +60,7 @@ std::vector<std::string> PicturesIn(const std::string& folder)
         throw UsageError(PrintableName(folder) + ": the folder cannot be read: " + error.message());
     std::sort(found.begin(), found.end());
     std::vector<std::string> paths;
+    paths.reserve(found.size());
     for (auto& [name, path] : found)
         paths.push_back(std::move(path));
     return paths;

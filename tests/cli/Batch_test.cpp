@@ -340,6 +340,28 @@ TEST_F(BatchOverlay, OutlinesSitWhereTheObjectsAre)
         EXPECT_NE(std::find(swatches.begin(), swatches.end(), colour), swatches.end()) << std::hex << colour;
 }
 
+TEST_F(BatchOverlay, EachImageReportsTheDesktopsMessagesAndGoesOn)
+{
+    std::filesystem::remove(Path("ee/EE1_X2000.ee"));
+    Picture smear = SmearBackdrop(100, 100);
+    DrawBlock(smear, 20, 20, 60, 60, SmearCell);
+    DrawBlock(smear, 40, 40, 6, 9, SmearNucleus);
+    WriteBitmapFile(Path("one.bmp").string(), smear);
+    WriteBitmapFile(Path("two.bmp").string(), smear);
+    const CliResult r = RunCli({"batch", "--magnification", "2000", "--ee-dir", Path("ee").string(), "--jobs", "2",
+                                Path("one.bmp").string(), Path("two.bmp").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string message = "Error: No se encontro el Elemento Estructura Prediseñado:";
+    std::size_t found = 0;
+    for (std::size_t at = r.err.find(message); at != std::string::npos; at = r.err.find(message, at + 1))
+        ++found;
+    EXPECT_EQ(found, 2u) << r.err;
+    const std::vector<Value>& images = ParseJson(r.out)["images"].items;
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]["counts"]["nucleated"].number, images[1]["counts"]["nucleated"].number);
+    EXPECT_EQ(images[1]["error"].kind, Value::Kind::Null);
+}
+
 TEST_F(BatchCli, BadUsageIsRefusedBeforeAnyWork)
 {
     WriteBitmapFile(Path("one.bmp").string(), SmearBackdrop(20, 20));
