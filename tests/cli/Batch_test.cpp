@@ -356,7 +356,8 @@ TEST_F(BatchOverlay, EachImageReportsTheDesktopsMessagesAndGoesOn)
     for (std::size_t at = r.err.find(message); at != std::string::npos; at = r.err.find(message, at + 1))
         ++found;
     EXPECT_EQ(found, 2u) << r.err;
-    const std::vector<Value>& images = ParseJson(r.out)["images"].items;
+    const Value answer = ParseJson(r.out);
+    const std::vector<Value>& images = answer["images"].items;
     ASSERT_EQ(images.size(), 2u);
     EXPECT_EQ(images[0]["counts"]["nucleated"].number, images[1]["counts"]["nucleated"].number);
     EXPECT_EQ(images[1]["error"].kind, Value::Kind::Null);

@@ -94,7 +94,8 @@ TEST_F(PictureFilesCli, ATransparentPictureIsWhite)
     image.fill(QColor(10, 20, 30, 0));
     const CliResult r = RunCli({"histogram", Write("clear.png", image, "png")});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<Value>& bins = ParseJson(r.out)["bins"].items;
+    const Value answer = ParseJson(r.out);
+    const std::vector<Value>& bins = answer["bins"].items;
     ASSERT_EQ(bins.size(), 256u);
     EXPECT_EQ(bins[255].number, 1.0);
 }
