@@ -88,6 +88,7 @@ int RunMeasure(const std::vector<std::string>& words, std::ostream& out, std::os
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunNuclei(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunClassify(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunPrediagnose(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 

@@ -54,7 +54,29 @@ const std::vector<Command>& Commands()
          "Prints {\"verdicts\": [CODE, ...], \"messages\": [\"Es ...\", ...], \"supervision\": CLASS}.",
          RunClassify},
         {"prediagnose", "the clinical-history, laboratory and final prediagnosis of one record",
-         "valto-cli prediagnose RECORD.json", nullptr},
+         "valto-cli prediagnose RECORD.json\n"
+         "  RECORD.json  {\"sex\": 0 | 1 | null, \"ageText\": \"18\", \"ageUnit\": \"Días\" | \"Semanas\" | \"Meses\" "
+         "| "
+         "\"Años\",\n"
+         "               \"checks\": {\"PadePalidoChk\": true, ...}, \"lab\": {\"EditHemoglobina\": \"13.5\", ...},\n"
+         "               \"imageVerdict\": 0, \"boxes\": {\"BoxImag\": true, \"BoxHC\": true, \"BoxEL\": true}}\n"
+         "  Every key may be left out: no sex chosen, \"18\" \"Años\", boxes unticked, edits empty, image verdict 0.\n"
+         "  Laboratory texts use \".\" as the decimal separator.\n"
+         "Prints {\"band\": B, \"historyText\": TEXT, \"historyVerdict\": H, \"lab\": {\"values\": {...}, \"states\": "
+         "{...}},\n"
+         "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
+         RunPrediagnose},
+        {"records", "list, show, add, delete and export the patient records",
+         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+         "  --db FILE  the database file; without it, the one the desktop program uses\n"
+         "  list            prints {\"ids\": [ID, ...]} in ID order\n"
+         "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
+         "null}\n"
+         "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
+         "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
+         "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
+         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
+         RunRecords},
         {"batch", "the image analysis of many smears, with tables and overlays",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
          "                [--overlays DIR] IMAGE_OR_FOLDER...\n"
@@ -73,17 +95,6 @@ const std::vector<Command>& Commands()
          "Prints {\"images\": [{\"file\": PATH, \"verdict\": CODE, \"message\": TEXT, \"counts\": {...},\n"
          "\"error\": null | TEXT}, ...]} in the order given.",
          RunBatch},
-        {"records", "list, show, add, delete and export the patient records",
-         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
-         "  --db FILE  the database file; without it, the one the desktop program uses\n"
-         "  list            prints {\"ids\": [ID, ...]} in ID order\n"
-         "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
-         "null}\n"
-         "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
-         "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
-         "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
-         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
-         RunRecords},
     };
     return commands;
 }

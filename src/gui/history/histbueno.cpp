@@ -184,6 +184,7 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
 
     ConnectFollowUpRules();
     ConnectAgeAndLaboratory();
+    ConnectPrediagnosis();
 
     // FormCreate: the reference table with band 0, then an adult age; the
     // table itself opens when the form is first needed.
@@ -774,6 +775,7 @@ void THistorialClinico::GuardarClick()
     if (!guardar_->isEnabled() || !OpenTable())
         return;
     guardar_->setEnabled(false);
+    HistoryPrediagnosisText();
     const PatientRecord record = RecordFromForm();
     try {
         Store().Append(record);

@@ -24,6 +24,9 @@ namespace valto {
 
 class PatientStore;
 class Prompts;
+struct AgeEntry;
+struct LabSheet;
+struct SymptomChecks;
 class RadioGroup;
 class TIDBusca;
 
@@ -73,6 +76,25 @@ public:
 
     const ReferenceTable& Datos_EL() const { return datosEL_; }
 
+    // The prediagnosis of the form (defined in prediagnosis/HistoryPrediagnosisTab.cpp).
+    // "Prediagnosticar" of the laboratory tab and "< < Prediagnostico Final > >"
+    // of the last tab; both throw valto::Error when a value stops the
+    // laboratory prediagnosis, which their buttons report.
+    void Button1Click();
+    void BtnPredFinalClick();
+    // The save-time text of the symptoms on PreMemo (run by "Guardar").
+    void HistoryPrediagnosisText();
+    // The two rule sets on the form as it stands; LabPrediagnosis fills the
+    // empty laboratory edits and recomputes the band, and throws as above.
+    int HistoryVerdict() const;
+    int LabPrediagnosis();
+    // The wizard disables both prediagnosis buttons while it shows the form.
+    void SetPrediagnosisButtonsEnabled(bool enabled);
+    // The form's values the rules read.
+    SymptomChecks Symptoms() const;
+    AgeEntry AgeEntered() const;
+    LabSheet LabSheetShown() const;
+
     // The record the controls show, or null for none.
     const PatientRecord* CurrentRecord() const;
 
@@ -93,6 +115,8 @@ private:
     QWidget* BuildPrediagnosticoFinal();
     void ConnectFollowUpRules();
     void ConnectAgeAndLaboratory();
+    void ConnectPrediagnosis();
+    void ShowLabSheet(const LabSheet& sheet);
 
     QLineEdit* Edit(const char* name) const;
     QCheckBox* Check(const char* name) const;

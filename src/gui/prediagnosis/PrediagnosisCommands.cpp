@@ -2,13 +2,16 @@
 #include "prediagnosis/PrediagnosisCommands.h"
 
 #include "app/Main.h"
+#include "platform/Prompts.h"
+#include "prediagnosis/Wizard.h"
 
 namespace valto {
 
-// The wizard has no steps yet, so the command shows nothing.
+// The wizard, modally, at the step where it was left.
 void PrediagnosticoClick(TVALTOMain& main)
 {
-    (void)main;
+    if (TWin_Wizard* wizard = main.Win_Wizard())
+        main.GetPrompts().RunModal(*wizard);
 }
 
 }  // namespace valto

@@ -1,0 +1,151 @@
+// The prediagnosis of the clinical-history form: "Prediagnosticar" of the
+// laboratory tab, the last tab's "< < Prediagnostico Final > >" and the
+// save-time text on PreMemo. The rules are the core's; the form gives them
+// its values and shows what they return.
+#include "history/histbueno.h"
+
+#include "app/CommandGuard.h"
+#include "app/Main.h"
+#include "history/LabValues.h"
+#include "platform/Prompts.h"
+#include "platform/RadioGroup.h"
+#include "prediagnosis/FinalPrediagnosis.h"
+#include "prediagnosis/HistoryPrediagnosis.h"
+#include "prediagnosis/LabPrediagnosis.h"
+#include "prediagnosis/Symptoms.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace valto {
+namespace {
+
+QString Text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+std::string Separator()
+{
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+// The state a label shows; every state label holds one of the four texts.
+LabState StateShown(const QLabel& label)
+{
+    for (const LabState state : {LabState::NoData, LabState::Low, LabState::High, LabState::Normal})
+        if (label.text() == Text(LabStateText(state)))
+            return state;
+    return LabState::Normal;
+}
+
+// The main window's shared state, when the form belongs to one.
+const MainWindowState* SharedState(const QObject& form)
+{
+    for (QObject* p = form.parent(); p; p = p->parent())
+        if (auto* main = qobject_cast<TVALTOMain*>(p))
+            return &main->State();
+    return nullptr;
+}
+
+}  // namespace
+
+void THistorialClinico::ConnectPrediagnosis()
+{
+    connect(findChild<QPushButton*>(QStringLiteral("Button1")), &QPushButton::clicked, this,
+            [this] { RunGuarded(*this, [this] { Button1Click(); }); });
+    connect(findChild<QPushButton*>(QStringLiteral("BtnPredFinal")), &QPushButton::clicked, this,
+            [this] { RunGuarded(*this, [this] { BtnPredFinalClick(); }); });
+}
+
+SymptomChecks THistorialClinico::Symptoms() const
+{
+    SymptomChecks checks;
+    for (const SymptomBox& box : SymptomBoxes)
+        checks.*box.member = Check(std::string(box.control).c_str())->isChecked();
+    return checks;
+}
+
+AgeEntry THistorialClinico::AgeEntered() const
+{
+    return {Edit("GralEdadEdit")->text().toStdString(), static_cast<AgeUnit>(selEdad_->ItemIndex()),
+            FirstItem("GralSexoRG")};
+}
+
+LabSheet THistorialClinico::LabSheetShown() const
+{
+    LabSheet sheet;
+    for (const LabColumn& lab : LabColumns) {
+        sheet.texts[lab.column] = findChild<QLineEdit*>(Text(lab.edit))->text().toStdString();
+        sheet.states[lab.column] = StateShown(*findChild<QLabel*>(Text(lab.stateLabel)));
+    }
+    return sheet;
+}
+
+// A filled value is written into its edit; the change evaluates its state
+// label as typing would, in the band the prediagnosis has just set.
+void THistorialClinico::ShowLabSheet(const LabSheet& sheet)
+{
+    for (const LabColumn& lab : LabColumns) {
+        auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+        const QString text = QString::fromStdString(sheet.texts[lab.column]);
+        if (edit->text() != text)
+            edit->setText(text);
+    }
+}
+
+void THistorialClinico::HistoryPrediagnosisText()
+{
+    if (const auto text = valto::HistoryPrediagnosisText(Symptoms()))
+        findChild<QLabel*>(QStringLiteral("PreMemo"))->setText(Text(*text));
+}
+
+int THistorialClinico::HistoryVerdict() const
+{
+    return valto::HistoryVerdict(Symptoms());
+}
+
+// The values filled before a value that stops the routine stay on the form.
+int THistorialClinico::LabPrediagnosis()
+{
+    LabSheet sheet = LabSheetShown();
+    try {
+        const LabOutcome outcome = valto::LabPrediagnosis(datosEL_, AgeEntered(), sheet, Separator());
+        ShowLabSheet(sheet);
+        return outcome.verdict;
+    } catch (...) {
+        ShowLabSheet(sheet);
+        throw;
+    }
+}
+
+void THistorialClinico::Button1Click()
+{
+    const int verdict = LabPrediagnosis();
+    prompts_.Show(Text(LabMessageTitle), Text(LabPrediagnosisMessage(verdict)), MessageIcon::None);
+}
+
+void THistorialClinico::BtnPredFinalClick()
+{
+    const MainWindowState* shared = SharedState(*this);
+    FinalInputs in;
+    in.image = shared ? shared->ImageVerdict : 0;
+    in.history = HistoryVerdict();
+    in.lab = LabPrediagnosis();
+    in.boxImag = Check("BoxImag")->isChecked();
+    in.boxHC = Check("BoxHC")->isChecked();
+    in.boxEL = Check("BoxEL")->isChecked();
+    const bool wizardMode = shared && shared->WizardMode;
+    prompts_.Show(Text(FinalTitle), Text(FinalPrediagnosisText(in, wizardMode)), MessageIcon::None);
+}
+
+void THistorialClinico::SetPrediagnosisButtonsEnabled(bool enabled)
+{
+    findChild<QPushButton*>(QStringLiteral("Button1"))->setEnabled(enabled);
+    findChild<QPushButton*>(QStringLiteral("BtnPredFinal"))->setEnabled(enabled);
+}
+
+}  // namespace valto

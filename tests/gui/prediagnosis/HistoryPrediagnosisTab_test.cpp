@@ -1,0 +1,199 @@
+// The prediagnosis on the clinical-history form: "Guardar" writes PreMemo,
+// "Prediagnosticar" fills the laboratory tab and tells its answer, and
+// "< < Prediagnostico Final > >" lists the ticked sources or, in the wizard,
+// combines them.
+#include "PrediagnosisTestSupport.h"
+
+#include "history/LabValues.h"
+
+#include <QAction>
+
+using namespace valto;
+using namespace valto::test;
+
+namespace {
+
+const QString Resultados = QStringLiteral("Resultados");
+const QString PosibleAnemia = QStringLiteral("Posible Anemia");
+
+#define GENERAL_FOUR "PadePalidoChk", "PadePalpitaChk", "PadeFatigaChk", "PadePerdmemChk"
+
+// "Nuevo", an identifier, "Guardar".
+void Save(MainFixture& f, const QString& id)
+{
+    Form(f).Nuevo1Click();
+    FormEdit(f, "GralIDEdit")->setText(id);
+    Form(f).GuardarClick();
+}
+
+void Click(MainFixture& f, const char* button)
+{
+    FormControl<QPushButton>(f, button)->click();
+}
+
+}  // namespace
+
+class HistoryPrediagnosisTabTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void GuardarWritesTheSaveTimeTextOrKeepsTheOneBefore()
+    {
+        MainFixture f;
+        QCOMPARE(LabelText(f, "PreMemo"), QString());
+        struct Row {
+            const char* name;
+            std::initializer_list<const char*> boxes;
+            const char* expected;
+        };
+        const Row rows[] = {
+            {"only pallor", {"PadePalidoChk"}, "No tiene anemia, padece otra enfermedad"},
+            {"pallor and fatigue keep it",
+             {"PadePalidoChk", "PadeFatigaChk"},
+             "No tiene anemia, padece otra enfermedad"},
+            {"iron sum 6",
+             {"PadePalidoChk", "PadePalpitaChk", "PadePerdmemChk", "PadeceHNarizChk", "PadeceHEnciasChk",
+              "PadeceHDefecaChk", "PadeceQueiChk", "OtrospadeCabelloChk", "PadeceCoiloChk"},
+             "Anemia por deficiencia de Hierro"},
+            {"B12",
+             {"PadePalidoChk", "PadeFatigaChk", "PadeDiarreaChk", "PadeIctericiaChk", "OtrospadeGastriChk"},
+             "Anemia por falta de vitamina B12"},
+            {"a second patient without gastritis keeps it",
+             {"PadePalidoChk", "PadeFatigaChk", "PadeDiarreaChk", "PadeIctericiaChk"},
+             "Anemia por falta de vitamina B12"},
+        };
+        int id = 0;
+        for (const Row& row : rows) {
+            TickOnly(f, row.boxes);
+            Save(f, QStringLiteral("P%1").arg(++id));
+            QVERIFY2(LabelText(f, "PreMemo") == QString::fromUtf8(row.expected), row.name);
+        }
+        // A save the store refuses (the same ID) has written the text all the same.
+        TickOnly(f, {"PadePalidoChk"});
+        Save(f, QStringLiteral("P1"));
+        QCOMPARE(LabelText(f, "PreMemo"), QStringLiteral("No tiene anemia, padece otra enfermedad"));
+    }
+
+    void PrediagnosticarFillsAnAllEmptyAdultMan()
+    {
+        MainFixture f;
+        Click(f, "Button1");
+        const auto shown = ShownWith(f.prompts, PosibleAnemia);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida"));
+        QCOMPARE(Form(f).Datos_EL().Band, 13);
+        const std::pair<const char*, const char*> filled[] = {
+            {"EditHemoglobina", "15.5"}, {"EditHematocrito", "47"}, {"EditEritrocitos", "5.2"}, {"EditVCM", "90.38462"},
+            {"EditSatTransf", "14"},     {"EditFerSer", "12"},      {"EditProto", "70"},        {"EditHGM", "29.80769"},
+            {"EditCHGM", "32.97872"},    {"EditRetic", "1.65"}};
+        for (const auto& [edit, text] : filled)
+            QCOMPARE(FormEdit(f, edit)->text(), Local(text));
+        for (const LabColumn& lab : LabColumns)
+            QCOMPARE(LabelText(f, std::string(lab.stateLabel).c_str()), QStringLiteral("Normal"));
+    }
+
+    void PrediagnosticarComputesTheVCMAndTellsItsAnswer()
+    {
+        MainFixture f;
+        FormEdit(f, "EditHematocrito")->setText(QStringLiteral("42"));
+        FormEdit(f, "EditEritrocitos")->setText(Local("4.5"));
+        Click(f, "Button1");
+        QCOMPARE(FormEdit(f, "EditVCM")->text(), Local("93.33333"));
+        QCOMPARE(LabelText(f, "EstadoVCM"), QStringLiteral("Normal"));
+
+        // A megaloblastic sheet: N 4, M 6, F 4.
+        const std::pair<const char*, const char*> typed[] = {
+            {"EditHemoglobina", "8"}, {"EditHematocrito", "30"}, {"EditEritrocitos", "3"}, {"EditVCM", "100"},
+            {"EditSatTransf", ""},    {"EditFerSer", "100"},     {"EditProto", ""},        {"EditHGM", ""},
+            {"EditCHGM", ""},         {"EditRetic", "3"}};
+        for (const auto& [edit, text] : typed)
+            FormEdit(f, edit)->setText(QString::fromUtf8(text));
+        Click(f, "Button1");
+        // CHGM 8 x 100 / 30 is low.
+        QCOMPARE(FormEdit(f, "EditCHGM")->text(), Local("26.66667"));
+        QCOMPARE(LabelText(f, "EstadoCHGM"), QStringLiteral("Bajo"));
+        const auto shown = ShownWith(f.prompts, PosibleAnemia);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida"));
+        QCOMPARE(shown[1].text, QStringLiteral("Posible Anemia Megaloblastica"));
+    }
+
+    void ABadValueStopsPrediagnosticarAndWhatWasFilledStays()
+    {
+        MainFixture f;
+        FormEdit(f, "EditFerSer")->setText(QStringLiteral("x"));
+        f.prompts.shown.clear();  // the state label's own conversion message
+        Click(f, "Button1");
+        QVERIFY(ShownWith(f.prompts, PosibleAnemia).isEmpty());
+        const auto errors = ShownWith(f.prompts, QStringLiteral("VALTO"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].text.startsWith(QStringLiteral("Ferritina: 'x'")), qPrintable(errors[0].text));
+        QCOMPARE(FormEdit(f, "EditHemoglobina")->text(), Local("15.5"));
+        QCOMPARE(FormEdit(f, "EditSatTransf")->text(), QStringLiteral("14"));
+        QCOMPARE(FormEdit(f, "EditProto")->text(), QString());
+        QCOMPARE(FormEdit(f, "EditFerSer")->text(), QStringLiteral("x"));
+    }
+
+    void ByHandOneLinePerTickedBox()
+    {
+        MainFixture f;
+        // No box: only the heading, and the laboratory values are still filled.
+        Click(f, "BtnPredFinal");
+        auto shown = ShownWith(f.prompts, Resultados);
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].text, QStringLiteral("Resultados \n\n"));
+        QCOMPARE(FormEdit(f, "EditRetic")->text(), Local("1.65"));
+
+        // All three before any analysis.
+        for (const char* box : {"BoxImag", "BoxHC", "BoxEL"})
+            FormControl<QCheckBox>(f, box)->setChecked(true);
+        TickOnly(f, {"PadePalidoChk", "PadeFatigaChk"});
+        Click(f, "BtnPredFinal");
+        shown = ShownWith(f.prompts, Resultados);
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].text,
+                 QStringLiteral("Resultados \n\nPor Imagen: Normal\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n"));
+
+        // An undetermined anaemia is "Otra anemia" by hand only.
+        FormControl<QCheckBox>(f, "BoxImag")->setChecked(false);
+        FormControl<QCheckBox>(f, "BoxEL")->setChecked(false);
+        TickOnly(f, {GENERAL_FOUR});
+        f.main->State().ImageVerdict = 1;
+        Click(f, "BtnPredFinal");
+        QCOMPARE(ShownWith(f.prompts, Resultados).last().text,
+                 QStringLiteral("Resultados \n\nPor HC: Otra anemia\n\n"));
+        f.main->State().WizardMode = true;
+        FormControl<QPushButton>(f, "BtnPredFinal")->click();
+        f.main->State().WizardMode = false;
+        // I 1, H 5, L 0: rule 3 (H is L + 2 or less) does not hold, rule 2
+        // neither; three lines with no word for the history.
+        QCOMPARE(ShownWith(f.prompts, Resultados).last().text,
+                 QStringLiteral("Resultados \n\nPor Imagenes: Otra Enfermedad\n\nPor EL: Normal\n\n"));
+    }
+
+    void InTheWizardTheBoxesAreIgnored()
+    {
+        MainFixture f;
+        f.main->State().ImageVerdict = 4;
+        FormEdit(f, "EditProto")->setText(QStringLiteral("71"));
+        FormEdit(f, "EditVCM")->setText(QStringLiteral("79"));
+        f.main->State().WizardMode = true;
+        Click(f, "BtnPredFinal");
+        f.main->State().WizardMode = false;
+        QCOMPARE(ShownWith(f.prompts, Resultados).last().text, QStringLiteral("Resultados \n\nFerropenica"));
+    }
+
+    void TheWizardCanDisableBothButtons()
+    {
+        MainFixture f;
+        Form(f).SetPrediagnosisButtonsEnabled(false);
+        QVERIFY(!FormControl<QPushButton>(f, "Button1")->isEnabled());
+        QVERIFY(!FormControl<QPushButton>(f, "BtnPredFinal")->isEnabled());
+        Form(f).SetPrediagnosisButtonsEnabled(true);
+        QVERIFY(FormControl<QPushButton>(f, "Button1")->isEnabled());
+        QVERIFY(FormControl<QPushButton>(f, "BtnPredFinal")->isEnabled());
+    }
+};
+
+VALTO_GUI_TEST_MAIN(HistoryPrediagnosisTabTest)
+#include "HistoryPrediagnosisTab_test.moc"
