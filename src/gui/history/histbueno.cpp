@@ -189,15 +189,22 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     // FormCreate: the reference table with band 0, then an adult age; the
     // table itself opens when the form is first needed.
     datosEL_ = BuildReferenceTable();
-    selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
-    Edit("GralEdadEdit")->setText(QStringLiteral("18"));
-    UpdateAgeBand();
+    StartAtAdultAge();
     historial_->setCurrentIndex(0);
     // A fixed-size window of at least 611 by 437 pixels of client area.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
 }
 
 THistorialClinico::~THistorialClinico() = default;
+
+// The age the form is created with: 18 "Años", and the adult band that
+// follows for the sex shown.
+void THistorialClinico::StartAtAdultAge()
+{
+    selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
+    Edit("GralEdadEdit")->setText(QStringLiteral("18"));
+    UpdateAgeBand();
+}
 
 void THistorialClinico::BuildMenu()
 {
@@ -745,6 +752,10 @@ bool THistorialClinico::OpenTable()
     tablePosition_ = table_.empty() ? -1 : 0;
     if (source_ == Source::Table)
         ShowCurrentRecord();
+    // The form is created with its table open: the creation's adult age is
+    // set over the first record shown (or over the empty controls), as the
+    // first showing must find it.
+    StartAtAdultAge();
     return true;
 }
 

@@ -115,6 +115,7 @@ private:
     QWidget* BuildPrediagnosticoFinal();
     void ConnectFollowUpRules();
     void ConnectAgeAndLaboratory();
+    void StartAtAdultAge();
     void ConnectPrediagnosis();
     void ShowLabSheet(const LabSheet& sheet);
 

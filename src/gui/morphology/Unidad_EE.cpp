@@ -206,10 +206,9 @@ void TCrea_EE::MatrixContextPopup(QPoint cell, QPoint globalPosition)
     colores_->move(globalPosition);
     if (!grid_.TakesGrey(current_.x(), current_.y()))
         return;
-    // Closing the picker by its close box leaves the cell black; only
-    // "Aceptar" gives it a grey.
-    if (prompts_.RunModal(*colores_) != QDialog::Accepted)
-        return;
+    // The picker's value is read however the picker was closed, by
+    // "Aceptar" or by its close box: it is the grey the picker shows.
+    prompts_.RunModal(*colores_);
     grid_.SetGrey(current_.x(), current_.y(), colores_->Value());
     ShowGrid();
 }

@@ -568,6 +568,48 @@ private slots:
         QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
     }
 
+    // The form is created with the table open: the adult age it starts with
+    // is what the first showing finds, whatever record (or none) it shows.
+    void FirstShowingStartsAtEighteenYears_data()
+    {
+        QTest::addColumn<QString>("firstId");  // empty: an empty table
+        QTest::addColumn<int>("sex");
+        QTest::addColumn<int>("band");
+        QTest::newRow("empty table") << "" << -1 << 13;
+        QTest::newRow("a girl of 5") << "A7" << 0 << 12;
+        QTest::newRow("a boy of 5") << "A7" << 1 << 13;
+    }
+
+    void FirstShowingStartsAtEighteenYears()
+    {
+        QFETCH(QString, firstId);
+        QFETCH(int, sex);
+        QFETCH(int, band);
+        FormFixture f;
+        if (!firstId.isEmpty()) {
+            PatientStore store(f.Db().toStdString());
+            PatientRecord record;
+            record.Set("ID", firstId.toStdString());
+            record.Set("Edad", std::int32_t(5));
+            record.Set("Sexo", std::int32_t(sex));
+            store.Append(record);
+        }
+        QVERIFY(f.form.OpenTable());
+        QCOMPARE(f.Edit("GralIDEdit")->text(), firstId);
+        QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), sex);
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        QCOMPARE(f.form.AgeInDays(), 6570);
+        QCOMPARE(f.Band(), band);
+        QVERIFY(f.prompts.shown.empty());
+        // Opened once: a later command leaves what is on the form alone.
+        f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.Search(QStringLiteral("none"), false);
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
+        f.Delete(QStringLiteral("none"), false);
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), firstId.isEmpty() ? QString() : QStringLiteral("5"));
+    }
+
     void DeleteIsExactAndCaseSensitive_data()
     {
         QTest::addColumn<QString>("typed");

@@ -313,20 +313,32 @@ private slots:
         }
     }
 
-    void ClosingThePickerByItsCloseBoxLeavesTheCellBlack()
+    void ThePickersValueCountsHoweverItIsClosed()
     {
-        ScriptedPrompts prompts;
-        TCrea_EE editor(prompts);
-        TColores picker;
-        editor.SetColores(&picker);
-        Click(editor, 5, 5);
-        prompts.QueueModal([&](QDialog&) {
-            picker.UpDownColor()->SetPosition(99);
-            picker.reject();
-            return int(QDialog::Rejected);
-        });
-        RightClick(editor, 5, 5);
-        QCOMPARE(Shown(editor, 5, 5), Black);
+        // The editor reads the picker's value once the modal picker has
+        // closed, whether by "Aceptar" or by its close box.
+        const struct {
+            const char* name;
+            bool byCloseBox;
+        } rows[] = {{"by Aceptar", false}, {"by the close box", true}};
+        for (const auto& row : rows) {
+            ScriptedPrompts prompts;
+            TCrea_EE editor(prompts);
+            TColores picker;
+            editor.SetColores(&picker);
+            Click(editor, 5, 5);
+            prompts.QueueModal([&](QDialog&) {
+                picker.UpDownColor()->SetPosition(99);
+                if (!row.byCloseBox) {
+                    picker.AceptarClick();
+                    return int(QDialog::Accepted);
+                }
+                picker.reject();
+                return int(QDialog::Rejected);
+            });
+            RightClick(editor, 5, 5);
+            QVERIFY2(Shown(editor, 5, 5) == Grey(99), row.name);
+        }
     }
 
     void ClearingWhitensTheGridButKeepsTheElement()
