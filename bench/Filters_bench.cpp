@@ -3,8 +3,9 @@
 // beside its OpenCV peer measured in the same run with one OpenCV thread,
 // since ours run on one. The peer does the same job: colour picture in, grey
 // conversion, the filter (medianBlur, filter2D, blur), grey picture out in
-// three channels; ratio_to_opencv compares with that. ratio_to_filter_only
-// compares with the OpenCV filter alone on a grey picture made beforehand.
+// three channels, timed in interleaved pairs with ours; ratio compares with
+// that, pair by pair. ratio_to_filter_only compares our best time with the
+// best of the OpenCV filter alone on a grey picture made beforehand.
 #include "BenchPictures.h"
 
 #include "filters/ArithmeticMean.h"
@@ -14,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -90,29 +93,37 @@ void BM_Filter(benchmark::State& state, Filter filter)
     const Picture& source = PictureOfSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     QuietContext quiet;
     Picture result = source;
-    const bench::IterationTimes times = bench::TimeIterations(state, [&] {
+    double total = 0;
+    double best = 1e9;
+    const auto ours = [&] {
+        const auto start = std::chrono::steady_clock::now();
         Run(filter, source, result, quiet.context);
         benchmark::DoNotOptimize(result.Data());
-    });
-    state.counters["Mpixel/s"] = static_cast<double>(source.Width()) * source.Height() /
-                                 (times.total / static_cast<double>(state.iterations())) / 1e6;
+        const double seconds = bench::SecondsSince(start);
+        total += seconds;
+        best = std::min(best, seconds);
+    };
 #ifdef VALTO_HAVE_OPENCV
-    // Best time against best time, so that a busy moment on either side does not decide.
+    // The whole job in interleaved pairs; "ratio" is their median ratio.
     cv::setNumThreads(1);
     const cv::Mat colour = bench::WrapPicture(source);
     Peer peer;
-    const auto job = [&] {
+    bench::TimePairs(state, ours, [&] {
         peer.RunJob(filter, colour);
         benchmark::DoNotOptimize(peer.result.data);
-    };
-    state.counters["ratio_to_opencv"] = times.best / bench::BestSeconds(job);
+    });
+    // The filter alone, best time against our best time.
     const cv::Mat grey = peer.grey.clone();
     const auto filterOnly = [&] {
         peer.RunFilter(filter, grey);
         benchmark::DoNotOptimize(peer.filtered.data);
     };
-    state.counters["ratio_to_filter_only"] = times.best / bench::BestSeconds(filterOnly);
+    state.counters["ratio_to_filter_only"] = best / bench::BestSeconds(filterOnly);
+#else
+    bench::TimeIterations(state, ours);
 #endif
+    state.counters["Mpixel/s"] =
+        static_cast<double>(source.Width()) * source.Height() / (total / static_cast<double>(state.iterations())) / 1e6;
 }
 
 void Sizes(benchmark::internal::Benchmark* b)

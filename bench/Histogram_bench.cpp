@@ -1,6 +1,10 @@
-// The grey histogram and the threshold segmentation by recognition on a
-// 4000 x 3000 picture, each beside its OpenCV peer measured in the same run
-// (one OpenCV thread, since ours run on one).
+// The grey histogram and the threshold segmentation by recognition at
+// 640 x 480, 1600 x 1200 and 4000 x 3000, on a synthetic colour picture and
+// on a real smear upscaled, each timed in interleaved pairs with its OpenCV
+// peer (one OpenCV thread, since ours run on one; outputs kept between calls):
+//   ComputeHistogram       against the grey plane (cvtColor) and calcHist
+//   SegmentByRecognition   against the grey plane, calcHist, LUT of a class
+//                          table, back to three channels, calcHist again
 #include "BenchPictures.h"
 
 #include "frame/OperationContext.h"
@@ -20,41 +24,31 @@ using namespace valto;
 
 #ifdef VALTO_HAVE_OPENCV
 
-// The 256-bin histogram of a one-channel picture.
-cv::Mat Histogram256(const cv::Mat& grey)
+// The 256-bin histogram of a one-channel picture, into `hist`.
+void Histogram256(const cv::Mat& grey, cv::Mat& hist)
 {
-    cv::Mat hist;
     const int channels[] = {0};
     const int size[] = {256};
     const float range[] = {0, 256};
     const float* ranges[] = {range};
     cv::calcHist(&grey, 1, channels, cv::Mat(), hist, 1, size, ranges);
-    return hist;
-}
-
-// The grey conversion and the 256-bin histogram: the same work as ComputeHistogram.
-cv::Mat PeerHistogram(const cv::Mat& colour)
-{
-    cv::Mat grey;
-    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
-    return Histogram256(grey);
 }
 
 // Histogram, a class table applied with LUT, back to three channels, and the
-// histogram of the result: the same passes over the pixels as SegmentByRecognition.
-cv::Mat PeerSegment(const cv::Mat& colour, const cv::Mat& table)
-{
-    cv::Mat grey;
-    cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
-    // Both histograms are made for the work they cost; nothing reads them.
-    Histogram256(grey);
-    cv::Mat classes;
-    cv::LUT(grey, table, classes);
-    cv::Mat result;
-    cv::cvtColor(classes, result, cv::COLOR_GRAY2RGB);
-    Histogram256(classes);
-    return result;
-}
+// histogram of the result: the same passes over the pixels as
+// SegmentByRecognition, every output kept between runs.
+struct PeerSegmentation {
+    cv::Mat grey, classes, result, before, after;
+
+    void Run(const cv::Mat& colour, const cv::Mat& table)
+    {
+        cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+        Histogram256(grey, before);
+        cv::LUT(grey, table, classes);
+        cv::cvtColor(classes, result, cv::COLOR_GRAY2RGB);
+        Histogram256(classes, after);
+    }
+};
 
 cv::Mat ClassTable()
 {
@@ -66,72 +60,54 @@ cv::Mat ClassTable()
 
 #endif
 
-// Times `body` per iteration; with OpenCV, reports its ratio to the peer's best time.
-template <typename Body>
-void Time(benchmark::State& state, double peerSeconds, Body body)
-{
-    const bench::IterationTimes times = bench::TimeIterations(state, body);
-    if (peerSeconds > 0)
-        state.counters["ratio_to_opencv"] = times.total / static_cast<double>(state.iterations()) / peerSeconds;
-}
-
 void BM_ComputeHistogram(benchmark::State& state)
 {
-    const Picture& picture = bench::BigPicture();
-    double peer = 0;
+    const Picture& picture = bench::ColourPicture(state);
+    bench::LabelPicture(state);
+    const auto ours = [&] {
+        HistogramResult result = ComputeHistogram(picture);
+        benchmark::DoNotOptimize(result);
+    };
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
     const cv::Mat colour = bench::WrapPicture(picture);
-    peer = bench::BestSeconds([&] { benchmark::DoNotOptimize(PeerHistogram(colour).data); });
-#endif
-    Time(state, peer, [&] {
-        HistogramResult result = ComputeHistogram(picture);
-        benchmark::DoNotOptimize(result);
+    cv::Mat grey;
+    cv::Mat histogram;
+    bench::TimePairs(state, ours, [&] {
+        cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+        Histogram256(grey, histogram);
+        benchmark::DoNotOptimize(histogram.data);
     });
+#else
+    bench::TimeIterations(state, ours);
+#endif
 }
-BENCHMARK(BM_ComputeHistogram)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeHistogram)->Apply(bench::SizesAndKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_SegmentByRecognition(benchmark::State& state)
 {
-    const Picture& picture = bench::BigPicture();
-    double peer = 0;
+    const Picture& picture = bench::ColourPicture(state);
+    bench::LabelPicture(state);
+    QuietContext quiet;
+    Picture destination;
+    const auto ours = [&] {
+        CriticalPoints classes = SegmentByRecognition(picture, destination, quiet.context);
+        benchmark::DoNotOptimize(classes);
+        benchmark::DoNotOptimize(destination.Data());
+    };
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
     const cv::Mat colour = bench::WrapPicture(picture);
     const cv::Mat table = ClassTable();
-    peer = bench::BestSeconds([&] { benchmark::DoNotOptimize(PeerSegment(colour, table).data); });
-#endif
-    QuietContext quiet;
-    Picture destination;
-    Time(state, peer, [&] {
-        CriticalPoints classes = SegmentByRecognition(picture, destination, quiet.context);
-        benchmark::DoNotOptimize(classes);
-        benchmark::DoNotOptimize(destination.Data());
+    PeerSegmentation peer;
+    bench::TimePairs(state, ours, [&] {
+        peer.Run(colour, table);
+        benchmark::DoNotOptimize(peer.result.data);
     });
-}
-BENCHMARK(BM_SegmentByRecognition)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-#ifdef VALTO_HAVE_OPENCV
-
-void BM_OpenCVHistogram(benchmark::State& state)
-{
-    cv::setNumThreads(1);
-    const cv::Mat colour = bench::WrapPicture(bench::BigPicture());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PeerHistogram(colour).data);
-}
-BENCHMARK(BM_OpenCVHistogram)->Unit(benchmark::kMillisecond);
-
-void BM_OpenCVSegment(benchmark::State& state)
-{
-    cv::setNumThreads(1);
-    const cv::Mat colour = bench::WrapPicture(bench::BigPicture());
-    const cv::Mat table = ClassTable();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PeerSegment(colour, table).data);
-}
-BENCHMARK(BM_OpenCVSegment)->Unit(benchmark::kMillisecond);
-
+#else
+    bench::TimeIterations(state, ours);
 #endif
+}
+BENCHMARK(BM_SegmentByRecognition)->Apply(bench::SizesAndKinds)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,8 +3,9 @@
 // measured in the same run with one thread. Black objects on white shrink
 // under our Erode where OpenCV's dilate (the maximum) grows the white, so
 // the peer of Erode is cv::dilate and the peer of Dilate is cv::erode, with
-// the same rectangle. ratio_to_opencv compares with OpenCV on the same
-// 24-bit picture, ratio_to_one_channel with OpenCV on a one-byte grey copy.
+// the same rectangle. ratio compares with OpenCV on the same 24-bit picture,
+// in interleaved pairs; ratio_to_one_channel compares our best time with
+// OpenCV's best on a one-byte grey copy.
 // Ours also tests exact grey values (any element, any picture), which the
 // peer does not. UltimateErode runs on a 200 x 200 crop of one cell with
 // two nucleoli.
@@ -63,26 +64,24 @@ void BM_Morphology(benchmark::State& state, Op op)
     const int side = static_cast<int>(state.range(0));
     const StructuringElement element = BlackRectangle(side, side);
     const Picture& source = BinaryPicture();
-    Picture work;
+    Picture work = source;
     double total = 0;
     double best = 1e9;
-    for (auto _ : state) {
-        state.PauseTiming();
-        work = source;
-        state.ResumeTiming();
+    double last = 0;
+    const auto ours = [&] {
         const auto start = std::chrono::steady_clock::now();
         if (op == Op::Erode)
             Erode(work, element);
         else
             Dilate(work, element);
-        const double seconds = bench::SecondsSince(start);
         benchmark::DoNotOptimize(work.Data());
-        state.SetIterationTime(seconds);
+        const double seconds = bench::SecondsSince(start);
         total += seconds;
         best = std::min(best, seconds);
-    }
-    state.counters["Mpixel/s"] =
-        static_cast<double>(source.Width()) * source.Height() / (total / static_cast<double>(state.iterations())) / 1e6;
+        last = seconds;
+    };
+    // Ours works in place: each run starts from the source again, untimed.
+    const auto prepare = [&] { work = source; };
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
     const cv::Mat colour = bench::WrapPicture(source);
@@ -95,11 +94,22 @@ void BM_Morphology(benchmark::State& state, Op op)
             cv::erode(in, out, kernel);
         benchmark::DoNotOptimize(out.data);
     };
-    state.counters["ratio_to_opencv"] = best / bench::BestSeconds([&] { peer(colour); });
+    bench::TimePairs(
+        state, ours, [&] { peer(colour); }, prepare);
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
     state.counters["ratio_to_one_channel"] = best / bench::BestSeconds([&] { peer(grey); });
+#else
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare();
+        state.ResumeTiming();
+        ours();
+        state.SetIterationTime(last);
+    }
 #endif
+    state.counters["Mpixel/s"] =
+        static_cast<double>(source.Width()) * source.Height() / (total / static_cast<double>(state.iterations())) / 1e6;
 }
 
 BENCHMARK_CAPTURE(BM_Morphology, Erode, Op::Erode)

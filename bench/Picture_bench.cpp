@@ -1,5 +1,8 @@
 // Reading a bitmap and one pass of ReadPixel and MakeColour, each beside a
-// plain copy of the same bytes (the physical floor) measured in the same run.
+// plain copy of the same bytes (the physical floor) measured in the same run;
+// reading and saving a 4000 x 3000 bitmap file, in interleaved pairs with
+// OpenCV's imread and imwrite of the same file (ours also makes the saved
+// file durable before it gets its name, which imwrite does not).
 #include "BenchPictures.h"
 
 #include "imaging/BitmapFile.h"
@@ -8,7 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
+
+#ifdef VALTO_HAVE_OPENCV
+#include <opencv2/imgcodecs.hpp>
+#endif
 
 namespace {
 
@@ -97,5 +107,56 @@ void BM_ReadPixelMakeColourPass(benchmark::State& state)
     });
 }
 BENCHMARK(BM_ReadPixelMakeColourPass)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A file of the big picture in the temporary folder, written once and
+// removed when the benchmarks end.
+const std::string& BigPictureFile()
+{
+    struct File {
+        std::string path =
+            (std::filesystem::temp_directory_path() / ("valto-bench-" + std::to_string(::getpid()) + ".bmp")).string();
+        File() { WriteBitmapFile(path, bench::BigPicture()); }
+        ~File() { std::filesystem::remove(path); }
+    };
+    static const File file;
+    return file.path;
+}
+
+void BM_ReadBitmapFile(benchmark::State& state)
+{
+    const std::string& path = BigPictureFile();
+    const auto ours = [&] {
+        Picture picture = ReadBitmapFile(path);
+        benchmark::DoNotOptimize(picture.Data());
+    };
+#ifdef VALTO_HAVE_OPENCV
+    cv::setNumThreads(1);
+    bench::TimePairs(state, ours, [&] {
+        cv::Mat picture = cv::imread(path, cv::IMREAD_COLOR);
+        benchmark::DoNotOptimize(picture.data);
+    });
+#else
+    bench::TimeIterations(state, ours);
+#endif
+}
+BENCHMARK(BM_ReadBitmapFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_WriteBitmapFile(benchmark::State& state)
+{
+    const Picture& picture = bench::BigPicture();
+    const std::string path = BigPictureFile() + ".out.bmp";
+    const auto ours = [&] { WriteBitmapFile(path, picture); };
+#ifdef VALTO_HAVE_OPENCV
+    cv::setNumThreads(1);
+    const cv::Mat colour = bench::WrapPicture(picture);
+    cv::Mat stored;
+    cv::cvtColor(colour, stored, cv::COLOR_RGB2BGR);
+    bench::TimePairs(state, ours, [&] { cv::imwrite(path, stored); });
+#else
+    bench::TimeIterations(state, ours);
+#endif
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteBitmapFile)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The point effects and the uniform equalisation on a 4000 x 3000 colour
-// picture, each beside OpenCV's cv::LUT of the same mapping on the same
-// picture, measured in the same run (one OpenCV thread, since ours run on
-// one). ratio_to_lut is our time over the LUT's.
+// The point effects and the uniform equalisation at 640 x 480, 1600 x 1200
+// and 4000 x 3000, on a synthetic colour picture and on a real smear
+// upscaled, each timed in interleaved pairs with OpenCV doing the same job
+// (one OpenCV thread, since ours run on one; outputs kept between calls):
+// the grey plane (cvtColor), the routine's own mapping on it (LUT) and back
+// to three channels (cvtColor). ratio is our time over the peer's, pair by pair.
 #include "BenchPictures.h"
 
 #include "frame/OperationContext.h"
@@ -16,6 +18,7 @@
 
 #ifdef VALTO_HAVE_OPENCV
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #endif
 
 namespace {
@@ -36,13 +39,23 @@ effectsdata Parameters(int int1, int int2, int int3, float real1)
 
 void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata parameters)
 {
-    const Picture& source = bench::BigPicture();
+    const Picture& source = bench::ColourPicture(state);
+    bench::LabelPicture(state);
     const HistogramResult histogram = ComputeHistogram(source);
     Picture result = source;
     const std::size_t size = source.RowBytes() * static_cast<std::size_t>(source.Height());
+    QuietContext quiet;
+    // The frame hands the routine a copy of the source, made before the clock starts.
+    const auto ours = [&] {
+        effectsdata data = parameters;
+        data.HistogramRef = &histogram.histogram;
+        data.LowestCount = histogram.lowestCount;
+        data.LargestCount = histogram.largestCount;
+        routine(source, result, data, quiet.context);
+        benchmark::DoNotOptimize(result.Data());
+    };
 #ifdef VALTO_HAVE_OPENCV
     cv::setNumThreads(1);
-    // Converted once: the LUT reads the same bytes through a Mat header.
     const cv::Mat colour = bench::WrapPicture(source);
     cv::Mat lut(1, 256, CV_8U);
     {
@@ -51,71 +64,66 @@ void BM_PointOperation(benchmark::State& state, Routine routine, effectsdata par
         for (int g = 0; g < 256; ++g)
             ramp.SetGrey(g, 0, g);
         effectsdata data = parameters;
-        QuietContext quiet;
-        routine(ramp, ramp, data, quiet.context);
-        for (int g = 0; g < 256; ++g)
-            lut.at<std::uint8_t>(0, g) = ramp.Row(0)[3 * g];
-    }
-    cv::Mat mapped;
-    double lutSeconds = 0;
-#endif
-    QuietContext quiet;
-    double ourSeconds = 0;
-    for (auto _ : state) {
-        std::memcpy(result.Data(), source.Data(), size);
-        effectsdata data = parameters;
         data.HistogramRef = &histogram.histogram;
         data.LowestCount = histogram.lowestCount;
         data.LargestCount = histogram.largestCount;
-        const auto start = std::chrono::steady_clock::now();
-        routine(source, result, data, quiet.context);
-        benchmark::DoNotOptimize(result.Data());
-        benchmark::ClobberMemory();
-        const double seconds = bench::SecondsSince(start);
-        state.SetIterationTime(seconds);
-        ourSeconds += seconds;
-#ifdef VALTO_HAVE_OPENCV
-        const auto lutStart = std::chrono::steady_clock::now();
-        cv::LUT(colour, lut, mapped);
-        benchmark::DoNotOptimize(mapped.data);
-        benchmark::ClobberMemory();
-        lutSeconds += bench::SecondsSince(lutStart);
-#endif
+        QuietContext rampContext;
+        routine(ramp, ramp, data, rampContext.context);
+        for (int g = 0; g < 256; ++g)
+            lut.at<std::uint8_t>(0, g) = ramp.Row(0)[3 * g];
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
-#ifdef VALTO_HAVE_OPENCV
-    state.counters["lut_ms"] = lutSeconds / static_cast<double>(state.iterations()) * 1000;
-    state.counters["ratio_to_lut"] = ourSeconds / lutSeconds;
+    // The same job: the grey plane, the mapping on it, back to three channels.
+    cv::Mat grey;
+    cv::Mat mapped;
+    cv::Mat out;
+    const auto peer = [&] {
+        cv::cvtColor(colour, grey, cv::COLOR_RGB2GRAY);
+        cv::LUT(grey, lut, mapped);
+        cv::cvtColor(mapped, out, cv::COLOR_GRAY2RGB);
+        benchmark::DoNotOptimize(out.data);
+    };
+    // Each of our runs starts from the copy again, untimed.
+    bench::TimePairs(state, ours, peer, [&] { std::memcpy(result.Data(), source.Data(), size); });
 #else
-    (void)ourSeconds;
+    bench::TimeIterations(state, ours);
 #endif
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosGrises, GreyScale, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosBrillo, Brightness, Parameters(40, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosContraste, Contrast, Parameters(0, 0, 0, 1.5f))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosNegativo, Negative, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosEscalon, StepLevels, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosParabPos, PositiveParabola, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosParabNeg, NegativeParabola, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, EfectosChimenea, Chimney, Parameters(0, 100, 150, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PointOperation, IgualasHistograma, EqualiseHistogram, Parameters(0, 0, 0, 0))
+    ->Apply(bench::SizesAndKinds)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <utility>
 
 namespace valto::cli {
 namespace {
@@ -85,11 +86,12 @@ int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostr
     if (op->needsElement)
         element = ReadElement(args.Single("--ee"));
 
-    const Picture source = ReadInput(args.positional[1]);
+    Picture source = ReadInput(args.positional[1]);
     Progress progress;
     StderrSink sink(err);
     OperationContext ctx{progress, sink, RandomState{seed}, op->needsElement ? &element : nullptr};
-    const Picture result = RunOperation(*op, source, data, ctx);
+    // The input is not needed afterwards: a point operation works on its pixels in place.
+    const Picture result = RunOperation(*op, std::move(source), data, ctx);
     WriteOutput(args.positional[2], result);
 
     Json answer = Json::MakeObject();

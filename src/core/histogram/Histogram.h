@@ -34,4 +34,13 @@ struct HistogramResult {
 // bin 0 = 0.75, bin 9 = 0.25, largestCount 3 and lowestCount 1.
 HistogramResult ComputeHistogram(const Picture& picture);
 
+// The number of pixels of each grey value of a picture; ComputeHistogram is
+// HistogramOfCounts(CountGreys(picture), width * height).
+using GreyCounts = std::array<std::uint32_t, 256>;
+GreyCounts CountGreys(const Picture& picture);
+
+// The histogram and the two counts of a picture of `pixels` pixels whose
+// grey values have these counts.
+HistogramResult HistogramOfCounts(const GreyCounts& counts, std::int64_t pixels);
+
 }  // namespace valto

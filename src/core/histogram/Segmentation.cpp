@@ -2,6 +2,7 @@
 
 #include "histogram/HistogramFilter.h"
 #include "imaging/Pixel.h"
+#include "imaging/PointEffects.h"
 
 #include <string>
 
@@ -56,19 +57,7 @@ void ThresholdByCriticalPoints(std::span<const std::int32_t> maxima, std::span<c
         return;
     }
     // Every pixel is repainted, so the copy need not be made first.
-    if (destination.Width() != source.Width() || destination.Height() != source.Height())
-        destination = Picture(source.Width(), source.Height());
-    const int width = source.Width();
-    for (int y = 0; y < source.Height(); ++y) {
-        const std::uint8_t* in = source.Row(y);
-        std::uint8_t* out = destination.Row(y);
-        for (int x = 0; x < width; ++x, in += 3, out += 3) {
-            const std::uint8_t v = (*table)[static_cast<std::size_t>(GreyOf(in[0], in[1], in[2]))];
-            out[0] = v;
-            out[1] = v;
-            out[2] = v;
-        }
-    }
+    MapGreys(source, destination, *table);
 }
 
 CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx,
@@ -81,7 +70,9 @@ CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, 
     progress.SetMaximum(24);
     progress.SetPosition(0);
 
-    GreyHistogram h = ComputeHistogram(input).histogram;
+    const GreyCounts counts = CountGreys(input);
+    const std::int64_t pixels = static_cast<std::int64_t>(input.Width()) * input.Height();
+    GreyHistogram h = HistogramOfCounts(counts, pixels).histogram;
     for (int pass = 0; pass < 20; ++pass) {
         h = FilterHistogram(h, 1, HistogramFilterMode::Mean);
         progress.Step();
@@ -95,7 +86,15 @@ CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, 
     ThresholdByCriticalPoints(points.maxima, points.minima, input, destination);
     progress.Step();
 
-    const GreyHistogram h2 = ComputeHistogram(destination).histogram;
+    // Every pixel of grey g became the grey pixel of its class value, so the
+    // counts of the result are those of the input moved to the class values.
+    GreyCounts after = counts;
+    if (const auto table = ClassValues(points.maxima, points.minima)) {
+        after.fill(0);
+        for (std::size_t g = 0; g < 256; ++g)
+            after[(*table)[g]] += counts[g];
+    }
+    const GreyHistogram h2 = HistogramOfCounts(after, pixels).histogram;
     progress.Step();
     CriticalPoints classes = FindCriticalPoints(h2);
     progress.Step();

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <immintrin.h>
 #include <limits>
 #include <new>
@@ -565,6 +566,44 @@ private:
     int fd_;
 };
 
+// The file header and the 40-byte information header of a 24-bit file.
+constexpr std::size_t BitmapHeaderBytes = 54;
+
+// The bytes of one row of a 24-bit file: three a pixel, padded to four.
+std::size_t BitmapStride(std::size_t width)
+{
+    return (width * 3 + 3) & ~std::size_t{3};
+}
+
+void PutBitmapHeader(std::uint8_t* out, const Picture& picture)
+{
+    const auto width = static_cast<std::size_t>(picture.Width());
+    const auto height = static_cast<std::size_t>(picture.Height());
+    const std::size_t dataSize = BitmapStride(width) * height;
+    std::memset(out, 0, BitmapHeaderBytes);
+    auto put16 = [&](std::size_t at, std::uint32_t v) {
+        out[at] = static_cast<std::uint8_t>(v);
+        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(BitmapHeaderBytes + dataSize));
+    put32(10, BitmapHeaderBytes);
+    put32(14, 40);
+    put32(18, static_cast<std::uint32_t>(width));
+    put32(22, static_cast<std::uint32_t>(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(30, CompressionRgb);
+    put32(34, static_cast<std::uint32_t>(dataSize));
+    put32(38, 2835);  // 72 dots per inch
+    put32(42, 2835);
+}
+
 }  // namespace
 
 Picture DecodeBitmap(std::span<const std::uint8_t> bytes, const std::string& name)
@@ -576,32 +615,11 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture)
 {
     const auto width = static_cast<std::size_t>(picture.Width());
     const auto height = static_cast<std::size_t>(picture.Height());
-    const std::size_t stride = (width * 3 + 3) & ~std::size_t{3};
-    const std::size_t dataSize = stride * height;
-    std::vector<std::uint8_t> out(54 + dataSize, 0);
-    auto put16 = [&](std::size_t at, std::uint32_t v) {
-        out[at] = static_cast<std::uint8_t>(v);
-        out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(out.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, static_cast<std::uint32_t>(width));
-    put32(22, static_cast<std::uint32_t>(height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(30, CompressionRgb);
-    put32(34, static_cast<std::uint32_t>(dataSize));
-    put32(38, 2835);  // 72 dots per inch
-    put32(42, 2835);
+    const std::size_t stride = BitmapStride(width);
+    std::vector<std::uint8_t> out(BitmapHeaderBytes + stride * height, 0);
+    PutBitmapHeader(out.data(), picture);
     for (std::size_t row = 0; row < height; ++row) {
-        SwapRow(picture.Row(static_cast<int>(height - 1 - row)), out.data() + 54 + row * stride, width);
+        SwapRow(picture.Row(static_cast<int>(height - 1 - row)), out.data() + BitmapHeaderBytes + row * stride, width);
     }
     return out;
 }
@@ -665,11 +683,58 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
         }
         done += static_cast<std::size_t>(wrote);
     }
+    return true;
+}
+
+// Writes a file's whole content into `fd`; false with `error` set when a write fails.
+using WriteContent = std::function<bool(int fd, int& error)>;
+
+// The content, then the data on the disk before the file gets its name.
+bool WriteAndSync(int fd, const WriteContent& content, int& error)
+{
+    if (!content(fd, error))
+        return false;
     if (::fsync(fd) != 0 && errno != EINVAL) {
         error = errno;
         return false;
     }
     return true;
+}
+
+// The 24-bit file of a picture, encoded a few rows at a time into a buffer
+// that stays in the cache and written from there, so that the file's bytes
+// are never held whole.
+bool WriteBitmapContent(int fd, const Picture& picture, int& error)
+{
+    constexpr std::size_t BufferBytes = std::size_t{1} << 19;
+    // A piece of a row is a whole number of pixels; a row longer than the
+    // buffer goes in pieces.
+    constexpr std::size_t PiecePixels = (BufferBytes - 4) / 3;
+    std::vector<std::uint8_t> buffer(BufferBytes);
+    std::size_t used = BitmapHeaderBytes;
+    PutBitmapHeader(buffer.data(), picture);
+    const auto flush = [&] {
+        const bool ok = WriteAll(fd, std::span(buffer.data(), used), error);
+        used = 0;
+        return ok;
+    };
+    const auto width = static_cast<std::size_t>(picture.Width());
+    const std::size_t padding = BitmapStride(width) - 3 * width;
+    for (int row = picture.Height() - 1; row >= 0; --row) {
+        const std::uint8_t* in = picture.Row(row);
+        for (std::size_t x = 0; x < width; x += PiecePixels) {
+            const std::size_t count = std::min(PiecePixels, width - x);
+            if (BufferBytes - used < 3 * count && !flush())
+                return false;
+            SwapRow(in + 3 * x, buffer.data() + used, count);
+            used += 3 * count;
+        }
+        if (BufferBytes - used < padding && !flush())
+            return false;
+        std::memset(buffer.data() + used, 0, padding);
+        used += padding;
+    }
+    return flush();
 }
 
 // Makes the name's folder entry durable too; a file system that cannot is let be.
@@ -701,7 +766,9 @@ void CheckOutputFile(const std::string& path)
         Fail(name, "cannot be written: the file is read-only");
 }
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)
+namespace {
+
+void WriteAtomically(const std::string& path, const WriteContent& content, SaveTemporary temporary)
 {
     CheckOutputFile(path);
     const std::string name = PrintableName(path);
@@ -722,7 +789,7 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
         FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (file.Get() >= 0) {
             int error = 0;
-            if (!WriteAll(file.Get(), bytes, error))
+            if (!WriteAndSync(file.Get(), content, error))
                 Fail(name, Reason(error));
             finish(file.Get());
             const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
@@ -766,7 +833,7 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     if (file.Get() < 0)
         Fail(name, Reason(EEXIST));
     int error = 0;
-    bool written = WriteAll(file.Get(), bytes, error);
+    bool written = WriteAndSync(file.Get(), content, error);
     if (written) {
         try {
             finish(file.Get());
@@ -788,10 +855,18 @@ void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> 
     SyncFolder(folder);
 }
 
-void WriteBitmapFile(const std::string& path, const Picture& picture)
+}  // namespace
+
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)
 {
-    const auto bytes = EncodeBitmap(picture);
-    WriteFileAtomically(path, bytes);
+    WriteAtomically(
+        path, [&](int fd, int& error) { return WriteAll(fd, bytes, error); }, temporary);
+}
+
+void WriteBitmapFile(const std::string& path, const Picture& picture, SaveTemporary temporary)
+{
+    WriteAtomically(
+        path, [&](int fd, int& error) { return WriteBitmapContent(fd, picture, error); }, temporary);
 }
 
 }  // namespace valto

@@ -45,8 +45,11 @@ enum class SaveTemporary { UnnamedWherePossible, Named };
 // name only when complete; a save that fails leaves the old file as it was.
 // A symbolic link is written through (the link stays), a replaced file keeps
 // its permission bits. An empty path, an output that is not a regular file
-// or a folder that cannot be written throws.
-void WriteBitmapFile(const std::string& path, const Picture& picture);
+// or a folder that cannot be written throws. The rows are encoded straight
+// into a small buffer that is written as it fills, so the file's bytes are
+// never held whole.
+void WriteBitmapFile(const std::string& path, const Picture& picture,
+                     SaveTemporary temporary = SaveTemporary::UnnamedWherePossible);
 
 // Writes any bytes whole or not at all, as WriteBitmapFile does.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,

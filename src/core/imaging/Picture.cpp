@@ -1,6 +1,43 @@
 #include "imaging/Picture.h"
 
+#include <cstdlib>
+#include <new>
+#include <sys/mman.h>
+
 namespace valto {
+namespace {
+
+constexpr std::size_t HugePage = std::size_t{2} << 20;
+
+// Below this size a picture's memory comes from the ordinary heap.
+constexpr std::size_t HugeFrom = 4 * HugePage;
+
+std::size_t RoundedToHugePages(std::size_t bytes)
+{
+    return (bytes + HugePage - 1) / HugePage * HugePage;
+}
+
+}  // namespace
+
+void* AllocatePixels(std::size_t bytes)
+{
+    if (bytes < HugeFrom)
+        return ::operator new(bytes);
+    void* pixels = std::aligned_alloc(HugePage, RoundedToHugePages(bytes));
+    if (pixels == nullptr)
+        throw std::bad_alloc();
+    // Only advice: a system without huge pages gives ordinary ones.
+    ::madvise(pixels, RoundedToHugePages(bytes), MADV_HUGEPAGE);
+    return pixels;
+}
+
+void FreePixels(void* pixels, std::size_t bytes) noexcept
+{
+    if (bytes < HugeFrom)
+        ::operator delete(pixels);
+    else
+        std::free(pixels);
+}
 
 Picture::Picture(int width, int height)
 {

@@ -8,6 +8,12 @@
 
 namespace valto {
 
+// Memory for the pixels of a picture. A large picture's memory is asked of
+// the system in huge pages where it has them, so that filling it costs one
+// page fault every 2 MB instead of every 4 KB.
+void* AllocatePixels(std::size_t bytes);
+void FreePixels(void* pixels, std::size_t bytes) noexcept;
+
 // An allocator whose resize leaves new bytes uninitialised, so that a
 // picture about to be overwritten whole is not first cleared.
 template <typename T>
@@ -17,6 +23,8 @@ struct UninitialisedAllocator : std::allocator<T> {
         using other = UninitialisedAllocator<U>;
     };
     using std::allocator<T>::allocator;
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
     template <typename U>
     void construct(U* p) noexcept
     {

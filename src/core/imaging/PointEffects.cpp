@@ -1,6 +1,7 @@
 #include "imaging/PointEffects.h"
 
 #include "imaging/Pixel.h"
+#include "imaging/PixelsSsse3.h"
 
 #include <cmath>
 #include <cstdint>
@@ -45,26 +46,73 @@ float SinglePrecisionMean(const Picture& picture)
     return sum / static_cast<float>(count);
 }
 
+// The grey pixels table[g] of a row's pixels of grey value g, from `in` to
+// `out` (which may be `in`). The table is indexed by the component sum, so
+// that the division by 3 is done once per sum rather than once per pixel.
+void MapRowPlain(const std::uint8_t* in, std::uint8_t* out, int width, const std::array<std::uint8_t, 766>& bySum)
+{
+    for (int x = 0; x < width; ++x, in += 3, out += 3) {
+        const std::uint8_t v = bySum[static_cast<std::size_t>(in[0] + in[1] + in[2])];
+        out[0] = v;
+        out[1] = v;
+        out[2] = v;
+    }
+}
+
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+// The same sixteen pixels at a time: their grey values by byte shuffles,
+// the table looked up one byte each, the results spread back to three
+// channels. Returns how many pixels of the row it did, a multiple of 16.
+__attribute__((target("ssse3"))) int MapRowSsse3(const std::uint8_t* in, std::uint8_t* out, int width,
+                                                 const GreyTable& table)
+{
+    int x = 0;
+    alignas(16) std::uint8_t greys[16];
+    for (; x + 16 <= width; x += 16) {
+        const std::size_t at = 3 * static_cast<std::size_t>(x);
+        _mm_store_si128(reinterpret_cast<__m128i*>(greys), ssse3::GreyOf(ssse3::Gather(in + at)));
+        for (std::uint8_t& g : greys)
+            g = table[g];
+        ssse3::StoreGreys(out + at, _mm_load_si128(reinterpret_cast<const __m128i*>(greys)));
+    }
+    return x;
+}
+#endif
+
+// Maps every row of `source` into `destination` of the same size, stepping
+// the progress after each row when `ctx` is given.
+void MapRows(const Picture& source, Picture& destination, const GreyTable& table, OperationContext* ctx)
+{
+    std::array<std::uint8_t, 766> bySum{};
+    for (std::size_t sum = 0; sum < bySum.size(); ++sum)
+        bySum[sum] = table[sum / 3];
+    const int width = source.Width();
+    for (int y = 0; y < source.Height(); ++y) {
+        const std::uint8_t* in = source.Row(y);
+        std::uint8_t* out = destination.Row(y);
+        int x = 0;
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+        if (ssse3::HasSsse3())
+            x = MapRowSsse3(in, out, width, table);
+#endif
+        MapRowPlain(in + 3 * static_cast<std::size_t>(x), out + 3 * static_cast<std::size_t>(x), width - x, bySum);
+        if (ctx)
+            ctx->Step();
+    }
+}
+
 }  // namespace
 
 void ApplyGreyTable(Picture& picture, const GreyTable& table, OperationContext& ctx)
 {
-    // Indexed by the component sum, so that the division by 3 is done once per
-    // sum rather than once per pixel.
-    std::array<std::uint8_t, 766> bySum{};
-    for (std::size_t sum = 0; sum < bySum.size(); ++sum)
-        bySum[sum] = table[sum / 3];
-    const int width = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
-        std::uint8_t* p = picture.Row(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const std::uint8_t v = bySum[static_cast<std::size_t>(p[0] + p[1] + p[2])];
-            p[0] = v;
-            p[1] = v;
-            p[2] = v;
-        }
-        ctx.Step();
-    }
+    MapRows(picture, picture, table, &ctx);
+}
+
+void MapGreys(const Picture& source, Picture& destination, const GreyTable& table)
+{
+    if (&destination != &source && (destination.Width() != source.Width() || destination.Height() != source.Height()))
+        destination = Picture::Uninitialised(source.Width(), source.Height());
+    MapRows(source, destination, table, nullptr);
 }
 
 std::int32_t TruncateToChannel(double value)

@@ -18,6 +18,10 @@ using GreyTable = std::array<std::uint8_t, 256>;
 // colour pixel (200, 100, 0) into the grey pixel (100, 100, 100).
 void ApplyGreyTable(Picture& picture, const GreyTable& table, OperationContext& ctx);
 
+// The same from `source` into `destination`, which becomes the size of the
+// source (and may be the source), without progress steps.
+void MapGreys(const Picture& source, Picture& destination, const GreyTable& table);
+
 // A real value as a grey level: truncated toward zero, then limited to
 // 0..255. 3.9 gives 3, -0.7 gives 0, 300.2 gives 255; a value that is not a
 // number gives 0.

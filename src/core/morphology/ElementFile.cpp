@@ -4,6 +4,7 @@
 #include "frame/InputFile.h"
 #include "imaging/BitmapFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -24,14 +25,14 @@ std::string Name(int which, int magnification)
 // Captured before main runs, so that nothing the program does later changes it.
 [[maybe_unused]] const std::string& startupFolderAtLoad = StartupFolder();
 
-}  // namespace
-
-StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std::string& name)
+// `size` is the length of the whole file, of which `bytes` holds the start
+// (all of it when the file is no longer than the largest element).
+StructuringElement Decode(std::span<const std::uint8_t> bytes, std::uint64_t size, const std::string& name)
 {
-    if (bytes.empty())
+    if (size == 0)
         Fail(name, "empty file, not a structuring element");
-    if (bytes.size() < 4)
-        Fail(name, "truncated header, " + std::to_string(bytes.size()) + " of 4 bytes");
+    if (size < 4)
+        Fail(name, "truncated header, " + std::to_string(size) + " of 4 bytes");
     const int width = bytes[0];
     const int height = bytes[1];
     const int originX = bytes[2];
@@ -44,12 +45,12 @@ StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std:
         Fail(name, "origin (" + std::to_string(originX) + ", " + std::to_string(originY) + ") is outside the " +
                        std::to_string(width) + " x " + std::to_string(height) + " element");
     const std::size_t expected = 4 + static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (bytes.size() < expected)
-        Fail(name, "truncated, " + std::to_string(bytes.size()) + " of the " + std::to_string(expected) +
-                       " bytes of a " + std::to_string(width) + " x " + std::to_string(height) + " element");
-    if (bytes.size() > expected)
-        Fail(name, std::to_string(bytes.size()) + " bytes, but a " + std::to_string(width) + " x " +
-                       std::to_string(height) + " element takes " + std::to_string(expected));
+    if (size < expected)
+        Fail(name, "truncated, " + std::to_string(size) + " of the " + std::to_string(expected) + " bytes of a " +
+                       std::to_string(width) + " x " + std::to_string(height) + " element");
+    if (size > expected)
+        Fail(name, std::to_string(size) + " bytes, but a " + std::to_string(width) + " x " + std::to_string(height) +
+                       " element takes " + std::to_string(expected));
     StructuringElement element(width, height, originX, originY);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c)
@@ -57,6 +58,13 @@ StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std:
                 c, r,
                 bytes[4 + static_cast<std::size_t>(r) * static_cast<std::size_t>(width) + static_cast<std::size_t>(c)]);
     return element;
+}
+
+}  // namespace
+
+StructuringElement DecodeElement(std::span<const std::uint8_t> bytes, const std::string& name)
+{
+    return Decode(bytes, bytes.size(), name);
 }
 
 std::vector<std::uint8_t> EncodeElement(const StructuringElement& element)
@@ -74,7 +82,15 @@ StructuringElement ReadElementFile(const std::string& path)
 {
     // Only a regular file is read: a named pipe or a device is refused at once.
     const InputFile file(path, "a structuring element file");
-    return DecodeElement(file.ReadAll(), file.Name());
+    // No element takes more than 4 + 30 x 30 bytes: a longer file is refused
+    // by its size alone and never read whole. The size the file system gives
+    // is not trusted for a short file (files of /proc say 0).
+    constexpr auto largest = static_cast<std::size_t>(4 + StructuringElement::Capacity * StructuringElement::Capacity);
+    std::vector<std::uint8_t> bytes(largest + 1);
+    const std::size_t read = file.Read(0, bytes.data(), bytes.size());
+    const std::uint64_t size = read > largest ? std::max<std::uint64_t>(file.Size(), read) : read;
+    bytes.resize(std::min(read, largest));
+    return Decode(bytes, size, file.Name());
 }
 
 void WriteElementFile(const std::string& path, const StructuringElement& element)

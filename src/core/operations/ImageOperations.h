@@ -43,6 +43,13 @@ struct ImageOperation {
     bool needsHistogram = false;
     // The routine reads the structuring element (morphology).
     bool needsElement = false;
+    // Which working copies the routine reads, so that the runner makes only
+    // those. A routine that does not read ResultCopy writes every pixel of
+    // it, which then starts as a picture of the source's size whose pixels
+    // are undefined; one that does not read SourceCopy gets the source
+    // itself, or an empty picture, in its place.
+    bool readsResult = true;
+    bool readsSource = true;
 
     std::string_view MenuCaption() const { return itemCaption.empty() ? caption : itemCaption; }
     std::string_view MenuHint() const { return itemHint.empty() ? hint : itemHint; }
@@ -64,17 +71,30 @@ struct WorkingCopies {
 // ResultCopy first, then SourceCopy, both copies of `source`.
 WorkingCopies MakeWorkingCopies(const Picture& source);
 
+// The working copies `op` reads: a copy of `source` for each one its
+// routine reads; a ResultCopy it only writes has the source's size and
+// undefined pixels, and a SourceCopy it does not read stays empty.
+WorkingCopies MakeWorkingCopies(const ImageOperation& op, const Picture& source);
+
 // The one runner of the table: runs `op` on the working copies with the
 // decoded parameters in `data`, one progress step per row, noise drawn from
 // ctx.random. A row that reads the histogram gets the histogram of the
 // source: computed into `histogramCache` when one is given (the source
 // window's cache on the desktop), else taken from data.HistogramRef when it
 // is set, else computed for this run only. The result is copies.result.
+// The copies are those of either MakeWorkingCopies; a histogram is computed
+// from SourceCopy, or from ResultCopy before the routine runs when there is
+// no SourceCopy.
 void RunOperation(const ImageOperation& op, WorkingCopies& copies, effectsdata& data, OperationContext& ctx,
                   HistogramResult* histogramCache = nullptr);
 
-// Runs one operation headless as the frame does, on working copies of
-// `source`. Returns ResultCopy.
+// Runs one operation headless as the frame does and returns ResultCopy.
+// Only the copy the routine writes is made: a routine that reads SourceCopy
+// reads `source` itself, which nothing changes.
 Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdata& data, OperationContext& ctx);
+
+// The same for a source that is not needed afterwards: a routine that reads
+// only ResultCopy works on the source's own pixels, with no copy at all.
+Picture RunOperation(const ImageOperation& op, Picture&& source, effectsdata& data, OperationContext& ctx);
 
 }  // namespace valto

@@ -2,6 +2,7 @@
 
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
+#include "segmentation/ClassRows.h"
 #include "segmentation/LabelCode.h"
 
 #include <algorithm>
@@ -32,15 +33,6 @@ enum State : std::uint8_t {
     Outside = 5,
 };
 
-// When the pixels of other grey values get the background mark. The final
-// picture is the same either way, except for contours of class 254 (whose
-// foreign test sees the marks) and after the labels run out (the picture
-// keeps what was painted at that moment): those follow the marks in order.
-enum class Marks {
-    InOrder,  // as the raster scan and the fills meet them
-    Ahead,  // all at once before the scan, which leaves the fills only object pixels to visit
-};
-
 // One object pixel whose neighbours are still being visited: its place in
 // the state plane and in the picture, and the neighbours still to visit
 // (bit d for direction d).
@@ -61,12 +53,9 @@ struct FillPlane {
     std::array<std::ptrdiff_t, 8> stateStep{};
     std::array<std::ptrdiff_t, 8> pixelStep{};
 
-    // The plane of `source`; with marks ahead, `destination` (which may be
-    // `source`) receives every pixel that is not of the class, other greys
-    // already as the background mark, and with `contours` also colour
-    // pixels that look like the interior mark, as the final pass of a
-    // contour picture leaves them.
-    FillPlane(const Picture& source, Picture& destination, int c, Marks marks, bool contours)
+    // The plane of `source`; `destination` becomes a copy of the source,
+    // which the fill paints as the raster scan and the fills meet its pixels.
+    FillPlane(const Picture& source, Picture& destination, int c)
         : width(source.Width()), height(source.Height()), stride(width + 2)
     {
         const std::size_t size = static_cast<std::size_t>(width + 2) * static_cast<std::size_t>(height + 2);
@@ -74,33 +63,15 @@ struct FillPlane {
         if (size > std::numeric_limits<std::uint32_t>::max())
             throw Error("picture of " + std::to_string(width) + " x " + std::to_string(height) +
                         " pixels: too large to label");
-        if (marks == Marks::InOrder) {
-            if (&destination != &source)
-                destination = source;
-        } else if (&destination != &source && (destination.Width() != width || destination.Height() != height)) {
-            destination = Picture::Uninitialised(width, height);
-        }
+        if (&destination != &source)
+            destination = source;
         states.assign(size, Outside);
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* p = source.Row(y);
-            std::uint8_t* out = destination.Row(y);
             std::uint8_t* s = states.data() + (y + 1) * stride + 1;
-            for (int x = 0; x < width; ++x, p += 3, out += 3) {
-                const std::uint8_t red = p[0];
-                const std::uint8_t green = p[1];
-                const std::uint8_t blue = p[2];
-                const bool grey = red == green && green == blue;
-                const bool object = grey && red == c;
-                if (marks == Marks::InOrder) {
-                    s[x] = grey ? (object ? Unvisited : OtherGrey) : Colour;
-                    continue;
-                }
-                // Object pixels are painted by their fill; the rest is final now.
-                const bool other = (grey && !object) || (contours && red == 255 && green == 255 && blue == 253);
-                s[x] = grey ? (object ? Unvisited : Marked) : Colour;
-                out[0] = other ? 255 : red;
-                out[1] = other ? 255 : green;
-                out[2] = other ? 254 : blue;
+            for (int x = 0; x < width; ++x, p += 3) {
+                const bool grey = p[0] == p[1] && p[1] == p[2];
+                s[x] = grey ? (p[0] == c ? Unvisited : OtherGrey) : Colour;
             }
         }
         const int dx[8] = {-1, 0, 1, -1, 1, -1, 0, 1};
@@ -136,9 +107,9 @@ constexpr std::uint8_t StateOf(Around around, int d)
 // its eight neighbours in order, the recursion unrolled onto `stack`
 // because an object can hold more pixels than the call stack can hold
 // frames. enter(state, pixel, around) paints an object pixel and returns
-// false to stop the whole routine; with marks in order, neighbours of other
-// grey values get the background mark as they are met.
-template <Marks marks, typename Enter>
+// false to stop the whole routine; neighbours of other grey values get the
+// background mark as they are met.
+template <typename Enter>
 [[gnu::noinline]] bool FillObject(FillPlane& plane, std::uint8_t* pixels, std::uint32_t rootState,
                                   std::uint32_t rootPixel, std::vector<FillEntry>& stack, Enter&& enter)
 {
@@ -155,7 +126,7 @@ template <Marks marks, typename Enter>
         for (int d = 0; d < 8; ++d) {
             const std::uint8_t s = states[state + stateStep[static_cast<std::size_t>(d)]];
             found |= Around{s} << (8 * d);
-            const bool worth = marks == Marks::InOrder ? (s == Unvisited || s == OtherGrey) : s == Unvisited;
+            const bool worth = s == Unvisited || s == OtherGrey;
             pending |= static_cast<std::uint32_t>(worth) << d;
         }
         states[state] = Entered;
@@ -182,7 +153,7 @@ template <Marks marks, typename Enter>
                 pending = survey(state, around);
                 if (!enter(state, pixel, around))
                     return false;
-            } else if (marks == Marks::InOrder && s == OtherGrey) {
+            } else if (s == OtherGrey) {
                 states[nextState] = Marked;
                 Paint(pixels, static_cast<std::uint32_t>(pixel + pixelStep[d]), BackgroundMark);
             }
@@ -197,10 +168,10 @@ template <Marks marks, typename Enter>
 }
 
 // The raster scan shared by labelling and contours: every object starts a
-// fill with the next label; with marks in order, every other grey pixel met
-// first by the scan gets the background mark. Returns the last label
-// (firstLabel - 1 when there is no object), or nothing when a fill fails.
-template <Marks marks, typename Enter>
+// fill with the next label, and every other grey pixel met first by the
+// scan gets the background mark. Returns the last label (firstLabel - 1
+// when there is no object), or nothing when a fill fails.
+template <typename Enter>
 std::optional<std::int32_t> ScanObjects(FillPlane& plane, Picture& destination, std::int32_t firstLabel, Enter&& enter)
 {
     std::uint8_t* pixels = destination.Data();
@@ -212,43 +183,30 @@ std::optional<std::int32_t> ScanObjects(FillPlane& plane, Picture& destination, 
         const auto enterLabel = [&](std::uint32_t st, std::uint32_t px, Around around) {
             return enter(label, st, px, around);
         };
-        return FillObject<marks>(plane, pixels, state, pixel, stack, enterLabel);
+        return FillObject(plane, pixels, state, pixel, stack, enterLabel);
     };
     for (int y = 0; y < plane.height; ++y) {
         const std::uint32_t rowState = plane.StateIndex(0, y);
         const std::uint32_t rowPixel = static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(plane.width);
-        if constexpr (marks == Marks::Ahead) {
-            // Only the first pixels of objects are left for the scan to find.
-            const std::uint8_t* row = states + rowState;
-            const std::uint8_t* end = row + plane.width;
-            for (const std::uint8_t* s = std::find(row, end, Unvisited); s != end;
-                 s = std::find(s + 1, end, Unvisited)) {
-                const auto x = static_cast<std::uint32_t>(s - row);
-                if (!start(rowState + x, rowPixel + x))
-                    return std::nullopt;
-            }
-        } else {
-            for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(plane.width); ++x) {
-                const std::uint8_t s = states[rowState + x];
-                if (s == OtherGrey) {
-                    states[rowState + x] = Marked;
-                    Paint(pixels, rowPixel + x, BackgroundMark);
-                } else if (s == Unvisited && !start(rowState + x, rowPixel + x)) {
-                    return std::nullopt;
-                }
+        for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(plane.width); ++x) {
+            const std::uint8_t s = states[rowState + x];
+            if (s == OtherGrey) {
+                states[rowState + x] = Marked;
+                Paint(pixels, rowPixel + x, BackgroundMark);
+            } else if (s == Unvisited && !start(rowState + x, rowPixel + x)) {
+                return std::nullopt;
             }
         }
     }
     return label;
 }
 
-// The labelled picture with marks placed as `marks` says; nothing when the
-// labels run out, after the message when `report` is set.
-template <Marks marks>
-std::optional<std::int32_t> LabelWith(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
-                                      OperationContext& ctx, bool report)
+// The labelled picture by the depth-first fill; nothing when the labels run
+// out, after the message.
+std::optional<std::int32_t> LabelByFill(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                                        OperationContext& ctx)
 {
-    FillPlane plane(source, destination, c, marks, false);
+    FillPlane plane(source, destination, c);
     std::uint8_t* pixels = destination.Data();
     std::int32_t colourLabel = -2;
     std::uint32_t colour = 0;
@@ -256,8 +214,7 @@ std::optional<std::int32_t> LabelWith(std::int32_t firstLabel, int c, Picture& d
         if (label != colourLabel) {
             const LabelColour code = EncodeLabel(label);
             if (!code.Ok()) {
-                if (report)
-                    ctx.messages.Show("Etiquetado", "Hay demasiados objetos", MessageIcon::Warning);
+                ctx.messages.Show("Etiquetado", "Hay demasiados objetos", MessageIcon::Warning);
                 return false;
             }
             colourLabel = label;
@@ -266,19 +223,15 @@ std::optional<std::int32_t> LabelWith(std::int32_t firstLabel, int c, Picture& d
         Paint(pixels, pixel, colour);
         return true;
     };
-    return ScanObjects<marks>(plane, destination, firstLabel, enter);
+    return ScanObjects(plane, destination, firstLabel, enter);
 }
 
-// The contour picture before its final pass, as LabelWith.
-template <Marks marks>
-std::optional<std::int32_t> ContourWith(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
-                                        OperationContext& ctx, bool report)
+// The contour picture by the depth-first fill, before its final pass, as LabelByFill.
+std::optional<std::int32_t> ContourByFill(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
+                                          OperationContext& ctx)
 {
-    FillPlane plane(source, destination, c, marks, true);
+    FillPlane plane(source, destination, c);
     std::uint8_t* pixels = destination.Data();
-    // With marks ahead nothing reads an interior pixel's colour again, so it
-    // gets its final colour at once and no final pass is needed.
-    const std::uint32_t interiorColour = marks == Marks::Ahead ? BackgroundMark : InteriorMark;
 
     // Whether a neighbour in each state is foreign: 1 yes, 0 no, 2 read its
     // colour. The background mark has grey 254, so for c = 254 marked
@@ -313,13 +266,12 @@ std::optional<std::int32_t> ContourWith(std::int32_t firstLabel, int c, Picture&
             contour = diagonal > 2;
         }
         if (!contour) {
-            Paint(pixels, pixel, interiorColour);
+            Paint(pixels, pixel, InteriorMark);
             return true;
         }
         if (label != colourLabel) {
             if (label > MaxContourLabel) {
-                if (report)
-                    ctx.messages.Show("Contornos", "Hay demasiados objetos", MessageIcon::Error);
+                ctx.messages.Show("Contornos", "Hay demasiados objetos", MessageIcon::Error);
                 return false;
             }
             colourLabel = label;
@@ -328,19 +280,201 @@ std::optional<std::int32_t> ContourWith(std::int32_t firstLabel, int c, Picture&
         Paint(pixels, pixel, colour);
         return true;
     };
-    return ScanObjects<marks>(plane, destination, firstLabel, enter);
+    return ScanObjects(plane, destination, firstLabel, enter);
+}
+
+// The objects of a class found row by row instead of by a fill: the runs of
+// object pixels of each row, joined across rows where they touch
+// (8-connected: a run meets the runs of the row above that reach one column
+// beyond either end). Each object's runs end in one set whose smallest run
+// is the object's first in raster order, so numbering the sets by their
+// smallest run numbers the objects as the raster scan of the fill meets them.
+// The labelled picture does not depend on the visiting order, and the
+// contour picture only through the background marks that the foreign test
+// sees (class 254) and through what is painted when the labels run out:
+// those keep the fill.
+struct ObjectRuns {
+    struct Run {
+        std::uint32_t begin;  // first column
+        std::uint32_t end;  // one past the last column
+    };
+    std::vector<Run> runs;  // row by row, left to right
+    std::vector<std::uint32_t> rowStart;  // the first run of each row; one more entry at the end
+    std::vector<std::uint32_t> object;  // the object number (from 0) of each run
+    std::uint32_t objects = 0;
+};
+
+// The root of a run's set, halving the path on the way.
+std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t run)
+{
+    while (parent[run] != run) {
+        parent[run] = parent[parent[run]];
+        run = parent[run];
+    }
+    return run;
+}
+
+// Finds the runs and objects of class c in `source`, and writes every pixel
+// of `destination` that is not of the class as MarkRow does. With `plane`,
+// the classes of every row are kept there, row y at plane + (y + 1) *
+// (width + 2) + 1 (the caller frames them), and `colourRows` says of each row
+// whether it holds a pixel that is not grey.
+ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bool contours,
+                          std::uint8_t* plane = nullptr, std::vector<bool>* colourRows = nullptr)
+{
+    const int width = source.Width();
+    const int height = source.Height();
+    const std::size_t stride = static_cast<std::size_t>(width) + 2;
+    ObjectRuns found;
+    found.rowStart.reserve(static_cast<std::size_t>(height) + 1);
+    std::vector<std::uint32_t> parent;
+    std::vector<std::uint8_t> row(plane ? 0 : static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* classes = plane ? plane + static_cast<std::size_t>(y + 1) * stride + 1 : row.data();
+        ClassifyRow(source.Row(y), width, c, classes);
+        MarkRow(source.Row(y), classes, width, contours, destination.Row(y));
+        if (colourRows)
+            (*colourRows)[static_cast<std::size_t>(y)] =
+                std::any_of(classes, classes + width, [](std::uint8_t k) { return k >= ColourPixel; });
+        const auto previousBegin = y > 0 ? found.rowStart.back() : 0u;
+        const auto previousEnd = static_cast<std::uint32_t>(found.runs.size());
+        found.rowStart.push_back(previousEnd);
+        std::uint32_t above = previousBegin;
+        for (int x = FindClassPixel(classes, 0, width, true); x < width; x = FindClassPixel(classes, x, width, true)) {
+            const auto begin = static_cast<std::uint32_t>(x);
+            x = FindClassPixel(classes, x, width, false);
+            const auto end = static_cast<std::uint32_t>(x);
+            const auto run = static_cast<std::uint32_t>(found.runs.size());
+            found.runs.push_back({begin, end});
+            parent.push_back(run);
+            // The runs above from one column left of this one to one column right.
+            while (above < previousEnd && found.runs[above].end < begin)
+                ++above;
+            for (std::uint32_t a = above; a < previousEnd && found.runs[a].begin <= end; ++a) {
+                const std::uint32_t mine = Root(parent, run);
+                const std::uint32_t theirs = Root(parent, a);
+                if (mine != theirs)
+                    parent[std::max(mine, theirs)] = std::min(mine, theirs);
+            }
+        }
+    }
+    found.rowStart.push_back(static_cast<std::uint32_t>(found.runs.size()));
+    // A run's parent always comes before it, so one walk in order numbers
+    // the sets by their smallest run and gives every run its set's number.
+    found.object = std::move(parent);
+    for (std::uint32_t run = 0; run < found.object.size(); ++run)
+        found.object[run] = found.object[run] == run ? found.objects++ : found.object[found.object[run]];
+    return found;
+}
+
+// The destination sized as the source, its pixels to be written whole.
+void SizeAsSource(Picture& destination, const Picture& source)
+{
+    if (destination.Width() != source.Width() || destination.Height() != source.Height())
+        destination = Picture::Uninitialised(source.Width(), source.Height());
+}
+
+// The labelled picture from the runs; nothing when the labels would run out
+// (the fill then paints what it reaches before that).
+std::optional<std::int32_t> LabelByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
+{
+    SizeAsSource(destination, source);
+    const ObjectRuns found = FindObjectRuns(source, destination, c, false);
+    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxLabel)
+        return std::nullopt;
+    for (int y = 0; y < source.Height(); ++y) {
+        std::uint8_t* out = destination.Row(y);
+        for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
+             r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
+            const std::uint32_t colour = EncodeLabel(firstLabel + static_cast<std::int32_t>(found.object[r])).Colour();
+            FillPixels(out + 3 * std::size_t{found.runs[r].begin}, found.runs[r].end - found.runs[r].begin, colour);
+        }
+    }
+    return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
+}
+
+// The contour picture from the runs, for a class other than 254; nothing
+// when the labels would run out.
+std::optional<std::int32_t> ContourByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
+{
+    SizeAsSource(destination, source);
+    const int width = source.Width();
+    const int height = source.Height();
+    // The classes of every row, framed by other grey (foreign, as the
+    // outside is): a column at each end and a row above and below.
+    const std::size_t stride = static_cast<std::size_t>(width) + 2;
+    std::vector<std::uint8_t> plane(stride * (static_cast<std::size_t>(height) + 2));
+    std::fill_n(plane.begin(), stride, OtherGreyPixel);
+    std::fill_n(plane.end() - static_cast<std::ptrdiff_t>(stride), stride, OtherGreyPixel);
+    for (int y = 0; y < height; ++y) {
+        plane[static_cast<std::size_t>(y + 1) * stride] = OtherGreyPixel;
+        plane[static_cast<std::size_t>(y + 2) * stride - 1] = OtherGreyPixel;
+    }
+    std::vector<bool> colourRows(static_cast<std::size_t>(height));
+    const ObjectRuns found = FindObjectRuns(source, destination, c, true, plane.data(), &colourRows);
+    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxContourLabel)
+        return std::nullopt;
+    const auto classesOf = [&](int y) { return plane.data() + static_cast<std::size_t>(y + 1) * stride + 1; };
+    const auto hasColour = [&](int y) { return y >= 0 && y < height && colourRows[static_cast<std::size_t>(y)]; };
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* up = classesOf(y - 1);
+        const std::uint8_t* here = classesOf(y);
+        const std::uint8_t* down = classesOf(y + 1);
+        const bool colourAround = hasColour(y - 1) || hasColour(y) || hasColour(y + 1);
+        std::uint8_t* out = destination.Row(y);
+        for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
+             r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
+            const std::int32_t label = firstLabel + static_cast<std::int32_t>(found.object[r]);
+            const std::uint32_t colour = EncodeLabel(label).Colour();
+            const auto begin = static_cast<int>(found.runs[r].begin);
+            const auto end = static_cast<int>(found.runs[r].end);
+            if (!colourAround) {
+                // Only greys around: a neighbour is foreign when it is not of the class.
+                for (int x = begin; x < end; ++x) {
+                    const int diagonal = (up[x - 1] == OtherGreyPixel) + (up[x + 1] == OtherGreyPixel) +
+                                         (down[x - 1] == OtherGreyPixel) + (down[x + 1] == OtherGreyPixel);
+                    const bool contour = up[x] == OtherGreyPixel || down[x] == OtherGreyPixel ||
+                                         here[x - 1] == OtherGreyPixel || here[x + 1] == OtherGreyPixel || diagonal > 2;
+                    Paint(out, static_cast<std::uint32_t>(x), contour ? colour : BackgroundMark);
+                }
+                continue;
+            }
+            // A neighbour of the class belongs to the same object; another
+            // grey and the outside are foreign; a colour is foreign unless it
+            // decodes to the label or the interior mark or its mean is c.
+            const auto foreign = [&](const std::uint8_t* classes, int nx, int ny) {
+                const std::uint8_t k = classes[nx];
+                if (k < ColourPixel)
+                    return k == OtherGreyPixel;
+                const std::uint8_t* p = source.Row(ny) + 3 * static_cast<std::size_t>(nx);
+                const std::int32_t decoded = DecodeLabel(p[0], p[1], p[2]);
+                return decoded != label && decoded != InteriorMarkLabel && GreyOf(p[0], p[1], p[2]) != c;
+            };
+            for (int x = begin; x < end; ++x) {
+                bool contour = foreign(up, x, y - 1) || foreign(here, x - 1, y) || foreign(here, x + 1, y) ||
+                               foreign(down, x, y + 1);
+                if (!contour) {
+                    const int diagonal = (foreign(up, x - 1, y - 1) ? 1 : 0) + (foreign(up, x + 1, y - 1) ? 1 : 0) +
+                                         (foreign(down, x - 1, y + 1) ? 1 : 0) + (foreign(down, x + 1, y + 1) ? 1 : 0);
+                    contour = diagonal > 2;
+                }
+                Paint(out, static_cast<std::uint32_t>(x), contour ? colour : BackgroundMark);
+            }
+        }
+    }
+    return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
 }
 
 std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
                        OperationContext& ctx)
 {
-    // Marks ahead unless the labels run out; then the picture must show what
-    // was painted at that moment, so it is made again with marks in order.
+    // From the runs unless the labels run out; then the picture must show
+    // what the fill had painted at that moment, so the fill makes it again.
     const Picture kept = &destination == &source ? source : Picture();
     const Picture& original = &destination == &source ? kept : source;
-    if (const auto last = LabelWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+    if (const auto last = LabelByRuns(firstLabel, c, destination, original))
         return *last;
-    return LabelWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true).value_or(-1);
+    return LabelByFill(firstLabel, c, destination, original, ctx).value_or(-1);
 }
 
 std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
@@ -348,11 +482,12 @@ std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, c
 {
     const Picture kept = &destination == &source ? source : Picture();
     const Picture& original = &destination == &source ? kept : source;
-    // Marks ahead unless c is 254 or the labels run out, as for labelling.
+    // From the runs unless c is 254 (the foreign test sees the background
+    // marks as the fill places them) or the labels run out, as for labelling.
     if (c != 254)
-        if (const auto last = ContourWith<Marks::Ahead>(firstLabel, c, destination, original, ctx, false))
+        if (const auto last = ContourByRuns(firstLabel, c, destination, original))
             return *last;
-    const auto last = ContourWith<Marks::InOrder>(firstLabel, c, destination, original, ctx, true);
+    const auto last = ContourByFill(firstLabel, c, destination, original, ctx);
     // A failed fill leaves the picture as it was at that moment, interior marks included.
     if (!last)
         return -1;

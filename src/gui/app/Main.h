@@ -104,6 +104,8 @@ public:
 
     // The operation frame.
     void BeginOperation(const QString& statusText, const Picture& source);
+    // The same for one command of the table: only the working copies its routine reads are made.
+    void BeginOperation(const QString& statusText, const Picture& source, const ImageOperation& op);
     void EndOperation(const QString& name, const Picture& result, int magnification);
     // The abort path: the frame put back without a result window.
     void AbortOperation();
@@ -159,6 +161,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The busy frame's progress bar and status text, once the working copies exist.
+    void ShowOperationStarted(const QString& statusText);
     void BuildCommands();
     void BuildImageCommands();
     void PlaceSubmenu(QMenu* submenu, QMenu* menu);

@@ -1,5 +1,7 @@
 #include "histogram/Segmentation.h"
 
+#include "core/TestPictures.h"
+#include "histogram/Histogram.h"
 #include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 
@@ -201,6 +203,26 @@ TEST(SegmentByRecognition, ClassesAreTheGreysOfTheResultOnASmear)
             besides.push_back(c + 1);
     }
     EXPECT_EQ(classes.minima, besides);
+}
+
+// The histogram of the result is made from the counts of the input moved to
+// the class values, without reading the result again: it must be the
+// histogram of the result all the same.
+TEST(SegmentByRecognition, Issue15_ClassesAreTheCriticalPointsOfTheResultsHistogram)
+{
+    std::vector<Picture> inputs = {RandomPicture(37, 23, 5), RandomPicture(64, 48, 6), RandomPicture(1, 1, 7)};
+    const std::filesystem::path path = std::filesystem::path(VALTO_DATASETS) / "bccd" / "bccd-002.bmp";
+    if (std::filesystem::exists(path))
+        inputs.push_back(ReadBitmapFile(path.string()));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        QuietContext quiet;
+        Picture destination;
+        const CriticalPoints classes = SegmentByRecognition(inputs[i], destination, quiet.context);
+        const CriticalPoints expected = FindCriticalPoints(ComputeHistogram(destination).histogram);
+        EXPECT_EQ(classes.maxima, expected.maxima);
+        EXPECT_EQ(classes.minima, expected.minima);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "imaging/BitmapFile.h"
 
+#include "core/BytesRead.h"
 #include "frame/Error.h"
 #include "fuzz/RunLengthSeeds.h"
 #include "imaging/Pixel.h"
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -357,18 +359,6 @@ std::string ErrorOf(Call call)
     return "no error";
 }
 
-// Bytes this process has read from files so far.
-std::uint64_t BytesRead()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::uint64_t value = 0;
-    while (io >> key >> value)
-        if (key == "rchar:")
-            return value;
-    return 0;
-}
-
 TEST_F(BitmapFileTest, Issue16_WhatIsNotARegularFileIsRefusedAtOnce)
 {
     const std::filesystem::path fifo = folder / "pipe.bmp";
@@ -483,7 +473,7 @@ TEST_F(BitmapFileTest, Issue16_LongRowsAreReadWholeInPieces)
 // A save in a child process that is stopped after `limit` bytes: the file
 // size limit raises SIGXFSZ there, which kills the child (SIGKILL) or, when
 // ignored, fails the write. Returns the child's wait status.
-int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool kill, SaveTemporary temporary)
+int SaveInAChild(const std::string& path, const std::function<void()>& save, rlim_t limit, bool kill)
 {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -494,7 +484,7 @@ int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool
         else
             std::signal(SIGXFSZ, SIG_IGN);
         try {
-            WriteFileAtomically(path, bytes, temporary);
+            save();
         } catch (const Error& e) {
             ::_exit(std::string(e.what()).find(path + ": cannot be written: ") == 0 ? 3 : 4);
         }
@@ -503,6 +493,12 @@ int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool
     int status = 0;
     ::waitpid(child, &status, 0);
     return status;
+}
+
+int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool kill, SaveTemporary temporary)
+{
+    return SaveInAChild(
+        path, [&] { WriteFileAtomically(path, bytes, temporary); }, limit, kill);
 }
 
 TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse)
@@ -545,6 +541,70 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             names.push_back(entry.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"result.bmp"});
+    }
+}
+
+// A picture is saved by encoding its rows into a small buffer written as it
+// fills: a save that fails or is killed part-way leaves the old file as it
+// was and nothing beside it, as a save of bytes held whole does.
+TEST_F(BitmapFileTest, Issue15_AFailedPictureSaveLeavesTheOldFileAndNothingElse)
+{
+    const std::filesystem::path path = folder / "result.bmp";
+    const Bytes old = EncodeBitmap(Picture(20, 10));
+    // 3.6 MB of rows, several buffers' worth, stopped after the first megabyte.
+    const Picture bigger = Picture(1200, 1000);
+    struct Row {
+        const char* name;
+        bool kill;
+        SaveTemporary temporary;
+    };
+    const Row rows[] = {
+        {"failing while writing an unnamed file", false, SaveTemporary::UnnamedWherePossible},
+        {"failing while writing a named file", false, SaveTemporary::Named},
+        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},  // last: it may skip
+    };
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (unnamedFiles)
+        ::close(probe);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.kill && !unnamedFiles)
+            GTEST_SKIP() << folder << " has no unnamed files (O_TMPFILE)";
+        WriteBytes(path, old);
+        std::filesystem::permissions(path, std::filesystem::perms(0640));
+        const int status = SaveInAChild(
+            path.string(), [&] { WriteBitmapFile(path.string(), bigger, row.temporary); }, 1 << 20, row.kill);
+        if (row.kill) {
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 3);
+        }
+        EXPECT_EQ(ReadBytes(path), old);
+        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"result.bmp"});
+    }
+}
+
+// The bytes a picture is saved as are those EncodeBitmap gives, for rows
+// padded and not, and for rows longer than the buffer they are encoded into.
+TEST_F(BitmapFileTest, Issue15_ASavedPictureHasTheBytesOfItsEncoding)
+{
+    const int sizes[][2] = {{1, 1}, {3, 2}, {4, 3}, {5, 7}, {200000, 2}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size[0] << " x " << size[1]);
+        Picture picture(size[0], size[1]);
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x)
+                picture.SetColour(x, y, MakeColour(x % 251, y * 40 % 256, (x + y) % 7));
+        const std::filesystem::path path = folder / "saved.bmp";
+        WriteBitmapFile(path.string(), picture);
+        EXPECT_EQ(ReadBytes(path), EncodeBitmap(picture));
     }
 }
 

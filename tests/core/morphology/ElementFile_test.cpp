@@ -1,5 +1,6 @@
 #include "morphology/ElementFile.h"
 
+#include "core/BytesRead.h"
 #include "core/TestContexts.h"
 #include "frame/Error.h"
 
@@ -139,6 +140,22 @@ TEST_F(ElementFileTest, MalformedFilesAreRefusedAndTheElementStays)
         }
         EXPECT_EQ(element, before);
     }
+}
+
+// However long a file is, no more of it is read than the largest element
+// takes: its size alone refuses it.
+TEST_F(ElementFileTest, ALongFileIsRefusedWithoutReadingItWhole)
+{
+    const std::string path = Write("long.EE", {3, 3, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    std::filesystem::resize_file(path, 600'000'013);
+    const std::uint64_t before = BytesRead();
+    try {
+        ReadElementFile(path);
+        ADD_FAILURE() << "accepted";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": 600000013 bytes, but a 3 x 3 element takes 13");
+    }
+    EXPECT_LE(BytesRead() - before, 4u + 30u * 30u + 1024u);
 }
 
 TEST_F(ElementFileTest, MissingFilesAndFoldersAreNamed)

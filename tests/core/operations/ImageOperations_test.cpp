@@ -117,6 +117,58 @@ TEST(ImageOperations, EveryRowWritesAGreyPictureOfTheSourceSize)
     }
 }
 
+// Every row says which working copies its routine reads, and the runner
+// makes only those: a ResultCopy that is only written starts with undefined
+// pixels (here a pattern no routine writes) and a SourceCopy that is not read
+// is not made. Each way must give the picture of the frame's two full copies.
+TEST(ImageOperations, Issue15_OnlyTheCopiesARoutineReadsAreMade)
+{
+    const Picture source = RandomPicture(23, 17, 15);
+    StructuringElement element;
+    for (const ImageOperation& op : ImageOperations()) {
+        SCOPED_TRACE(std::string(op.action));
+        EXPECT_TRUE(op.readsResult || op.readsSource);
+        effectsdata defaults;
+        for (const ParameterSpec& question : op.params)
+            ASSERT_TRUE(StoreParameter(question, DefaultResult(question), defaults));
+        const auto run = [&](auto&& body) {
+            effectsdata data = defaults;
+            QuietContext quiet(9);
+            quiet.context.element = op.needsElement ? &element : nullptr;
+            return body(data, quiet.context);
+        };
+        const Picture expected = run([&](effectsdata& data, OperationContext& ctx) {
+            WorkingCopies both = MakeWorkingCopies(source);
+            RunOperation(op, both, data, ctx);
+            return both.result;
+        });
+
+        WorkingCopies copies = MakeWorkingCopies(op, source);
+        EXPECT_EQ(copies.source.Empty(), !op.readsSource);
+        ASSERT_EQ(copies.result.Width(), source.Width());
+        ASSERT_EQ(copies.result.Height(), source.Height());
+        if (op.readsResult)
+            EXPECT_EQ(copies.result, source);
+        else
+            copies.result.Fill(MakeColour(1, 2, 3));
+        run([&](effectsdata& data, OperationContext& ctx) {
+            RunOperation(op, copies, data, ctx);
+            return 0;
+        });
+        EXPECT_EQ(copies.result, expected) << "with the copies of the row";
+
+        EXPECT_EQ(run([&](effectsdata& data, OperationContext& ctx) { return RunOperation(op, source, data, ctx); }),
+                  expected)
+            << "headless";
+        EXPECT_EQ(run([&](effectsdata& data, OperationContext& ctx) {
+                      Picture moved = source;
+                      return RunOperation(op, std::move(moved), data, ctx);
+                  }),
+                  expected)
+            << "on a source handed over";
+    }
+}
+
 // Where the histogram an equalisation reads comes from: the cache given
 // (refreshed even when it holds another histogram), else the one the record
 // names, else the source's own for this run only, never left in the record.

@@ -370,6 +370,49 @@ TEST(ContourClass, MatchesTheRecursiveFillOnRandomPictures)
     }
 }
 
+// Labels and contours are found from the runs of each row, sixteen pixels
+// at a time: pictures wider than that, with runs that wind between rows and
+// colours around them, give the pictures of the fill.
+TEST(ObjectClasses, Issue15_WidePicturesMatchTheRecursiveFill)
+{
+    const std::uint32_t palette[] = {Grey(200),
+                                     Grey(254),
+                                     MakeColour(255, 255, 254),
+                                     MakeColour(255, 255, 253),
+                                     MakeColour(0, 0, 1),
+                                     MakeColour(100, 100, 101)};
+    const int classes[] = {100, 254, 0};
+    RandomState random{1515};
+    for (int trial = 0; trial < 600; ++trial) {
+        const int width = 17 + NextRandom(random) % 60;
+        const int height = 1 + NextRandom(random) % 10;
+        const int c = classes[trial % 3];
+        // Rows of long runs: each pixel repeats its left neighbour most of
+        // the time. Every other picture is all grey, which has a way of its own.
+        const std::size_t choices = trial % 2 ? std::size(palette) : 2;
+        Picture source(width, height);
+        for (int y = 0; y < height; ++y) {
+            std::uint32_t colour = Grey(c);
+            for (int x = 0; x < width; ++x) {
+                if (NextRandom(random) % 5 == 0)
+                    colour = NextRandom(random) % 2 ? Grey(c) : palette[NextRandom(random) % choices];
+                source.SetColour(x, y, colour);
+            }
+        }
+        for (bool contour : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "trial " << trial << (contour ? " contour" : " label") << " c " << c);
+            Picture expected = source;
+            const int expectedLast = RecursiveReference(expected, c, contour).Run();
+            Collecting run;
+            Picture result;
+            const int last =
+                contour ? ContourClass(c, result, source, run.ctx) : LabelClass(c, result, source, run.ctx);
+            ASSERT_EQ(last, expectedLast);
+            ASSERT_TRUE(result == expected);
+        }
+    }
+}
+
 TEST(ObjectClasses, RunningOutOfLabelsMatchesTheRecursiveFillOnRandomPictures)
 {
     // Numbered from a few labels below the end of the code, so that small

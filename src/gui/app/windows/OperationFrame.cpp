@@ -69,7 +69,19 @@ void TVALTOMain::BeginOperation(const QString& statusText, const Picture& source
     QApplication::setOverrideCursor(Qt::WaitCursor);
     busyCursor_ = true;
     copies_ = std::make_unique<WorkingCopies>(MakeWorkingCopies(source));
+    ShowOperationStarted(statusText);
+}
 
+void TVALTOMain::BeginOperation(const QString& statusText, const Picture& source, const ImageOperation& op)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    busyCursor_ = true;
+    copies_ = std::make_unique<WorkingCopies>(MakeWorkingCopies(op, source));
+    ShowOperationStarted(statusText);
+}
+
+void TVALTOMain::ShowOperationStarted(const QString& statusText)
+{
     progressBar_->move(toolBar_->width() - 214, (toolBar_->height() - progressBar_->height()) / 2);
     progressBar_->setEnabled(true);
     progressBar_->show();
@@ -143,7 +155,7 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
             area_->setActiveSubWindow(result);
             return;
         }
-        BeginOperation(ToQString(op.status), window->GetPicture());
+        BeginOperation(ToQString(op.status), window->GetPicture(), op);
         OperationContext context{*progress_, sink_, random_};
         RunOperation(op, *copies_, state_.EffectsData, context,
                      op.needsHistogram ? &window->HistogramCache() : nullptr);
