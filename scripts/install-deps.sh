@@ -6,6 +6,11 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
           qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
           xauth locales libxml2-utils)
+# Spanish on the desktop: Qt's own translations, and lupdate/lrelease with
+# their CMake functions for the program's; Liberation Sans, which
+# fontconfig offers for "Arial", for the histogram window's texts; and
+# dpkg-dev for the package's computed dependencies.
+packages+=(qt6-translations-l10n qt6-l10n-tools qt6-tools-dev fonts-liberation2 dpkg-dev)
 packages+=("$@")
 
 # The locale of a Spanish-speaking clinic, where numbers take a decimal comma.

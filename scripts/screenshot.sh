@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/screenshot.png: the main window with a blood-smear image open
-# (and its negative beside it), rendered under a virtual X display.
+# (and its negative beside it), and docs/screenshot-histogram.png: the same
+# smear with its histogram window, both rendered under a virtual X display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,5 +13,5 @@ config=$(mktemp -d)
 trap 'rm -rf "$config"' EXIT
 # Settings of its own, so the user's are neither read nor changed.
 XDG_CONFIG_HOME="$config" xvfb-run -a -s "-screen 0 1600x1000x24" \
-    build/release/valto-screenshot "$smear" docs/screenshot.png
-echo "Wrote docs/screenshot.png"
+    build/release/valto-screenshot "$smear" docs/screenshot.png docs/screenshot-histogram.png
+echo "Wrote docs/screenshot.png and docs/screenshot-histogram.png"

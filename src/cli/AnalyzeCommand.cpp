@@ -15,7 +15,7 @@ namespace {
 struct AnalysisArguments {
     Picture picture;
     int magnification = 0;
-    std::string elementFolder;
+    std::vector<std::string> elementFolders;
 };
 
 // Everything is checked before any work: the magnification, the folder of
@@ -37,19 +37,29 @@ AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, 
             throw UsageError(std::string("--magnification: ") + e.what());
         }
     }
-    parsed.elementFolder = args.Single("--ee-dir", StartupFolder());
+    // Without --ee-dir, the folders the desktop program looks in: the
+    // start-up folder, then the installed program's.
     std::error_code error;
-    if (!std::filesystem::is_directory(parsed.elementFolder, error))
-        throw UsageError("--ee-dir: '" + parsed.elementFolder + "' is not a folder");
+    if (args.Has("--ee-dir")) {
+        parsed.elementFolders = {args.Single("--ee-dir")};
+        if (!std::filesystem::is_directory(parsed.elementFolders.front(), error))
+            throw UsageError("--ee-dir: '" + parsed.elementFolders.front() + "' is not a folder");
+    } else {
+        parsed.elementFolders = PredesignedElementFolders();
+    }
     for (const std::string& name :
          {MergingElementName(parsed.magnification), SeparatingElementName(parsed.magnification)}) {
-        const std::filesystem::path path = std::filesystem::path(parsed.elementFolder) / name;
-        if (!std::filesystem::exists(path, error))
-            continue;
-        try {
-            (void)ReadElementFile(path.string());
-        } catch (const Error& e) {
-            throw UsageError(e.what());
+        // The file the analysis will read: the first folder's that has one.
+        for (const std::string& folder : parsed.elementFolders) {
+            const std::filesystem::path path = std::filesystem::path(folder) / name;
+            if (!std::filesystem::exists(path, error))
+                continue;
+            try {
+                (void)ReadElementFile(path.string());
+            } catch (const Error& e) {
+                throw UsageError(e.what());
+            }
+            break;
         }
     }
     parsed.picture = ReadInput(args.positional[0]);
@@ -80,7 +90,7 @@ int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::os
     const AnalysisArguments args = ParseAnalysisArguments(words, true);
     Progress progress;
     StderrSink sink(err);
-    PredesignedElements elements(args.elementFolder);
+    PredesignedElements elements(args.elementFolders);
     // The prototype table of program start: each run of valto-cli is a new program.
     PrototypeTable prototypes;
     const ImageAnalysisResult result =
@@ -104,7 +114,7 @@ int RunNuclei(const std::vector<std::string>& words, std::ostream& out, std::ost
     const AnalysisArguments args = ParseAnalysisArguments(words, false);
     Progress progress;
     StderrSink sink(err);
-    PredesignedElements elements(args.elementFolder);
+    PredesignedElements elements(args.elementFolders);
     const NucleiCountResult result = CountNuclei(args.picture, args.magnification, elements, progress, sink);
 
     Json answer = Json::MakeObject();

@@ -1,6 +1,7 @@
 #include "app/Main.h"
+#include "app/Translations.h"
 #include "app/VALTOSplash.h"
-#include "platform/CoreText.h"
+#include "platform/ErrorText.h"
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ public:
         try {
             return QApplication::notify(receiver, event);
         } catch (const std::exception& error) {
-            valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ToQString(error.what()), valto::MessageIcon::Error);
+            valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ErrorText(error.what()), valto::MessageIcon::Error);
         }
         return false;
     }
@@ -32,6 +33,7 @@ int main(int argc, char* argv[])
     ValtoApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VALTO"));
     QApplication::setApplicationName(QStringLiteral("VALTO"));
+    valto::InstallSpanishTranslations(application);
     try {
         valto::QtPrompts prompts;
         valto::TVALTOMain mainWindow(prompts);
@@ -48,7 +50,7 @@ int main(int argc, char* argv[])
         splash->show();
         return application.exec();
     } catch (const std::exception& error) {
-        valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ToQString(error.what()), valto::MessageIcon::Error);
+        valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ErrorText(error.what()), valto::MessageIcon::Error);
         return 1;
     }
 }

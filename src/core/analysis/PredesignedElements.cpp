@@ -7,7 +7,11 @@
 namespace valto {
 
 PredesignedElements::PredesignedElements(std::string folder, StructuringElement current)
-    : folder_(std::move(folder)), current_(current)
+    : folders_{std::move(folder)}, current_(current)
+{}
+
+PredesignedElements::PredesignedElements(std::vector<std::string> folders, StructuringElement current)
+    : folders_(std::move(folders)), current_(current)
 {}
 
 PredesignedElements::PredesignedElements(StructuringElement merging, StructuringElement separating)
@@ -35,7 +39,7 @@ const StructuringElement& PredesignedElements::Load(const std::string& name,
     else if (load_)
         current_ = load_(name, messages);
     else
-        LoadPredesignedElement(name, current_, messages, folder_);
+        LoadPredesignedElement(name, current_, messages, folders_);
     return current_;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace valto {
 
@@ -26,6 +27,9 @@ class PredesignedElements {
 public:
     // From `folder`, with `current` as the element in use before the first load.
     explicit PredesignedElements(std::string folder, StructuringElement current = {});
+    // From the first of `folders` that holds each file (the program's are
+    // PredesignedElementFolders()).
+    explicit PredesignedElements(std::vector<std::string> folders, StructuringElement current = {});
     // The two elements as they are.
     PredesignedElements(StructuringElement merging, StructuringElement separating);
     // Through the program's own holder of its element (the desktop's
@@ -46,7 +50,7 @@ private:
     const StructuringElement& Load(const std::string& name, const std::optional<StructuringElement>& given,
                                    MessageSink& messages);
 
-    std::string folder_;
+    std::vector<std::string> folders_;
     Loader load_;
     std::optional<StructuringElement> merging_;
     std::optional<StructuringElement> separating_;

@@ -120,21 +120,55 @@ std::string SeparatingElementName(int magnification)
     return Name(2, magnification);
 }
 
+const std::string& InstalledElementFolder()
+{
+    static const std::string folder = [] {
+        std::error_code ec;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec || program.empty())
+            return std::string();
+        return (program.parent_path() / VALTO_DATA_FROM_BIN / "ee").lexically_normal().string();
+    }();
+    return folder;
+}
+
+std::vector<std::string> PredesignedElementFolders()
+{
+    std::vector<std::string> folders{StartupFolder()};
+    if (!InstalledElementFolder().empty() && InstalledElementFolder() != StartupFolder())
+        folders.push_back(InstalledElementFolder());
+    return folders;
+}
+
+bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages,
+                            std::span<const std::string> folders)
+{
+    for (const std::string& folder : folders) {
+        const std::string path = (std::filesystem::path(folder) / name).string();
+        std::vector<std::uint8_t> bytes;
+        try {
+            // A path that is not a regular file opens as no file at all.
+            const InputFile file(path, "a structuring element file");
+            bytes = file.ReadAll();
+        } catch (const Error&) {
+            continue;
+        }
+        element = DecodeElement(bytes, PrintableName(path));
+        return true;
+    }
+    messages.Show("Error", "No se encontro el Elemento Estructura Prediseñado:", MessageIcon::None);
+    return false;
+}
+
 bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages,
                             const std::string& folder)
 {
-    const std::string path = (std::filesystem::path(folder) / name).string();
-    std::vector<std::uint8_t> bytes;
-    try {
-        // A path that is not a regular file opens as no file at all.
-        const InputFile file(path, "a structuring element file");
-        bytes = file.ReadAll();
-    } catch (const Error&) {
-        messages.Show("Error", "No se encontro el Elemento Estructura Prediseñado:", MessageIcon::None);
-        return false;
-    }
-    element = DecodeElement(bytes, PrintableName(path));
-    return true;
+    return LoadPredesignedElement(name, element, messages, std::span<const std::string>(&folder, 1));
+}
+
+bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages)
+{
+    return LoadPredesignedElement(name, element, messages, PredesignedElementFolders());
 }
 
 }  // namespace valto

@@ -34,8 +34,20 @@ StructuringElement ReadElementFile(const std::string& path);
 void WriteElementFile(const std::string& path, const StructuringElement& element);
 
 // The folder that was current when the program started, where the
-// predesigned element files are looked up.
+// predesigned element files are looked up first.
 const std::string& StartupFolder();
+
+// Where an installed program keeps the predesigned element files:
+// share/valto/ee beside the bin folder the running program lies in
+// (/usr/share/valto/ee for /usr/bin/valto); empty when the program's own
+// path cannot be told.
+const std::string& InstalledElementFolder();
+
+// The folders the predesigned element files are looked up in, in this
+// order: the start-up folder, then the installed program's folder (when
+// there is one), so that a program started anywhere finds the elements it
+// was installed with, and elements in the start-up folder take precedence.
+std::vector<std::string> PredesignedElementFolders();
 
 // The predesigned elements of an image of the given magnification: the
 // "EE1_" element dilates the nucleoli of one cell into one object, the
@@ -45,13 +57,19 @@ const std::string& StartupFolder();
 std::string MergingElementName(int magnification);
 std::string SeparatingElementName(int magnification);
 
-// Loads the predesigned element file `name` from `folder` into `element`.
-// When the file cannot be opened, "No se encontro el Elemento Estructura
-// Prediseñado:" (title "Error", no icon) goes to `messages`, the element
-// stays as it was and the result is false; the caller goes on with it. A
-// file that opens but is malformed throws as DecodeElement does, since a
-// broken installation must not pass for a count.
+// Loads the predesigned element file `name` from the first of `folders`
+// that holds it into `element`. When no folder has a file of that name that
+// can be opened, "No se encontro el Elemento Estructura Prediseñado:"
+// (title "Error", no icon) goes to `messages`, the element stays as it was
+// and the result is false; the caller goes on with it. A file that opens
+// but is malformed throws as DecodeElement does, since a broken
+// installation must not pass for a count.
 bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages,
-                            const std::string& folder = StartupFolder());
+                            std::span<const std::string> folders);
+// The same with the one folder `folder`.
+bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages,
+                            const std::string& folder);
+// The same with PredesignedElementFolders().
+bool LoadPredesignedElement(const std::string& name, StructuringElement& element, MessageSink& messages);
 
 }  // namespace valto

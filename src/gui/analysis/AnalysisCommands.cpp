@@ -56,7 +56,7 @@ PredesignedElements ProgramElements(TVALTOMain& main)
 {
     TCrea_EE* editor = main.Crea_EE();
     if (!editor)
-        return PredesignedElements(StartupFolder());
+        return PredesignedElements(PredesignedElementFolders());
     return PredesignedElements([editor](const std::string& name, MessageSink& messages) -> const StructuringElement& {
         editor->LoadPredesignedElement(ToQString(name), messages);
         return editor->Element();

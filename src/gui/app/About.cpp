@@ -1,6 +1,7 @@
 #include "app/About.h"
 
 #include "app/CommandGuard.h"
+#include "platform/Prompts.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -19,10 +20,10 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
         emit Clicked();
 }
 
-TAboutBox::TAboutBox(const QString& webPage, QWidget* parent)
-    : QDialog(parent), webPage_(webPage), title_(new QLabel(QStringLiteral("VALTO - Morvanel"))),
-      version_(new QLabel(QStringLiteral("Versión 1.0"))), link_(new LinkLabel(webPage)),
-      ok_(new QPushButton(QStringLiteral("OK")))
+TAboutBox::TAboutBox(const QString& webPage, Prompts& prompts, QWidget* parent)
+    : QDialog(parent), webPage_(webPage), prompts_(prompts), browser_(&QDesktopServices::openUrl),
+      title_(new QLabel(QStringLiteral("VALTO - Morvanel"))), version_(new QLabel(QStringLiteral("Versión 1.0"))),
+      link_(new LinkLabel(webPage)), ok_(new QPushButton(QStringLiteral("OK")))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Morvanel"));
@@ -77,7 +78,11 @@ TAboutBox::TAboutBox(const QString& webPage, QWidget* parent)
 
 void TAboutBox::AboutValtositeLabelClick()
 {
-    QDesktopServices::openUrl(QUrl(webPage_));
+    if (browser_(QUrl(webPage_)))
+        return;
+    prompts_.Show(QStringLiteral("Morvanel"),
+                  QStringLiteral("No se pudo abrir el navegador web. La página del proyecto está en:\n\n") + webPage_,
+                  MessageIcon::Information);
 }
 
 void TAboutBox::AboutOKButtonClick()

@@ -12,6 +12,7 @@
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 #include "prediagnosis/Wizard.h"
 
@@ -84,6 +85,11 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
     // Closing a child activates the one that was active before it, as
     // multiple-document windows do, not the first one created.
     area_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    // Windows larger than the area, or tiled into tiles smaller than they
+    // are, are reached by scrolling. Without scroll bars the area would
+    // make the main window itself grow to hold them, off the screen.
+    area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(area_);
 
     BuildCommands();
@@ -389,7 +395,7 @@ void TVALTOMain::VentanaArreglaIconosExecute()
 
 void TVALTOMain::AyudaAcercadeExecute()
 {
-    TAboutBox box(ProjectWebPage(), this);
+    TAboutBox box(ProjectWebPage(), prompts_, this);
     box.setEnabled(true);
     prompts_.RunModal(box);
 }
@@ -410,7 +416,7 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
 
 void TVALTOMain::ShowError(const char* text)
 {
-    prompts_.Show(QStringLiteral("VALTO"), ToQString(text), MessageIcon::Error);
+    prompts_.Show(QStringLiteral("VALTO"), ErrorText(text), MessageIcon::Error);
 }
 
 }  // namespace valto

@@ -27,13 +27,15 @@ const QColor Aqua(0, 255, 255);
 const QColor Lime(0, 255, 0);
 const QColor Red(255, 0, 0);
 
-// The face the plot writes in, at the window's 11-pixel size, drawn in its
-// colour only (no smoothing into the black), as a canvas writes.
+// The face the plot writes in, at the window's 11-pixel size. Where Arial
+// itself is missing, fontconfig offers a face of the same metrics (Liberation
+// Sans); it is drawn smoothed, since its unsmoothed outlines at this size
+// lose their spacing.
 QFont PlotFont()
 {
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(11);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setStyleStrategy(QFont::PreferAntialias);
     return font;
 }
 
@@ -217,6 +219,7 @@ THistograma* THistograma::Create(TVALTOMain& main)
     window->show();
     area->setActiveSubWindow(window);
     window->FitToCanvas();
+    PlaceInsideArea(*window);
     return window;
 }
 
@@ -244,6 +247,7 @@ void THistograma::PaintPlot()
     QImage& surface = canvas_->Surface();
     {
         QPainter painter(&surface);
+        painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(surface.rect(), Black);
         painter.setFont(PlotFont());
 
@@ -278,6 +282,7 @@ void THistograma::FormMouseMove(int x, int y)
     displayMaximum_ = valto::DisplayMaximum(*histogram_);
     {
         QPainter painter(&canvas_->Surface());
+        painter.setRenderHint(QPainter::TextAntialiasing);
         painter.fillRect(QRect(QPoint(1, 250), QPoint(64, 279)), Black);
         painter.setFont(PlotFont());
         TextOut(painter, 1, 250, ToQString(readout->x), Lime);
@@ -330,6 +335,7 @@ void THistograma::OpenFilteredWindow(Filter filter)
         return;
     THistograma* window = Create(main_);
     window->move(pos() + QPoint(15, 15));
+    PlaceInsideArea(*window);
     window->SetPicture(picture_);
 
     // The new window stays black and empty while its dialog is open.
@@ -414,6 +420,7 @@ THistograma* OpenHistogramWindow(TVALTOMain& main, TChild& image, bool besideAct
     if (besideActive)
         if (auto* active = qobject_cast<THistograma*>(main.ClientArea()->currentSubWindow()))
             window->move(active->pos() + QPoint(15, 15));
+    PlaceInsideArea(*window);
     BusyCursor busy;
     if (!image.CachedHistogram())
         image.StoreHistogram(ComputeHistogram(image.GetPicture()));

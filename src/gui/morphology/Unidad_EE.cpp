@@ -270,6 +270,15 @@ bool TCrea_EE::LoadPredesignedElement(const QString& name, MessageSink& messages
     return true;
 }
 
+bool TCrea_EE::LoadPredesignedElement(const QString& name, MessageSink& messages)
+{
+    if (!valto::LoadPredesignedElement(name.toStdString(), element_, messages))
+        return false;
+    grid_.Paint(element_);
+    ShowGrid();
+    return true;
+}
+
 void TCrea_EE::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {

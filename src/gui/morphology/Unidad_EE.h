@@ -84,13 +84,15 @@ public:
     // command goes on.
     void EnsureElement();
 
-    // Loads the predesigned element file `name` from `folder` (the start-up folder),
-    // as "Abrir" would without a dialog, and paints it into the grid. A file
-    // that cannot be opened reports "No se encontro el Elemento Estructura
-    // Prediseñado:" to `messages` and changes nothing; the result says
-    // whether the element was loaded.
-    bool LoadPredesignedElement(const QString& name, MessageSink& messages,
-                                const std::string& folder = StartupFolder());
+    // Loads the predesigned element file `name` from `folder`, or else from
+    // the first of PredesignedElementFolders() that holds it (the start-up
+    // folder, then the installed program's), as "Abrir" would without a
+    // dialog, and paints it into the grid. A file that cannot be opened
+    // reports "No se encontro el Elemento Estructura Prediseñado:" to
+    // `messages` and changes nothing; the result says whether the element
+    // was loaded.
+    bool LoadPredesignedElement(const QString& name, MessageSink& messages, const std::string& folder);
+    bool LoadPredesignedElement(const QString& name, MessageSink& messages);
 
     ElementMatrix* Matrix() const { return matrix_; }
     QLabel* Text_X() const { return textX_; }

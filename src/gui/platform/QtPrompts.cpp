@@ -7,11 +7,15 @@
 #include "platform/PictureImage.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QStyle>
 
 namespace valto {
 namespace {
@@ -86,6 +90,44 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     return dialog.selectedFiles().constFirst();
 }
 
+// The program's own forms open at the centre of the screen, whatever the
+// size and place of the main window; a form that placed itself stays there.
+// The form is placed when it is shown, once its layout has given it its size.
+class ScreenCentre : public QObject {
+public:
+    ScreenCentre(QWidget& form, const QWidget* parent) : form_(form), parent_(parent)
+    {
+        if (!form.testAttribute(Qt::WA_Moved))
+            form.installEventFilter(this);
+    }
+    ~ScreenCentre() override { form_.removeEventFilter(this); }
+    ScreenCentre(const ScreenCentre&) = delete;
+    ScreenCentre& operator=(const ScreenCentre&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &form_ && event->type() == QEvent::Show) {
+            const QScreen* screen = parent_ ? parent_->screen() : QGuiApplication::primaryScreen();
+            if (screen)
+                form_.move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, form_.frameGeometry().size(),
+                                               screen->availableGeometry())
+                               .topLeft());
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& form_;
+    const QWidget* parent_;
+};
+
+int RunCentred(QDialog& dialog, const QWidget* parent)
+{
+    const ScreenCentre centre(dialog, parent);
+    return dialog.exec();
+}
+
 // The element dialogs start in the current folder, as the program's open
 // and save dialogs do when given none. Qt's name filters ignore letter case,
 // so "*.EE" also lists the predesigned "*.ee" files.
@@ -108,6 +150,8 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
 void QtPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
 {
     QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent_);
+    // A file name or an address in a message can be copied.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 
@@ -135,18 +179,18 @@ int QtPrompts::AskParameter(const ParameterSpec& question)
 {
     TDataDialog dialog(parent_);
     dialog.SetupDataDialog(question);
-    return dialog.exec();
+    return RunCentred(dialog, parent_);
 }
 
 int QtPrompts::AskScale()
 {
     TScale dialog(parent_);
-    return dialog.exec();
+    return RunCentred(dialog, parent_);
 }
 
 void QtPrompts::AskPassword(TPasswordDlg& dialog)
 {
-    dialog.exec();
+    RunCentred(dialog, parent_);
 }
 
 bool QtPrompts::AskYesNo(const QString& title, const QString& text)
@@ -158,7 +202,7 @@ bool QtPrompts::AskYesNo(const QString& title, const QString& text)
 
 int QtPrompts::RunModal(QDialog& dialog)
 {
-    return dialog.exec();
+    return RunCentred(dialog, parent_);
 }
 
 }  // namespace valto

@@ -11,7 +11,8 @@ namespace valto {
 // and QFileDialog.
 class QtPrompts : public Prompts {
 public:
-    // Dialogs are centred over `parent` when there is one.
+    // Message boxes and file dialogs are centred over `parent` when there is
+    // one; the program's own forms at the centre of its screen.
     void SetParent(QWidget* parent) { parent_ = parent; }
 
     void Show(const QString& title, const QString& text, MessageIcon icon) override;

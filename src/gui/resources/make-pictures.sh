@@ -41,3 +41,16 @@ smear 128 128 10 3 about.jpg
 smear 48 48 2 5 scale.png
 smear 32 32 1 9 data.png
 smear 32 32 1 13 child.png
+
+# The program's icon for the desktop's menus, in the hicolor sizes: a red
+# cell with its pale centre and a stained nucleolus, on a round light field.
+icon() {  # icon SIZE
+    local s=$1
+    convert -size 256x256 xc:none \
+        -fill '#f7e6dc' -stroke '#c9a99a' -strokewidth 6 -draw 'circle 128,128 128,8' \
+        -fill '#c9473f' -stroke '#a8352f' -strokewidth 8 -draw 'circle 112,136 112,54' \
+        -fill '#e98b7f' -stroke none -draw 'circle 112,136 112,98' \
+        -fill '#5b2c83' -stroke none -draw 'circle 188,76 188,50' \
+        -resize "${s}x${s}" -strip -depth 8 "../../../data/desktop/icons/valto-$s.png"
+}
+for size in 16 24 32 48 64 128 256; do icon "$size"; done

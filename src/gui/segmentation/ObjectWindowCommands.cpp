@@ -57,6 +57,7 @@ void ShowObjects(TVALTOMain& main, const TChild& source)
         object->show();
         area->setActiveSubWindow(object);
         FitWindowToPicture(*object);
+        PlaceInsideArea(*object);
     }
 }
 

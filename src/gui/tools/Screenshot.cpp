@@ -1,7 +1,11 @@
-// valto-screenshot SMEAR.bmp OUT.png: the main window as a user sees it
-// after opening a smear image, rendered to a PNG for the documentation.
+// valto-screenshot SMEAR.bmp OUT.png [HISTOGRAM.png]: the main window as a
+// user sees it after opening a smear image, rendered to a PNG for the
+// documentation; with a third name, also the main window with the smear's
+// histogram window beside it.
 #include "app/Main.h"
+#include "app/Translations.h"
 #include "app/windows/Image.h"
+#include "histogram/Histograma.h"
 #include "platform/ScriptedPrompts.h"
 
 #include <QAction>
@@ -18,12 +22,14 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("VALTO"));
     QApplication::setApplicationName(QStringLiteral("VALTO"));
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: valto-screenshot SMEAR.bmp OUT.png\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: valto-screenshot SMEAR.bmp OUT.png [HISTOGRAM.png]\n");
         return 2;
     }
+    valto::InstallSpanishTranslations(application);
     const QString smear = QString::fromLocal8Bit(argv[1]);
     const QString out = QString::fromLocal8Bit(argv[2]);
+    const QString histogramOut = argc == 4 ? QString::fromLocal8Bit(argv[3]) : QString();
 
     valto::ScriptedPrompts prompts;
     valto::TVALTOMain mainWindow(prompts);
@@ -51,7 +57,21 @@ int main(int argc, char* argv[])
     QTimer::singleShot(800, [&] {
         mainWindow.SetStatusText(QStringLiteral("Bienvenidos al Morvanel"));
         status = mainWindow.grab().save(out) ? 0 : 1;
-        QApplication::quit();
+        if (histogramOut.isEmpty() || windows.isEmpty()) {
+            QApplication::quit();
+            return;
+        }
+        // The smear's histogram window beside it, in place of the negative.
+        if (windows.size() > 1)
+            windows.back()->close();
+        auto* image = qobject_cast<valto::TChild*>(windows.front());
+        valto::THistograma* histogram = valto::OpenHistogramWindow(mainWindow, *image, false);
+        histogram->move(image->geometry().right() + 24, 60);
+        QTimer::singleShot(400, [&] {
+            mainWindow.SetStatusText(QStringLiteral("Muestra el histograma de la imagen"));
+            status = status == 0 && mainWindow.grab().save(histogramOut) ? 0 : 1;
+            QApplication::quit();
+        });
     });
     application.exec();
     return status;

@@ -247,5 +247,44 @@ TEST_F(ElementFileTest, TheStartUpFolderIsWhereTheProgramStarted)
     EXPECT_EQ(StartupFolder(), fs::current_path().string());
 }
 
+TEST_F(ElementFileTest, Issue17_AnInstalledProgramFindsItsElementsWhereverItStarts)
+{
+    // share/valto/ee beside the folder the running program lies in.
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    EXPECT_EQ(InstalledElementFolder(),
+              (program.parent_path() / ".." / "share" / "valto" / "ee").lexically_normal().string());
+    const std::vector<std::string> folders = PredesignedElementFolders();
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0], StartupFolder());
+    EXPECT_EQ(folders[1], InstalledElementFolder());
+
+    // The start-up folder first; a file it lacks is taken from the next folder.
+    const fs::path startup = folder_ / "startup";
+    const fs::path installed = folder_ / "installed";
+    fs::create_directories(startup);
+    fs::create_directories(installed);
+    WriteElementFile((startup / "EE1_X800.ee").string(), BlackRectangle(3, 3));
+    WriteElementFile((installed / "EE1_X800.ee").string(), BlackRectangle(5, 5));
+    WriteElementFile((installed / "EE2_X800.ee").string(), BlackRectangle(2, 2));
+    const std::vector<std::string> search{startup.string(), installed.string()};
+    const struct {
+        const char* name;
+        bool found;
+        StructuringElement expected;
+    } rows[] = {
+        {"EE1_X800.ee", true, BlackRectangle(3, 3)},
+        {"EE2_X800.ee", true, BlackRectangle(2, 2)},
+        {"EE1_X2000.ee", false, BlackRectangle(1, 1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Collecting load;
+        StructuringElement element = BlackRectangle(1, 1);
+        EXPECT_EQ(LoadPredesignedElement(row.name, element, load.sink, search), row.found);
+        EXPECT_EQ(element, row.expected);
+        EXPECT_EQ(load.sink.shown.size(), row.found ? 0u : 1u);
+    }
+}
+
 }  // namespace
 }  // namespace valto

@@ -20,9 +20,11 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QUrl>
 
@@ -483,6 +485,66 @@ private slots:
         QVERIFY(f.main->findChildren<TAboutBox*>().isEmpty());
     }
 
+    void Issue17_ALinkNoBrowserCanOpenShowsTheAddress()
+    {
+        MainFixture f;
+        bool stayedOpen = false;
+        f.prompts.QueueModal([&](QDialog& dialog) -> int {
+            auto& box = dynamic_cast<TAboutBox&>(dialog);
+            box.SetBrowser([](const QUrl&) { return false; });
+            QTest::mouseClick(box.AboutValtositeLabel(), Qt::LeftButton);
+            stayedOpen = box.result() == 0 && box.isEnabled();
+            box.AboutOKButton()->click();
+            return box.result();
+        });
+        f.Action("AyudaAcercade")->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().title, QStringLiteral("Morvanel"));
+        QVERIFY2(f.prompts.shown.front().text.endsWith(QStringLiteral("\n") + ProjectWebPage()),
+                 qPrintable(f.prompts.shown.front().text));
+        QCOMPARE(f.prompts.shown.front().icon, MessageIcon::Information);
+
+        // A browser that starts says nothing.
+        f.prompts.QueueModal([&](QDialog& dialog) -> int {
+            auto& box = dynamic_cast<TAboutBox&>(dialog);
+            box.SetBrowser([](const QUrl&) { return true; });
+            QTest::mouseClick(box.AboutValtositeLabel(), Qt::LeftButton);
+            box.AboutOKButton()->click();
+            return box.result();
+        });
+        f.Action("AyudaAcercade")->trigger();
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+    }
+
+    void Issue17_TilingAndCascadingKeepTheMainWindowsSize()
+    {
+        // Three 640 x 480 pictures tile into tiles smaller than they are; the
+        // main window keeps its size, and the area scrolls instead.
+        MainFixture f;
+        f.main->resize(800, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main->size(), QSize(800, 600));
+        for (int i = 0; i < 3; ++i)
+            f.main->OpenResultWindow(QString(), Gradient(640, 480), 0);
+        f.main->EnableImageCommands();
+        for (const char* command : {"VentanaMosaico", "VentanaCascada", "VentanaMosaico"}) {
+            QVERIFY(f.Action(command)->isEnabled());
+            f.Action(command)->trigger();
+            QCoreApplication::processEvents();
+            QCOMPARE(f.main->size(), QSize(800, 600));
+            for (QMdiSubWindow* window : f.main->ClientArea()->subWindowList()) {
+                QCOMPARE(window->minimumSize(), window->maximumSize());
+                QCOMPARE(window->size(), window->minimumSize());
+            }
+        }
+        QVERIFY(f.main->ClientArea()->horizontalScrollBar()->isVisible());
+        // A smaller main window stays as small as it is made.
+        f.main->resize(600, 400);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.main->size(), QSize(600, 400));
+    }
+
     void DialogsKeepTheSizeOfTheirContents()
     {
         MainFixture f;
@@ -494,7 +556,7 @@ private slots:
                               .upper = 255,
                               .initial = 0,
                               .initialText = "0"});
-        TAboutBox about(ProjectWebPage());
+        TAboutBox about(ProjectWebPage(), f.prompts);
         const struct {
             const char* name;
             QDialog* dialog;

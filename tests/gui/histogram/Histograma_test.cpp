@@ -78,6 +78,21 @@ bool HasColour(const QImage& image, const QRect& area, const QColor& colour)
     return false;
 }
 
+// Whether text of the colour shows in the area: smoothed text blends the
+// colour into the black, so its pixels are shades of it (no channel the
+// colour lacks), not always the colour itself.
+bool HasShadeOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = Pixel(image, x, y);
+            if (c != QColor(0, 0, 0) && (colour.red() || !c.red()) && (colour.green() || !c.green()) &&
+                (colour.blue() || !c.blue()))
+                return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 class HistogramaTest : public QObject {
@@ -243,7 +258,55 @@ private slots:
         QCOMPARE(Pixel(plot, 275, 220), QColor(255, 255, 255));
         QCOMPARE(Pixel(plot, 20, 100), QColor(255, 255, 255));
         QVERIFY(HasColour(plot, QRect(84, 270, 120, 12), QColor(0, 255, 255)));
-        QVERIFY(!HasColour(plot, QRect(1, 250, 64, 30), QColor(0, 255, 0)));
+        QVERIFY(!HasShadeOf(plot, QRect(1, 250, 64, 30), QColor(0, 255, 0)));
+    }
+
+    void Issue17_TheTitleIsDrawnSmoothAndAsWideAsItsFontSays()
+    {
+        auto f = WithImage(TwoGreys());
+        THistograma* window = OpenFromMain(*f);
+        const QImage plot = Plot(*window);
+        // The face the plot asks for is drawn in a face of Arial's metrics.
+        QFont arial(QStringLiteral("Arial"));
+        arial.setPixelSize(11);
+        QCOMPARE(QFontInfo(arial).family(), QStringLiteral("Liberation Sans"));
+        const QFontMetrics metrics(arial);
+        const QString title = QStringLiteral("HISTOGRAMA DE LA IMAGEN");
+        const int left = 84;
+        const int top = 270;
+        const auto ink = [&](int x) {
+            for (int y = top; y < top + metrics.height(); ++y)
+                if (Pixel(plot, x, y) != QColor(0, 0, 0))
+                    return true;
+            return false;
+        };
+        int first = -1;
+        int last = -1;
+        bool smooth = false;
+        for (int x = left; x < plot.width(); ++x) {
+            if (!ink(x))
+                continue;
+            first = first < 0 ? x : first;
+            last = x;
+            for (int y = top; y < top + metrics.height(); ++y) {
+                const QColor c = Pixel(plot, x, y);
+                smooth = smooth || (c != QColor(0, 0, 0) && c != QColor(0, 255, 255));
+            }
+        }
+        QVERIFY(first >= 0);
+        // The ink spans what the font's metrics say the title takes.
+        const QRect tight = metrics.tightBoundingRect(title);
+        QVERIFY2(std::abs(first - (left + tight.left())) <= 1, qPrintable(QString::number(first)));
+        QVERIFY2(std::abs((last - first + 1) - tight.width()) <= 2,
+                 qPrintable(QStringLiteral("%1 drawn, %2 measured").arg(last - first + 1).arg(tight.width())));
+        // Every space between the words is a gap in the ink.
+        for (qsizetype i = title.indexOf(QLatin1Char(' ')); i >= 0; i = title.indexOf(QLatin1Char(' '), i + 1)) {
+            const int gap =
+                left + metrics.horizontalAdvance(title.left(i)) + metrics.horizontalAdvance(QLatin1Char(' ')) / 2;
+            QVERIFY2(!ink(gap), qPrintable(QStringLiteral("no gap at %1 (after \"%2\")").arg(gap).arg(title.left(i))));
+        }
+        // Drawn with antialiasing: the edges blend into the black.
+        QVERIFY(smooth);
     }
 
     void TheReadOutFollowsThePointerInsideThePlotOnly()
@@ -252,10 +315,10 @@ private slots:
         THistograma* window = OpenFromMain(*f);
         const QRect readout(1, 250, 64, 30);
         MoveTo(*window, QPoint(10, 100));
-        QVERIFY(!HasColour(Drawn(*window), readout, QColor(0, 255, 0)));
+        QVERIFY(!HasShadeOf(Drawn(*window), readout, QColor(0, 255, 0)));
         MoveTo(*window, QPoint(276, 20));
         const QImage shown = Drawn(*window);
-        QVERIFY(HasColour(shown, readout, QColor(0, 255, 0)));
+        QVERIFY(HasShadeOf(shown, readout, QColor(0, 255, 0)));
         // Outside the plot the read-out stays as it was.
         MoveTo(*window, QPoint(290, 20));
         QCOMPARE(Drawn(*window), shown);
@@ -270,7 +333,7 @@ private slots:
         THistograma* window = OpenFromMain(*f);
         const QImage plain = Drawn(*window);
         MoveTo(*window, QPoint(100, 100));
-        QVERIFY(HasColour(Drawn(*window), QRect(1, 250, 64, 30), QColor(0, 255, 0)));
+        QVERIFY(HasShadeOf(Drawn(*window), QRect(1, 250, 64, 30), QColor(0, 255, 0)));
         // The canvas uncovered: the whole plot is drawn again, without the read-out.
         window->Canvas()->repaint();
         QCOMPARE(Drawn(*window), plain);

@@ -5,11 +5,17 @@
 #include "platform/PictureImage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
+#include <algorithm>
 #include <utility>
 
 namespace valto {
@@ -56,6 +62,15 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image_->setContextMenuPolicy(Qt::CustomContextMenu);
     setWidget(image_);
+    // A window wider than its picture (a caption longer than the picture is
+    // wide) shows the picture in its top-left corner.
+    if (layout())
+        layout()->setAlignment(image_, Qt::AlignLeft | Qt::AlignTop);
+    // A new caption (saved under a longer name) may need a wider title bar.
+    connect(this, &QWidget::windowTitleChanged, this, [this] {
+        if (!picture_.Empty())
+            FitWindowToPicture(*this);
+    });
 
     popup_->setObjectName(QStringLiteral("ChildPopup"));
     // Ctrl+F4 reaches "&Cerrar imagen" of the main window and Ctrl+M its
@@ -162,8 +177,42 @@ void FitWindowToPicture(TChild& window)
     window.Image()->setFixedSize(picture);
     // The subwindow keeps its frame and title bar as contents margins.
     const QMargins frame = window.contentsMargins();
-    window.setFixedSize(picture.width() + frame.left() + frame.right(),
+    window.setFixedSize(std::max(picture.width() + frame.left() + frame.right(), TitleBarWidth(window)),
                         picture.height() + frame.top() + frame.bottom());
+}
+
+int TitleBarWidth(const QMdiSubWindow& window)
+{
+    QStyleOptionTitleBar option;
+    option.initFrom(&window);
+    option.text = window.windowTitle();
+    option.icon = window.windowIcon();
+    option.titleBarFlags = window.windowFlags();
+    option.titleBarState = static_cast<int>(window.windowState()) | Qt::WindowActive;
+    option.subControls = QStyle::SC_All;
+    QStyle* style = window.style();
+    const int height = style->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window);
+    // The label takes what the buttons leave of the bar: measured on a wide
+    // bar, the rest is what the buttons and the margins take.
+    constexpr int wide = 4000;
+    option.rect = QRect(0, 0, wide, height);
+    const QRect label = style->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, &window);
+    // The title is written in the title-bar font, with a few pixels either
+    // side as the styles leave them.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    constexpr int padding = 8;
+    return wide - label.width() + metrics.horizontalAdvance(window.windowTitle()) + padding;
+}
+
+void PlaceInsideArea(QMdiSubWindow& window)
+{
+    QMdiArea* area = window.mdiArea();
+    if (!area)
+        return;
+    const QSize room = area->viewport()->size();
+    const QPoint at = window.pos();
+    window.move(std::clamp(at.x(), 0, std::max(0, room.width() - window.width())),
+                std::clamp(at.y(), 0, std::max(0, room.height() - window.height())));
 }
 
 bool IsUntitled(const QString& caption)

@@ -81,8 +81,20 @@ private:
 
 // Sizes the window so that its whole picture shows and holds that size, so
 // that it cannot be resized. The frame is measured on the window itself
-// rather than assumed.
+// rather than assumed. A picture narrower than the window's caption and
+// title-bar buttons need gets a window that wide, the picture in its
+// top-left corner.
 void FitWindowToPicture(TChild& window);
+
+// The width a child window needs for its caption, its icon and its title-bar
+// buttons, as its style lays them out.
+int TitleBarWidth(const QMdiSubWindow& window);
+
+// Moves a child window so that it lies inside its client area, as far as it
+// can: one larger than the area goes to the area's top-left corner and the
+// area scrolls to the rest, instead of the window's title bar lying outside
+// where nothing reaches it.
+void PlaceInsideArea(QMdiSubWindow& window);
 
 // True when the caption's part before the first ".", at most 8 characters of
 // it, is "Untitled" (letter case counting): "Untitled3.bmp" and

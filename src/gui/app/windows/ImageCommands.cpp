@@ -64,6 +64,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     window->show();
     area_->setActiveSubWindow(window);
     FitWindowToPicture(*window);
+    PlaceInsideArea(*window);
     window->SetImagePath(path);
     EnableImageCommands();
 }
@@ -84,6 +85,7 @@ TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture
     window->show();
     area_->setActiveSubWindow(window);
     FitWindowToPicture(*window);
+    PlaceInsideArea(*window);
     return window;
 }
 

@@ -153,6 +153,8 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
             area_->addSubWindow(result);
             result->show();
             area_->setActiveSubWindow(result);
+            FitWindowToPicture(*result);
+            PlaceInsideArea(*result);
             return;
         }
         BeginOperation(ToQString(op.status), window->GetPicture(), op);

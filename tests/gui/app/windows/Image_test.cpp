@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 
 #include <sys/stat.h>
 
@@ -95,6 +98,77 @@ private slots:
         QVERIFY(child->rect().contains(child->Image()->geometry()));
         child->resize(child->width() + 50, child->height() + 30);
         QCOMPARE(child->size(), child->minimumSize());
+    }
+
+    void Issue17_APictureWiderThanTheAreaOpensAtItsTopLeftAndTheAreaScrolls()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("primera.bmp"), 300, 200));
+        f.Open(WriteGradient(QStringLiteral("ancha.bmp"), 2000, 300));
+        TChild* wide = f.main->ActiveImageWindow();
+        QCOMPARE(wide->Caption(), QStringLiteral("ancha.bmp"));
+        QMdiArea* area = f.main->ClientArea();
+        QVERIFY(wide->width() > area->viewport()->width());
+        QCOMPARE(wide->x(), 0);
+        QVERIFY(wide->y() >= 0);
+        QVERIFY(wide->geometry().bottom() < area->viewport()->height());
+        QCoreApplication::processEvents();
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QCOMPARE(area->horizontalScrollBar()->maximum(), wide->width() - area->viewport()->width());
+        // A result of it is placed the same way.
+        TChild* result = f.main->OpenResultWindow(wide->ImagePath(), wide->GetPicture(), 0);
+        QCOMPARE(result->x(), 0);
+        QVERIFY(result->y() >= 0);
+    }
+
+    void Issue17_ATinyPicturesWindowHasRoomForItsCaptionAndButtons_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1 x 1") << 1 << QStringLiteral("punto.bmp");
+        QTest::newRow("10 x 10, long name") << 10 << QStringLiteral("frotis_de_sangre_periferica.bmp");
+    }
+
+    void Issue17_ATinyPicturesWindowHasRoomForItsCaptionAndButtons()
+    {
+        QFETCH(int, width);
+        QFETCH(QString, name);
+        MainFixture f;
+        f.Open(WriteGradient(name, width, width));
+        TChild* child = f.main->ActiveImageWindow();
+        // The title bar as the style lays it out at the window's width: the
+        // caption's room left by the icon and the buttons holds the whole caption.
+        QStyleOptionTitleBar option;
+        option.initFrom(child);
+        option.text = child->Caption();
+        option.titleBarFlags = child->windowFlags();
+        option.titleBarState = Qt::WindowActive;
+        option.subControls = QStyle::SC_All;
+        option.rect = QRect(0, 0, child->width(), child->style()->pixelMetric(QStyle::PM_TitleBarHeight));
+        const QRect label =
+            child->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarLabel, child);
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        QVERIFY2(label.width() >= metrics.horizontalAdvance(name),
+                 qPrintable(QStringLiteral("%1 < %2").arg(label.width()).arg(metrics.horizontalAdvance(name))));
+        // Still fixed, with the picture at its size in the top-left corner.
+        QCOMPARE(child->minimumSize(), child->maximumSize());
+        QCOMPARE(child->Image()->size(), QSize(width, width));
+        QCOMPARE(child->Image()->pos(), child->contentsRect().topLeft());
+        QCOMPARE(child->height(), width + child->contentsMargins().top() + child->contentsMargins().bottom());
+    }
+
+    void Issue17_ALongerNameAfterSavingWidensTheWindow()
+    {
+        MainFixture f;
+        f.Open(WriteGradient(QStringLiteral("a.bmp"), 2, 2));
+        TChild* child = f.main->ActiveImageWindow();
+        const int before = child->width();
+        const QString target = Path(QStringLiteral("un_nombre_bastante_mas_largo_que_el_primero.bmp"));
+        f.prompts.QueueSavePath(target);
+        f.Action("ArchivoGuardarimagencomo")->trigger();
+        QCOMPARE(child->Caption(), QFileInfo(target).fileName());
+        QVERIFY(child->width() > before);
+        QCOMPARE(child->width(), TitleBarWidth(*child));
     }
 
     void CancellingTheFileDialogAsksNothingElse()

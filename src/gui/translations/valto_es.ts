@@ -1,0 +1,283 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>valto::ErrorText</name>
+    <message>
+        <source>%1: no such file</source>
+        <translation>%1: no existe el archivo</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1: no se puede leer: %2</translation>
+    </message>
+    <message>
+        <source>%1: is %2, not %3</source>
+        <translation>%1: es %2, no %3</translation>
+    </message>
+    <message>
+        <source>%1: not a bitmap file</source>
+        <translation>%1: no es un archivo de mapa de bits</translation>
+    </message>
+    <message>
+        <source>%1: truncated bitmap header</source>
+        <translation>%1: cabecera de mapa de bits incompleta</translation>
+    </message>
+    <message>
+        <source>%1: unknown bitmap header of %2 bytes</source>
+        <translation>%1: cabecera de mapa de bits desconocida, de %2 bytes</translation>
+    </message>
+    <message>
+        <source>%1: bitmap with more than one plane</source>
+        <translation>%1: mapa de bits con más de un plano</translation>
+    </message>
+    <message>
+        <source>%1: bitmap of %2 x %3 pixels</source>
+        <translation>%1: mapa de bits de %2 x %3 píxeles</translation>
+    </message>
+    <message>
+        <source>%1: picture too large, %2 x %3 pixels (at most %4)</source>
+        <translation>%1: imagen demasiado grande, %2 x %3 píxeles (a lo sumo %4)</translation>
+    </message>
+    <message>
+        <source>%1: unsupported bitmap depth of %2 bits</source>
+        <translation>%1: profundidad de mapa de bits no admitida, de %2 bits</translation>
+    </message>
+    <message>
+        <source>%1: run-length encoding of 8 bits in a %2-bit bitmap</source>
+        <translation>%1: compresión por series de 8 bits en un mapa de bits de %2 bits</translation>
+    </message>
+    <message>
+        <source>%1: run-length encoding of 4 bits in a %2-bit bitmap</source>
+        <translation>%1: compresión por series de 4 bits en un mapa de bits de %2 bits</translation>
+    </message>
+    <message>
+        <source>%1: bit-field masks in a %2-bit bitmap</source>
+        <translation>%1: máscaras de campos de bits en un mapa de bits de %2 bits</translation>
+    </message>
+    <message>
+        <source>%1: unsupported bitmap compression %2</source>
+        <translation>%1: compresión de mapa de bits no admitida (%2)</translation>
+    </message>
+    <message>
+        <source>%1: run-length encoded bitmap stored top-down</source>
+        <translation>%1: mapa de bits comprimido por series guardado de arriba abajo</translation>
+    </message>
+    <message>
+        <source>%1: truncated bitmap palette</source>
+        <translation>%1: paleta de mapa de bits incompleta</translation>
+    </message>
+    <message>
+        <source>%1: truncated bitmap, %2 of %3 rows</source>
+        <translation>%1: mapa de bits incompleto, %2 de %3 filas</translation>
+    </message>
+    <message>
+        <source>%1: not enough memory for a picture of %2 x %3 pixels</source>
+        <translation>%1: no hay memoria suficiente para una imagen de %2 x %3 píxeles</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written: %2</source>
+        <translation>%1: no se puede escribir: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot be written, the disk may be full</source>
+        <translation>%1: no se puede escribir, puede que el disco esté lleno</translation>
+    </message>
+    <message>
+        <source>cannot save a picture that has no file name</source>
+        <translation>no se puede guardar una imagen que no tiene nombre de archivo</translation>
+    </message>
+    <message>
+        <source>cannot save a structuring element that has no file name</source>
+        <translation>no se puede guardar un elemento estructura que no tiene nombre de archivo</translation>
+    </message>
+    <message>
+        <source>%1: empty file, not a structuring element</source>
+        <translation>%1: archivo vacío, no es un elemento estructura</translation>
+    </message>
+    <message>
+        <source>%1: truncated header, %2 of 4 bytes</source>
+        <translation>%1: cabecera incompleta, %2 de 4 bytes</translation>
+    </message>
+    <message>
+        <source>%1: width %2 is outside 1..30</source>
+        <translation>%1: el ancho %2 está fuera de 1..30</translation>
+    </message>
+    <message>
+        <source>%1: height %2 is outside 1..30</source>
+        <translation>%1: el alto %2 está fuera de 1..30</translation>
+    </message>
+    <message>
+        <source>%1: origin (%2, %3) is outside the %4 x %5 element</source>
+        <translation>%1: el origen (%2, %3) está fuera del elemento de %4 x %5</translation>
+    </message>
+    <message>
+        <source>%1: truncated, %2 of the %3 bytes of a %4 x %5 element</source>
+        <translation>%1: incompleto, %2 de los %3 bytes de un elemento de %4 x %5</translation>
+    </message>
+    <message>
+        <source>%1: %2 bytes, but a %3 x %4 element takes %5</source>
+        <translation>%1: %2 bytes, pero un elemento de %3 x %4 ocupa %5</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels: too large to label</source>
+        <translation>imagen de %1 x %2 píxeles: demasiado grande para etiquetarla</translation>
+    </message>
+    <message>
+        <source>picture of %1 x %2 pixels: too large to trace</source>
+        <translation>imagen de %1 x %2 píxeles: demasiado grande para seguir sus contornos</translation>
+    </message>
+    <message>
+        <source>%1: a folder, not a database file</source>
+        <translation>%1: es una carpeta, no un archivo de base de datos</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the database: %2</source>
+        <translation>%1: no se puede crear la base de datos: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot open the database: %2</source>
+        <translation>%1: no se puede abrir la base de datos: %2</translation>
+    </message>
+    <message>
+        <source>%1: not a patient database (%2)</source>
+        <translation>%1: no es una base de datos de pacientes (%2)</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the table General1: %2</source>
+        <translation>%1: no se puede leer la tabla General1: %2</translation>
+    </message>
+    <message>
+        <source>%1: the search failed: %2</source>
+        <translation>%1: la búsqueda falló: %2</translation>
+    </message>
+    <message>
+        <source>%1: a record with the ID &quot;%2&quot; is already in the table; nothing was added</source>
+        <translation>%1: ya hay en la tabla un registro con el ID &quot;%2&quot;; no se añadió nada</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the data folder</source>
+        <translation>%1: no se puede crear la carpeta de datos</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>error desconocido</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>una carpeta</translation>
+    </message>
+    <message>
+        <source>a named pipe</source>
+        <translation>una tubería con nombre</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>un dispositivo</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>un socket</translation>
+    </message>
+    <message>
+        <source>a special file</source>
+        <translation>un archivo especial</translation>
+    </message>
+    <message>
+        <source>a bitmap file</source>
+        <translation>un archivo de mapa de bits</translation>
+    </message>
+    <message>
+        <source>a structuring element file</source>
+        <translation>un archivo de elemento estructura</translation>
+    </message>
+    <message>
+        <source>a file a picture can replace</source>
+        <translation>un archivo que una imagen pueda reemplazar</translation>
+    </message>
+    <message>
+        <source>the file is read-only</source>
+        <translation>el archivo es de solo lectura</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>Permiso denegado</translation>
+    </message>
+    <message>
+        <source>No such file or directory</source>
+        <translation>No existe el archivo o el directorio</translation>
+    </message>
+    <message>
+        <source>Not a directory</source>
+        <translation>No es un directorio</translation>
+    </message>
+    <message>
+        <source>Is a directory</source>
+        <translation>Es un directorio</translation>
+    </message>
+    <message>
+        <source>Read-only file system</source>
+        <translation>Sistema de archivos de solo lectura</translation>
+    </message>
+    <message>
+        <source>No space left on device</source>
+        <translation>No queda espacio en el dispositivo</translation>
+    </message>
+    <message>
+        <source>Disk quota exceeded</source>
+        <translation>Se ha excedido la cuota de disco</translation>
+    </message>
+    <message>
+        <source>Too many levels of symbolic links</source>
+        <translation>Demasiados niveles de enlaces simbólicos</translation>
+    </message>
+    <message>
+        <source>File name too long</source>
+        <translation>Nombre de archivo demasiado largo</translation>
+    </message>
+    <message>
+        <source>Input/output error</source>
+        <translation>Error de entrada/salida</translation>
+    </message>
+    <message>
+        <source>File exists</source>
+        <translation>El archivo ya existe</translation>
+    </message>
+    <message>
+        <source>Operation not permitted</source>
+        <translation>Operación no permitida</translation>
+    </message>
+    <message>
+        <source>%1: cannot start a transaction: %2</source>
+        <translation>%1: no se puede empezar una transacción: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot commit: %2</source>
+        <translation>%1: no se puede confirmar la transacción: %2</translation>
+    </message>
+    <message>
+        <source>%1: the record &quot;%2&quot; cannot be added: %3</source>
+        <translation>%1: el registro &quot;%2&quot; no se puede añadir: %3</translation>
+    </message>
+    <message>
+        <source>%1: the record &quot;%2&quot; cannot be deleted: %3</source>
+        <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
+    </message>
+    <message>
+        <source>%1: not a field of the table General1</source>
+        <translation>%1: no es un campo de la tabla General1</translation>
+    </message>
+    <message>
+        <source>%1: a value of the wrong kind for this field</source>
+        <translation>%1: un valor de un tipo que no corresponde a este campo</translation>
+    </message>
+    <message>
+        <source>magnification %1 is not a microscope magnification: the analysis scales cell areas by it, so it must be 1 or more (an object window has none; open the image with its scale)</source>
+        <translation>la ampliación %1 no es una ampliación de microscopio: el análisis escala con ella las áreas de las células, así que debe ser 1 o más (una ventana de objetos no tiene ninguna; abra la imagen con su escala)</translation>
+    </message>
+    <message>
+        <source>it has no table General1</source>
+        <translation>no tiene la tabla General1</translation>
+    </message>
+</context>
+</TS>

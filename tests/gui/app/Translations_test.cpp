@@ -1,0 +1,165 @@
+#include "GuiTestSupport.h"
+
+#include "app/Translations.h"
+#include "app/okcancl1.h"
+#include "app/windows/EscalaImage.h"
+#include "platform/ErrorText.h"
+#include "platform/QtPrompts.h"
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <sys/stat.h>
+
+using namespace valto;
+using namespace valto::test;
+
+// The desktop with the translations the program installs at start: Qt's own
+// dialogs and the program's file errors in Spanish.
+class TranslationsTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(InstallSpanishTranslations(*QApplication::instance(), {QStringLiteral(VALTO_TRANSLATIONS_DIR)}));
+    }
+
+    void TheOpenDialogSpeaksSpanish()
+    {
+        QStringList texts;
+        QTimer::singleShot(0, [&texts] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+                texts << QString(button->text()).remove(QLatin1Char('&'));
+            dialog->reject();
+        });
+        QtPrompts prompts;
+        QCOMPARE(prompts.OpenImagePath(dir_.path()), QString());
+        texts.sort();
+        QCOMPARE(texts, QStringList({"Abrir", "Cancelar"}));
+    }
+
+    void TheSaveDialogAndMessageBoxesSpeakSpanish()
+    {
+        QStringList save;
+        QTimer::singleShot(0, [&save] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            for (const QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons())
+                save << QString(button->text()).remove(QLatin1Char('&'));
+            dialog->reject();
+        });
+        QtPrompts prompts;
+        QCOMPARE(prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")), QString());
+        save.sort();
+        QCOMPARE(save, QStringList({"Cancelar", "Guardar"}));
+
+        QStringList answers;
+        QTimer::singleShot(0, [&answers] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            for (const QAbstractButton* button : box->buttons())
+                answers << QString(button->text()).remove(QLatin1Char('&'));
+            box->button(QMessageBox::No)->click();
+        });
+        QVERIFY(!prompts.AskYesNo(QStringLiteral("Pregunta"), QStringLiteral("¿Seguro?")));
+        answers.sort();
+        QCOMPARE(answers, QStringList({"No", "Sí"}));
+    }
+
+    void TheCoreErrorsReadInSpanish_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("spanish");
+        const auto row = [](const char* name, const char* english, const char* spanish) {
+            QTest::newRow(name) << QString::fromUtf8(english) << QString::fromUtf8(spanish);
+        };
+        row("not a bitmap", "chula.bmp: not a bitmap file", "chula.bmp: no es un archivo de mapa de bits");
+        row("truncated rows", "/img/a b.bmp: truncated bitmap, 26 of 480 rows",
+            "/img/a b.bmp: mapa de bits incompleto, 26 de 480 filas");
+        row("system reason", "x.bmp: cannot be written: Permission denied",
+            "x.bmp: no se puede escribir: Permiso denegado");
+        row("read-only", "x.bmp: cannot be written: the file is read-only",
+            "x.bmp: no se puede escribir: el archivo es de solo lectura");
+        row("reason of no known wording", "x.bmp: cannot be written: Stale file handle",
+            "x.bmp: no se puede escribir: Stale file handle");
+        row("kinds of file", "/imagenes/p.bmp: is a named pipe, not a bitmap file",
+            "/imagenes/p.bmp: es una tubería con nombre, no un archivo de mapa de bits");
+        row("five numbers", "e.EE: origin (4, 1) is outside the 3 x 2 element",
+            "e.EE: el origen (4, 1) está fuera del elemento de 3 x 2");
+        row("a name that looks like a reason", "not a bitmap file: not a bitmap file",
+            "not a bitmap file: no es un archivo de mapa de bits");
+        row("a name with a placeholder", "%2 y %1.bmp: truncated bitmap, 1 of 2 rows",
+            "%2 y %1.bmp: mapa de bits incompleto, 1 de 2 filas");
+        row("a line of no pattern stays", "something else went wrong", "something else went wrong");
+        row("the guard's last resort", "unknown error", "error desconocido");
+    }
+
+    void TheCoreErrorsReadInSpanish()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, spanish);
+        QCOMPARE(ErrorText(english.toStdString()), spanish);
+    }
+
+    void EveryTextOfTheTableIsTranslated()
+    {
+        for (int i = 0; i < ErrorPatternCount(); ++i) {
+            const char* source = ErrorPattern(i);
+            const QString translated = QCoreApplication::translate("valto::ErrorText", source);
+            QVERIFY2(translated != QString::fromUtf8(source), source);
+            // A translation keeps every placeholder of its line.
+            for (const char* p : {"%1", "%2", "%3", "%4", "%5"})
+                QCOMPARE(translated.contains(QLatin1String(p)), QString::fromUtf8(source).contains(QLatin1String(p)));
+        }
+    }
+
+    void TheSystemsOwnTextsStayExactly()
+    {
+        MainFixture f;
+        QCOMPARE(f.Action("ArchivoAbririmagen")->text(), QStringLiteral("&Abrir imagen..."));
+        QCOMPARE(f.main->windowTitle(), QStringLiteral("V A L T O"));
+        TScale scale;
+        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("OK"));
+        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("OK"));
+        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancel"));
+    }
+
+    void AFileThatCannotBeOpenedIsReportedInSpanish()
+    {
+        MainFixture f;
+        const QString path = dir_.filePath(QStringLiteral("chula.bmp"));
+        WriteBytes(path, QByteArray("no soy una imagen"));
+        f.Open(path);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().text, path + QStringLiteral(": no es un archivo de mapa de bits"));
+        QCOMPARE(f.prompts.shown.front().title, QStringLiteral("VALTO"));
+    }
+
+    void AReadOnlyTargetIsReportedInSpanish()
+    {
+        MainFixture f;
+        const QString path = dir_.filePath(QStringLiteral("fija.bmp"));
+        WritePicture(path, Gradient(4, 3));
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        f.Open(path);
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().text,
+                 path + QStringLiteral(": no se puede escribir: el archivo es de solo lectura"));
+    }
+};
+
+VALTO_GUI_TEST_MAIN(TranslationsTest)
+#include "Translations_test.moc"

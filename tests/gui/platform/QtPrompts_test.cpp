@@ -1,0 +1,113 @@
+#include "GuiTestSupport.h"
+
+#include "app/About.h"
+#include "app/windows/DialogoDatos.h"
+#include "platform/QtPrompts.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include <functional>
+
+using namespace valto;
+using namespace valto::test;
+
+// The real prompts: where the program's forms open, and what a message box lets the user do.
+class QtPromptsTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The outer rectangle of the modal window the next prompt shows, read
+    // once it is up, before it is closed with Esc.
+    static void ReadNextModal(QRect& frame)
+    {
+        QTimer::singleShot(0, [&frame] {
+            QWidget* modal = QApplication::activeModalWidget();
+            QVERIFY(modal);
+            frame = modal->frameGeometry();
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+    }
+
+private slots:
+    void Issue17_TheProgramsFormsOpenAtTheCentreOfTheScreen_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("scale") << 0;
+        QTest::newRow("parameter") << 1;
+        QTest::newRow("about box") << 2;
+    }
+
+    void Issue17_TheProgramsFormsOpenAtTheCentreOfTheScreen()
+    {
+        QFETCH(int, form);
+        // A main window in a corner of the screen, much smaller than it.
+        QWidget main;
+        main.setGeometry(10, 10, 320, 200);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QtPrompts prompts;
+        prompts.SetParent(&main);
+        ScriptedPrompts messages;
+        TAboutBox about(QStringLiteral("https://valto.example.org/"), messages, &main);
+        about.setEnabled(true);
+        QRect frame;
+        ReadNextModal(frame);
+        switch (form) {
+        case 0: QCOMPARE(prompts.AskScale(), 2); break;
+        case 1:
+            prompts.AskParameter({.dialogCaption = "Brillo de la imagen",
+                                  .label = "Brillo: (-225 a 255)",
+                                  .lower = -255,
+                                  .upper = 255,
+                                  .initial = 0,
+                                  .initialText = "0"});
+            break;
+        default: prompts.RunModal(about); break;
+        }
+        QVERIFY(frame.isValid());
+        const QPoint centre = main.screen()->availableGeometry().center();
+        QVERIFY2((frame.center() - centre).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("(%1, %2)").arg(frame.center().x()).arg(frame.center().y())));
+    }
+
+    void AFormThatPlacedItselfStaysThere()
+    {
+        QWidget main;
+        main.setGeometry(10, 10, 320, 200);
+        main.show();
+        QtPrompts prompts;
+        prompts.SetParent(&main);
+        ScriptedPrompts messages;
+        TAboutBox about(QStringLiteral("https://valto.example.org/"), messages, &main);
+        about.setEnabled(true);
+        about.move(40, 30);
+        QRect frame;
+        ReadNextModal(frame);
+        prompts.RunModal(about);
+        QCOMPARE(frame.topLeft(), QPoint(40, 30));
+    }
+
+    void Issue17_AMessagesTextCanBeSelectedForCopying()
+    {
+        Qt::TextInteractionFlags flags;
+        QString text;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            flags = box->textInteractionFlags();
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QtPrompts().Show(QStringLiteral("Morvanel"), QStringLiteral("https://valto.example.org/"),
+                         MessageIcon::Information);
+        QCOMPARE(text, QStringLiteral("https://valto.example.org/"));
+        QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
+        QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
+    }
+};
+
+VALTO_GUI_TEST_MAIN(QtPromptsTest)
+#include "QtPrompts_test.moc"
