@@ -7,6 +7,7 @@
 #include "history/PatientStore.h"
 #include "history/RecordBinding.h"
 #include "history/SaveConversions.h"
+#include "platform/ButtonLock.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 
@@ -680,7 +681,32 @@ void THistorialClinico::SetSource(Source source)
     if (source == source_)
         return;
     source_ = source;
+    LockRecordControls();
     ShowCurrentRecord();
+}
+
+// A search result is read-only: while it is shown no bound control takes
+// the user's typing or clicking, so nothing on the form differs from the
+// found record. The table's controls are editable, except the birth-date
+// display, which is read-only until the first "Nuevo". The birth-date
+// picker is locked with them, since a picked date rewrites the birth date
+// and the age.
+void THistorialClinico::LockRecordControls()
+{
+    const bool locked = source_ == Source::Search;
+    for (const FieldSpec& field : PatientFields) {
+        const QString control = Text(field.control);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit:
+            findChild<QLineEdit*>(control)->setReadOnly(
+                locked || (control == QLatin1String("GralFechNacEdit") && !birthDateEditable_));
+            break;
+        case ControlKind::RadioGroup: findChild<RadioGroup*>(control)->SetReadOnly(locked); break;
+        case ControlKind::CheckBox: SetButtonReadOnly(*findChild<QCheckBox*>(control), locked); break;
+        }
+    }
+    fecha_->setReadOnly(locked);
 }
 
 const PatientRecord* THistorialClinico::CurrentRecord() const
@@ -772,7 +798,8 @@ void THistorialClinico::Nuevo1Click()
         return;
     guardar_->setEnabled(true);
     SetSource(Source::Table);
-    Edit("GralFechNacEdit")->setReadOnly(false);
+    birthDateEditable_ = true;
+    LockRecordControls();
     selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
     Edit("GralEdadEdit")->setText(QStringLiteral("18"));
     UpdateAgeBand();
@@ -799,10 +826,15 @@ void THistorialClinico::GuardarClick()
         std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == record.Id(); });
     tablePosition_ = at == table_.end() ? -1 : static_cast<int>(at - table_.begin());
     source_ = Source::Table;
+    LockRecordControls();
     ShowCurrentRecord();
 }
 
-// The search result is read-only: what is typed over it is never written.
+// The search result is read-only (LockRecordControls) until "Nuevo" or
+// "Borrar" shows the table again. "Guardar" keeps the state it had: enabled
+// from an earlier "Nuevo", it appends a copy of what the form shows, which
+// can only be the found record's values (refused by the store while its "ID"
+// is in the table), or the empty controls when nothing was found.
 void THistorialClinico::Buscar1Click()
 {
     if (!idBusca_ || !OpenTable())

@@ -130,6 +130,7 @@ private:
     PatientStore& Store();
     void ReadTable();
     void SetSource(Source source);
+    void LockRecordControls();
     void ShowCurrentRecord();
     PatientRecord RecordFromForm() const;
     void ReportError(const std::exception& error);
@@ -166,6 +167,7 @@ private:
     std::vector<PatientRecord> table_;  // in "ID" order
     int tablePosition_ = -1;  // the table's current record, -1 for none
     std::optional<PatientRecord> found_;  // the last search result (QData)
+    bool birthDateEditable_ = false;  // the birth-date display, from the first "Nuevo" on
 
     QMenuBar* menu_ = nullptr;
     QAction* guardar_ = nullptr;

@@ -1,5 +1,7 @@
 #include "platform/RadioGroup.h"
 
+#include "platform/ButtonLock.h"
+
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QRadioButton>
@@ -46,6 +48,13 @@ void RadioGroup::SetItemIndex(int index)
     group_->setExclusive(true);
     updating_ = false;
     emit Changed();
+}
+
+void RadioGroup::SetReadOnly(bool readOnly)
+{
+    readOnly_ = readOnly;
+    for (QRadioButton* button : buttons_)
+        SetButtonReadOnly(*button, readOnly);
 }
 
 QString RadioGroup::Value() const

@@ -30,6 +30,10 @@ public:
     QStringList Values() const;
     QRadioButton* Button(int index) const { return buttons_.at(index); }
     int Count() const { return static_cast<int>(buttons_.size()); }
+    // A read-only group shows its selection but the user cannot change it;
+    // SetItemIndex still does.
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
 
 signals:
     // The selection changed, by the user or by the program.
@@ -43,6 +47,7 @@ private:
     QButtonGroup* group_;
     int index_ = -1;
     bool updating_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace valto

@@ -130,6 +130,13 @@ QString Typed(const char* number)
 
 enum Unit { Dias, Semanas, Meses, Anos };
 
+// A point on a button's round or square mark, inside what a click hits
+// however wide the button is laid out.
+QPoint OnIndicator(const QWidget& button)
+{
+    return {8, button.height() / 2};
+}
+
 }  // namespace
 
 class HistorialClinicoTest : public QObject {
@@ -745,6 +752,109 @@ private slots:
         f.form.GuardarClick();
         QCOMPARE(f.prompts.shown.size(), std::size_t(1));
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+    }
+
+    void SearchResultRefusesTheUserUntilNuevo_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text edit") << "GralNombreEdit"
+                                   << "edit";
+        QTest::newRow("number edit") << "GralEdadEdit"
+                                     << "edit";
+        QTest::newRow("laboratory edit") << "EditHemoglobina"
+                                         << "edit";
+        QTest::newRow("radio group") << "GralSexoRG"
+                                     << "radio";
+        QTest::newRow("radio group in two columns") << "HeredoEdopaRG"
+                                                    << "radio";
+        QTest::newRow("check box") << "PadeFatigaChk"
+                                   << "check";
+        QTest::newRow("birth-date picker") << "Fecha"
+                                           << "date";
+    }
+
+    void SearchResultRefusesTheUserUntilNuevo()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, kind);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.form.Nuevo1Click();
+        f.Search(QStringLiteral("P1"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P1"));
+        const QByteArray name = control.toUtf8();
+        // Clicks land where the user sees the control: on its tab, laid out.
+        for (int i = 0; i < f.Tabs()->count(); ++i)
+            if (f.Tabs()->widget(i)->isAncestorOf(f.Get(name)))
+                f.Tabs()->setCurrentIndex(i);
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+
+        // The user's own gestures: typing, a click on the other item or on
+        // the box, the space bar, a step of the picker.
+        const auto state = [&] {
+            if (kind == QLatin1String("edit"))
+                return f.Edit(name)->text();
+            if (kind == QLatin1String("radio"))
+                return QString::number(f.Radio(name)->ItemIndex());
+            if (kind == QLatin1String("check"))
+                return QString::number(f.Check(name)->isChecked());
+            return f.Get<QDateEdit>(name)->date().toString(Qt::ISODate) + ' ' + f.Edit("GralFechNacEdit")->text();
+        };
+        const auto gesture = [&](int attempt) {
+            if (kind == QLatin1String("edit")) {
+                QTest::keyClicks(f.Edit(name), QStringLiteral("12"));
+            } else if (kind == QLatin1String("radio")) {
+                RadioGroup* group = f.Radio(name);
+                const int other = group->ItemIndex() == 1 ? 0 : 1;
+                if (attempt == 0)
+                    QTest::mouseClick(group->Button(other), Qt::LeftButton, {}, OnIndicator(*group->Button(other)));
+                else
+                    QTest::keyClick(group->Button(other), Qt::Key_Space);
+            } else if (kind == QLatin1String("check")) {
+                if (attempt == 0)
+                    QTest::mouseClick(f.Check(name), Qt::LeftButton, {}, OnIndicator(*f.Check(name)));
+                else
+                    QTest::keyClick(f.Check(name), Qt::Key_Space);
+            } else {
+                QTest::keyClick(f.Get<QDateEdit>(name), attempt == 0 ? Qt::Key_Up : Qt::Key_Down);
+            }
+        };
+
+        const QString found = state();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            gesture(attempt);
+            QCOMPARE(state(), found);
+        }
+        // "Guardar", still enabled from the earlier "Nuevo", appends exactly
+        // the found values: the store refuses the duplicate "ID".
+        f.form.GuardarClick();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+
+        f.form.Nuevo1Click();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString before = state();
+            gesture(attempt);
+            QVERIFY2(state() != before, qPrintable(before));
+        }
+    }
+
+    void BorrarLeavesTheSearchResultEditableButNotTheBirthDateBeforeNuevo()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Search(QStringLiteral("P1"));
+        QVERIFY(f.Edit("GralNombreEdit")->isReadOnly());
+        QVERIFY(f.Radio("GralSexoRG")->IsReadOnly());
+        f.Delete(QStringLiteral("P1"), false);
+        QVERIFY(!f.Edit("GralNombreEdit")->isReadOnly());
+        QVERIFY(!f.Radio("GralSexoRG")->IsReadOnly());
+        QTest::mouseClick(f.Check("PadeFatigaChk"), Qt::LeftButton);
+        QVERIFY(f.Check("PadeFatigaChk")->isChecked());
+        QVERIFY(f.Edit("GralFechNacEdit")->isReadOnly());
     }
 
     void AgeBands_data()
