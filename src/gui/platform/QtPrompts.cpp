@@ -150,6 +150,9 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
 void QtPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
 {
     QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent_);
+    // A message may quote what the user typed or a file's name: it is shown
+    // as it is, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     // A file name or an address in a message can be copied.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
@@ -196,6 +199,7 @@ void QtPrompts::AskPassword(TPasswordDlg& dialog)
 bool QtPrompts::AskYesNo(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
 }

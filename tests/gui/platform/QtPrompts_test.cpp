@@ -107,6 +107,34 @@ private slots:
         QVERIFY(flags.testFlag(Qt::TextSelectableByMouse));
         QVERIFY(flags.testFlag(Qt::TextSelectableByKeyboard));
     }
+
+    // A typed value or a file name quoted in a message shows as typed: "<b>"
+    // is not bold and "<img ...>" loads nothing.
+    void AMessageIsPlainTextWhateverItQuotes_data()
+    {
+        QTest::addColumn<bool>("question");
+        QTest::newRow("message") << false;
+        QTest::newRow("yes/no question") << true;
+    }
+
+    void AMessageIsPlainTextWhateverItQuotes()
+    {
+        QFETCH(bool, question);
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            box->button(question ? QMessageBox::No : QMessageBox::Ok)->click();
+        });
+        const QString text =
+            QStringLiteral("Hemoglobina: '<b>1</b><img src=\"x.png\">' no es un valor numérico válido");
+        if (question)
+            QtPrompts().AskYesNo(QStringLiteral("Borrar"), text);
+        else
+            QtPrompts().Show(QStringLiteral("VALTO"), text, MessageIcon::Error);
+        QCOMPARE(format, Qt::PlainText);
+    }
 };
 
 VALTO_GUI_TEST_MAIN(QtPromptsTest)
