@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
-          libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth locales libxml2-utils)
+          qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
+          xauth locales libxml2-utils)
 # Spanish on the desktop: Qt's own translations, and lupdate/lrelease with
 # their CMake functions for the program's; Liberation Sans, which
 # fontconfig offers for "Arial", for the histogram window's texts; and

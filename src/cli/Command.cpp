@@ -2,6 +2,7 @@
 
 #include "frame/Error.h"
 #include "frame/ParameterSpec.h"
+#include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ double ParseReal(const std::string& text, const std::string& what)
 Picture ReadInput(const std::string& path)
 {
     try {
-        return ReadBitmapFile(path);
+        return ReadPictureFile(path);
     } catch (const Error& e) {
         throw UsageError(e.what());
     }

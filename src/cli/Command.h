@@ -48,7 +48,8 @@ int ParseWhole(const std::string& text, const std::string& what);
 // as the parameter dialog reads it.
 double ParseReal(const std::string& text, const std::string& what);
 
-// Reads an input picture; a file that cannot be read is bad usage (exit 2).
+// Reads an input picture (a bitmap, PNG, JPEG or TIFF file, as 24 bits); a
+// file that cannot be read is bad usage (exit 2).
 Picture ReadInput(const std::string& path);
 // Refuses, as bad usage, an output name that cannot be written: empty, or
 // naming something other than a regular file. Commands check their outputs
@@ -88,6 +89,7 @@ int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::os
 int RunNuclei(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunClassify(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunPrediagnose(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace valto::cli

@@ -77,6 +77,24 @@ const std::vector<Command>& Commands()
          "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
          "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
          RunRecords},
+        {"batch", "the image analysis of many smears, with tables and overlays",
+         "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
+         "                [--overlays DIR] IMAGE_OR_FOLDER...\n"
+         "  Analyses every image given and every picture file (.bmp, .png, .jpg, .jpeg, .tif, .tiff) of\n"
+         "  every folder given (not its subfolders, sorted by name), each on its own with the prototype\n"
+         "  table of program start, so that the answers depend neither on the order nor on --jobs.\n"
+         "  --magnification M  the microscope magnification of every image (a positive whole number)\n"
+         "  --ee-dir DIR       the folder of the six predesigned structuring elements\n"
+         "  --jobs N           images analysed at once (default: every core)\n"
+         "  --csv FILE         one row per image: file, verdict, message, the ten counts, error\n"
+         "  --cells FILE       one row per measured object: its box, area, shape, size, hole ratio, outcome\n"
+         "  --overlays DIR     DIR/NAME.overlay.png: each smear with its objects framed by outcome, a legend\n"
+         "                     and the verdict\n"
+         "Progress goes to standard error; an image that cannot be read or analysed is reported there and\n"
+         "in the answer, and the batch goes on (exit status 1).\n"
+         "Prints {\"images\": [{\"file\": PATH, \"verdict\": CODE, \"message\": TEXT, \"counts\": {...},\n"
+         "\"error\": null | TEXT}, ...]} in the order given.",
+         RunBatch},
     };
     return commands;
 }

@@ -3,7 +3,7 @@
 #include "app/Password.h"
 #include "app/windows/DialogoDatos.h"
 #include "app/windows/EscalaImage.h"
-#include "imaging/BitmapFile.h"
+#include "imagefiles/PictureFile.h"
 #include "platform/PictureImage.h"
 
 #include <QDir>
@@ -32,8 +32,8 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// The preview beside the file list: the selected bitmap, read by the
-// program's own reader and scaled down to fit.
+// The preview beside the file list: the selected picture, read as the open
+// command reads it and scaled down to fit.
 class PicturePreview : public QLabel {
 public:
     explicit PicturePreview(QWidget* parent) : QLabel(parent)
@@ -49,11 +49,11 @@ public:
         if (path.isEmpty() || QFileInfo(path).isDir())
             return;
         try {
-            const QImage image = ToQImage(ReadBitmapFile(path.toStdString()));
+            const QImage image = ToQImage(ReadPictureFile(path.toStdString()));
             setPixmap(
                 QPixmap::fromImage(image.scaled(size() - QSize(8, 8), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         } catch (const std::exception&) {
-            // A file that is not a readable bitmap shows no preview; opening it reports why.
+            // A file that is not a readable picture shows no preview; opening it reports why.
         }
     }
 };
@@ -70,7 +70,14 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Mapas de bits (*.bmp)"));
+    // Pictures are opened from bitmap, PNG, JPEG and TIFF files and always
+    // saved as bitmaps.
+    if (mode == QFileDialog::AcceptOpen)
+        dialog.setNameFilters({QStringLiteral("Imágenes (*.bmp *.png *.jpg *.jpeg *.tif *.tiff)"),
+                               QStringLiteral("Mapas de bits (*.bmp)"), QStringLiteral("PNG (*.png)"),
+                               QStringLiteral("JPEG (*.jpg *.jpeg)"), QStringLiteral("TIFF (*.tif *.tiff)")});
+    else
+        dialog.setNameFilter(QStringLiteral("Mapas de bits (*.bmp)"));
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     if (!name.isEmpty())
         dialog.selectFile(name);

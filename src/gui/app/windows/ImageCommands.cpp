@@ -3,6 +3,7 @@
 // of the image operations.
 #include "app/Main.h"
 #include "app/windows/Image.h"
+#include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 #include "platform/Prompts.h"
 
@@ -24,6 +25,21 @@ QString FolderPart(const QString& name)
     return slash < 0 ? QString() : name.left(slash + 1);
 }
 
+// Pictures are saved as bitmaps only: a window opened from a PNG, JPEG or
+// TIFF file is offered its name ending in ".bmp", so that a save never puts
+// a bitmap into the original camera file under its old name.
+bool IsOtherPictureName(const QString& path)
+{
+    return HasPictureSuffix(path.toStdString()) && !path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive);
+}
+
+QString BitmapNameFor(const QString& name)
+{
+    if (!IsOtherPictureName(name))
+        return name;
+    return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".bmp");
+}
+
 }  // namespace
 
 void TVALTOMain::ArchivoAbririmagenExecute()
@@ -37,7 +53,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     state_.LastImageFolder = FolderOf(path);
     // The file is read before the window is made, so that a file that cannot
     // be read leaves no window behind and enables nothing.
-    Picture picture = ReadBitmapFile(path.toStdString());
+    Picture picture = ReadPictureFile(path.toStdString());
     auto* window = new TChild(area_);
     window->SetPicture(std::move(picture));
     FitWindowToPicture(*window);
@@ -78,7 +94,7 @@ void TVALTOMain::ArchivoGuardarimagenExecute()
     TChild* window = ActiveImageWindow();
     if (!window)
         return;
-    if (IsUntitled(*window)) {
+    if (IsUntitled(*window) || IsOtherPictureName(window->ImagePath())) {
         ArchivoGuardarimagencomoExecute();
         return;
     }
@@ -90,7 +106,7 @@ void TVALTOMain::ArchivoGuardarimagencomoExecute()
     TChild* window = ActiveImageWindow();
     if (!window)
         return;
-    const QString path = prompts_.SaveImagePath(state_.LastImageFolder, window->Caption());
+    const QString path = prompts_.SaveImagePath(state_.LastImageFolder, BitmapNameFor(window->Caption()));
     if (path.isEmpty())
         return;
     state_.LastImageFolder = FolderOf(path);

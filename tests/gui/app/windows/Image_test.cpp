@@ -1,12 +1,15 @@
 #include "GuiTestSupport.h"
 
 #include "app/windows/Image.h"
+#include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
+#include "platform/PictureImage.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -211,6 +214,67 @@ private slots:
         QVERIFY(f.prompts.shown.empty());
         QCOMPARE(BitCount(path), 24);
         QCOMPARE(ReadBitmapFile(path.toStdString()), opened);
+    }
+
+    void PngJpegAndTiffFilesOpenAndAreSavedAsBitmapsUnderANewName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("lossless");
+        QTest::newRow("PNG") << QStringLiteral("camara.png") << QByteArray("png") << true;
+        QTest::newRow("TIFF") << QStringLiteral("camara.TIF") << QByteArray("tiff") << true;
+        QTest::newRow("JPEG") << QStringLiteral("camara.jpeg") << QByteArray("jpeg") << false;
+    }
+
+    void PngJpegAndTiffFilesOpenAndAreSavedAsBitmapsUnderANewName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, lossless);
+        MainFixture f;
+        const QString path = Path(name);
+        QVERIFY(QImageWriter(path, format).write(ToQImage(Gradient(40, 30))));
+        const QByteArray original = [&path] {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        f.Open(path, 800);
+        TChild* child = f.main->ActiveImageWindow();
+        QVERIFY(child);
+        QCOMPARE(child->Caption(), name);
+        QCOMPARE(child->ImagePath(), path);
+        QCOMPARE(child->GetPicture().Width(), 40);
+        if (lossless)
+            QCOMPARE(child->GetPicture(), Gradient(40, 30));
+        QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
+
+        // "&Guardar imagen" never writes a bitmap into the camera's file: it
+        // asks for a name, offering the same one ending in ".bmp".
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(f.prompts.saveNames, QStringList({QStringLiteral("camara.bmp")}));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), original);
+        const Picture opened = child->GetPicture();
+        f.prompts.QueueSavePath(Path(QStringLiteral("camara.bmp")));
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(child->Caption(), QStringLiteral("camara.bmp"));
+        QCOMPARE(BitCount(Path(QStringLiteral("camara.bmp"))), 24);
+        QCOMPARE(ReadBitmapFile(Path(QStringLiteral("camara.bmp")).toStdString()), opened);
+    }
+
+    void ABrokenPngIsRefusedWithItsReason()
+    {
+        MainFixture f;
+        const QString path = Path(QStringLiteral("roto.png"));
+        QVERIFY(QImageWriter(path, "png").write(ToQImage(Gradient(40, 30))));
+        QFile::resize(path, QFileInfo(path).size() - 13);  // into the last data chunk
+        f.Open(path);
+        QCOMPARE(f.ChildCount(), 0);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QCOMPARE(f.prompts.shown.front().text,
+                 path + QStringLiteral(": truncated PNG file, chunk IDAT ends after the file"));
+        QVERIFY(!f.Action("ArchivoGuardarimagen")->isEnabled());
     }
 
     void BrokenFilesAreRefusedWithTheirReason_data()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace valto {
+
+// The kinds of picture file, told by their first bytes.
+enum class PictureKind { Unknown, Bitmap, Png, Jpeg, Tiff };
+
+PictureKind KindOfPictureBytes(std::span<const std::uint8_t> bytes);
+
+// Walks the structure of a PNG, JPEG or TIFF file far enough to know that it
+// is whole, before a decoder sees it (Qt's decoders print their own
+// complaints and some, JPEG's, return a picture grey where the file ended):
+// - PNG: every chunk lies inside the file with its checksum right, up to IEND;
+// - JPEG: the markers from the start of the image to its end marker, through
+//   every scan;
+// - TIFF: the first image's directory, the values its entries point to and
+//   its strips or tiles lie inside the file.
+// A failure throws valto::Error, "NAME: truncated PNG file, chunk IDAT ends
+// after the file" for one.
+void CheckPictureStructure(PictureKind kind, std::span<const std::uint8_t> bytes, const std::string& name);
+
+}  // namespace valto
