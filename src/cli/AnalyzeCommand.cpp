@@ -1,3 +1,4 @@
+#include "AnalysisJson.h"
 #include "Command.h"
 #include "Json.h"
 
@@ -66,6 +67,8 @@ AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, 
     return parsed;
 }
 
+}  // namespace
+
 Json CountsJson(const PatternCounts& counts)
 {
     const auto& c = counts.counts;
@@ -82,8 +85,6 @@ Json CountsJson(const PatternCounts& counts)
         .Set("nucleated", c[CountNucleated]);
     return json;
 }
-
-}  // namespace
 
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {

@@ -2,6 +2,7 @@
 // (its own prototype table of program start, predesigned elements, progress
 // and messages), spread over worker threads; the answers, the tables and
 // the overlays come in the order given, whatever the number of jobs.
+#include "AnalysisJson.h"
 #include "Batch.h"
 #include "Command.h"
 #include "Json.h"
@@ -206,23 +207,6 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
     } catch (const std::exception& e) {
         image.error = name + ": its overlay cannot be written: " + PrintableName(e.what());
     }
-}
-
-Json CountsJson(const PatternCounts& counts)
-{
-    const auto& c = counts.counts;
-    Json json = Json::MakeObject();
-    json.Set("circular", c[CountCircular])
-        .Set("elliptic", c[CountElliptic])
-        .Set("corcholata", c[CountCorcholata])
-        .Set("normalSize", c[CountNormalSize])
-        .Set("big", c[CountBig])
-        .Set("small", c[CountSmall])
-        .Set("normalHaemoglobin", c[CountNormalHaemoglobin])
-        .Set("full", c[CountFull])
-        .Set("empty", c[CountEmpty])
-        .Set("nucleated", c[CountNucleated]);
-    return json;
 }
 
 // Qt's notes (a runtime folder not set, a font substituted, a JPEG's

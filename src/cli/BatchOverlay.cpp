@@ -144,10 +144,6 @@ void WriteOverlay(const std::string& path, const QImage& overlay)
     QImageWriter writer(&buffer, "png");
     if (!writer.write(overlay))
         throw std::runtime_error(path + ": the overlay cannot be encoded: " + writer.errorString().toStdString());
-    // Files are written one at a time: the temporary names of the writer
-    // are drawn from one random source.
-    static std::mutex writing;
-    const std::lock_guard lock(writing);
     WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                         static_cast<std::size_t>(bytes.size())));
 }

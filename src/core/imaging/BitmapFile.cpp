@@ -657,10 +657,12 @@ std::filesystem::path FollowLinks(const std::string& path, const std::string& na
     Fail(name, Reason(ELOOP));
 }
 
-// A hidden name beside the target for a file being written.
+// A hidden name beside the target for a file being written. Each thread has
+// its own source of randomness, so that pictures saved at once from several
+// threads (a batch) never share one.
 std::filesystem::path HiddenName(const std::filesystem::path& target)
 {
-    static std::random_device device;
+    thread_local std::random_device device;
     std::string hidden = ".";
     hidden += target.filename().string();
     hidden += '.';
