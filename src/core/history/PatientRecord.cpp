@@ -39,15 +39,15 @@ void PatientRecord::Set(std::string_view field, FieldValue value)
 
 void PatientRecord::Set(std::size_t index, FieldValue value)
 {
-    const FieldSpec& spec = PatientFields.at(index);
-    if (IsTextField(spec) && std::holds_alternative<std::monostate>(value))
+    const FieldSpec& field = PatientFields.at(index);
+    if (IsTextField(field) && std::holds_alternative<std::monostate>(value))
         value = std::string();
     const bool fits = std::holds_alternative<std::monostate>(value) ||
-                      (IsTextField(spec) && std::holds_alternative<std::string>(value)) ||
-                      (spec.type == FieldType::Integer && std::holds_alternative<std::int32_t>(value)) ||
-                      (spec.type == FieldType::Boolean && std::holds_alternative<bool>(value));
+                      (IsTextField(field) && std::holds_alternative<std::string>(value)) ||
+                      (field.type == FieldType::Integer && std::holds_alternative<std::int32_t>(value)) ||
+                      (field.type == FieldType::Boolean && std::holds_alternative<bool>(value));
     if (!fits)
-        throw Error(std::string(spec.name) + ": a value of the wrong kind for this field");
+        throw Error(std::string(field.name) + ": a value of the wrong kind for this field");
     values_[index] = std::move(value);
 }
 
