@@ -19,6 +19,12 @@ namespace {
 // 15 x 15 element costs a few passes per row instead of 225 reads per pixel.
 // The result is the one the pixel-by-pixel definition gives.
 
+// A plane of one byte per pixel. Its memory comes uninitialised from the
+// picture allocator (huge pages where the system has them): every byte is
+// written before it is read, and a 12 MB plane cleared in ordinary pages
+// cost more in page faults than the operator itself.
+using Plane = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
+
 constexpr int Pad = 64;  // zero bytes on each side of a padded row; more than any shift of a 30-cell element
 
 // A run of equal cells in one element row: columns start .. start + length - 1.
@@ -118,10 +124,10 @@ private:
 
 // The grey value of every pixel, row by row. Eight pixels that are all
 // black or all white, the bulk of a binarised picture, are taken whole.
-std::vector<std::uint8_t> GreyPlane(const Picture& picture)
+Plane GreyPlane(const Picture& picture)
 {
     const int width = picture.Width();
-    std::vector<std::uint8_t> grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.Height()));
+    Plane grey(static_cast<std::size_t>(width) * static_cast<std::size_t>(picture.Height()));
     for (int y = 0; y < picture.Height(); ++y) {
         const std::uint8_t* p = picture.Row(y);
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
@@ -148,11 +154,10 @@ std::vector<std::uint8_t> GreyPlane(const Picture& picture)
 
 // The pixels at which a stamp is made: 1 where the grey value is not 255
 // and the element does not fit, 0 elsewhere.
-std::vector<std::uint8_t> StampPixels(const std::vector<std::uint8_t>& grey, int width, int height,
-                                      const StructuringElement& element)
+Plane StampPixels(const Plane& grey, int width, int height, const StructuringElement& element)
 {
     const std::size_t w = static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> stamps(grey.size());
+    Plane stamps(grey.size());  // every byte is written below
     const auto nonWhite = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             stamps[i] = grey[i] != 255;
@@ -242,8 +247,7 @@ const std::array<std::array<std::uint64_t, 3>, 256>& Masks()
 
 // Paints with `colour` every pixel that the footprint (the cells other than
 // 255) covers when the element is placed at a stamp pixel.
-void PaintStamps(const std::vector<std::uint8_t>& stamps, Picture& picture, const StructuringElement& element,
-                 std::uint32_t colour)
+void PaintStamps(const Plane& stamps, Picture& picture, const StructuringElement& element, std::uint32_t colour)
 {
     const int width = picture.Width();
     const int height = picture.Height();
@@ -336,8 +340,7 @@ void StampPass(Picture& picture, const StructuringElement& element, std::uint32_
 {
     if (picture.Empty())
         return;
-    const std::vector<std::uint8_t> stamps =
-        StampPixels(GreyPlane(picture), picture.Width(), picture.Height(), element);
+    const Plane stamps = StampPixels(GreyPlane(picture), picture.Width(), picture.Height(), element);
     PaintStamps(stamps, picture, element, colour);
 }
 
@@ -419,10 +422,10 @@ int UltimateErode(Picture& picture, const StructuringElement& element)
                 footprint.emplace_back(c - ox, r - oy);
 
     for (int sweep = 0;; sweep = (sweep + 1) % 4) {
-        std::vector<std::uint8_t> grey = GreyPlane(picture);
-        const std::vector<std::uint8_t> stamps = StampPixels(grey, width, height, element);
+        Plane grey = GreyPlane(picture);
+        const Plane stamps = StampPixels(grey, width, height, element);
         // Black pixels of the picture as it changes during the sweep.
-        std::vector<std::uint8_t>& black = grey;
+        Plane& black = grey;
         for (std::uint8_t& g : black)
             g = g == 0;
         const auto ringHasBlack = [&](int x, int y) {
