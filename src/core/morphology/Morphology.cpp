@@ -1,6 +1,7 @@
 #include "morphology/Morphology.h"
 
 #include "imaging/Pixel.h"
+#include "imaging/PixelsSsse3.h"
 
 #include <algorithm>
 #include <array>
@@ -122,6 +123,61 @@ private:
     std::vector<std::vector<std::uint8_t>> levels_;
 };
 
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+// The grey values of the first pixels of a row, sixteen at a time; returns
+// how many it did (a multiple of 16). Sixteen pixels that are all black or
+// all white, the bulk of a binarised picture, skip the shuffles.
+__attribute__((target("ssse3"))) int GreyRowSsse3(const std::uint8_t* p, int width, std::uint8_t* out)
+{
+    const __m128i ones = _mm_set1_epi8(-1);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, p += 48) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+        __m128i grey;
+        const __m128i any = _mm_or_si128(_mm_or_si128(v0, v1), v2);
+        const __m128i all = _mm_and_si128(_mm_and_si128(v0, v1), v2);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF)
+            grey = _mm_setzero_si128();
+        else if (_mm_movemask_epi8(_mm_cmpeq_epi8(all, ones)) == 0xFFFF)
+            grey = ones;
+        else
+            grey = ssse3::GreyOf(ssse3::Gather(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), grey);
+    }
+    return x;
+}
+
+// Paints the grey value `value` on every pixel of the row whose paint flag
+// (0 or 1) is set, sixteen pixels (48 bytes) at a time with the flags
+// spread to byte masks; returns how many pixels it did (a multiple of 16).
+__attribute__((target("ssse3"))) int PaintGreyRowSsse3(const std::uint8_t* paint, int width, std::uint8_t* p,
+                                                       std::uint8_t value)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i fill = _mm_set1_epi8(static_cast<char>(value));
+    int x = 0;
+    for (; x + 16 <= width; x += 16) {
+        const __m128i flags = _mm_loadu_si128(reinterpret_cast<const __m128i*>(paint + x));
+        const __m128i mask = _mm_xor_si128(_mm_cmpeq_epi8(flags, zero), _mm_set1_epi8(-1));
+        if (_mm_movemask_epi8(mask) == 0)
+            continue;
+        const ssse3::Spread m = ssse3::SpreadBytes(mask);
+        std::uint8_t* q = p + 3 * static_cast<std::size_t>(x);
+        const auto blend = [&](std::uint8_t* at, __m128i byteMask) {
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                             _mm_or_si128(_mm_andnot_si128(byteMask, old), _mm_and_si128(byteMask, fill)));
+        };
+        blend(q, m.first);
+        blend(q + 16, m.second);
+        blend(q + 32, m.third);
+    }
+    return x;
+}
+#endif
+
 // The grey value of every pixel, row by row. Eight pixels that are all
 // black or all white, the bulk of a binarised picture, are taken whole.
 Plane GreyPlane(const Picture& picture)
@@ -132,6 +188,12 @@ Plane GreyPlane(const Picture& picture)
         const std::uint8_t* p = picture.Row(y);
         std::uint8_t* out = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         int x = 0;
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+        if (ssse3::HasSsse3()) {
+            x = GreyRowSsse3(p, width, out);
+            p += 3 * static_cast<std::size_t>(x);
+        }
+#endif
         for (; x + 8 <= width; x += 8, p += 24) {
             std::uint64_t a, b, c;
             std::memcpy(&a, p, 8);
@@ -307,7 +369,12 @@ void PaintStamps(const Plane& stamps, Picture& picture, const StructuringElement
         if (!any)
             continue;
         std::uint8_t* p = picture.Row(py);
-        for (int x = 0; x < width; x += 8) {
+        int from = 0;
+#ifdef VALTO_HAVE_SSSE3_PIXELS
+        if (red == green && green == blue && ssse3::HasSsse3())
+            from = PaintGreyRowSsse3(paint.data(), width, p, red);
+#endif
+        for (int x = from; x < width; x += 8) {
             std::uint64_t eight;
             std::memcpy(&eight, paint.data() + x, sizeof eight);
             if (eight == 0)

@@ -306,6 +306,53 @@ TEST(Morphology, FastOperatorsEqualThePixelByPixelDefinition)
     }
 }
 
+TEST(Morphology, WideRowsOfBlocksEqualThePixelByPixelDefinition)
+{
+    // Rows are read and painted sixteen pixels at a time, with shortcuts for
+    // sixteen pixels all black or all white: pictures of runs of 1 to 24
+    // equal pixels, widths on both sides of multiples of 16, a few grey
+    // and near-white colour pixels among them.
+    const StructuringElement elements[] = {
+        Black3,
+        BlackRectangle(15, 15),
+        ElementFromRows({{255, 0, 255}, {0, 0, 0}, {255, 0, 255}}, 2, 0),
+        ElementFromRows({{0, 128, 0}, {255, 0, 255}}, 1, 1),
+        BlackRectangle(20, 3),
+    };
+    const std::uint32_t palette[] = {
+        Black, Black, White, White, White, MakeColour(128, 128, 128), MakeColour(255, 255, 254), MakeColour(0, 1, 1)};
+    const int widths[] = {15, 16, 17, 31, 33, 48, 67};
+    std::uint32_t state = 11;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (const int width : widths) {
+        const int height = 18 + width % 5;
+        Picture source(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width;) {
+                const std::uint32_t colour = palette[next(8)];
+                for (int end = std::min(width, x + 1 + static_cast<int>(next(24))); x < end; ++x)
+                    source.SetColour(x, y, colour);
+            }
+        int e = 0;
+        for (const StructuringElement& element : elements) {
+            SCOPED_TRACE("width " + std::to_string(width) + ", element " + std::to_string(e++));
+            for (const std::uint32_t colour : {White, Black}) {
+                Picture fast = source;
+                Picture reference = source;
+                if (colour == White)
+                    Erode(fast, element);
+                else
+                    Dilate(fast, element);
+                ReferencePass(reference, element, colour);
+                EXPECT_EQ(fast, reference) << (colour == White ? "erosion" : "dilation");
+            }
+        }
+    }
+}
+
 TEST(Morphology, ColourPixelsCountByTheirGreyValue)
 {
     // (255, 255, 254) has grey 254: not white, so it stamps; (0, 1, 1) is grey 0 and fits black.
