@@ -189,10 +189,7 @@ TEST_F(PrediagnoseCli, BadRecordsAreRefusedNamingWhatIsWrong)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = Prediagnose(row.json);
-        EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_NE(r.err.find("record.json: "), std::string::npos) << r.err;
+        ExpectOneLineError(r, 2, "record.json: ");
         EXPECT_NE(r.err.find(row.needle), std::string::npos) << r.err;
     }
 }

@@ -27,15 +27,6 @@ std::vector<std::string> Strings(const QJsonValue& array)
     return out;
 }
 
-// One line on standard error, nothing on standard output.
-void ExpectOneLineError(const CliResult& r, int status, const std::string& needle)
-{
-    EXPECT_EQ(r.status, status) << r.err;
-    EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_NE(r.err.find(needle), std::string::npos) << r.err;
-}
-
 class RecordsCli : public ScratchFolderTest {
 protected:
     RecordsCli() : ScratchFolderTest("valto-records-cli") {}
