@@ -28,10 +28,6 @@ struct BatchImage {
     std::vector<std::string> messages;
 };
 
-// A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
-std::string CsvField(const std::string& text);
-
 // The table of images: a header row, then one row per image in batch order:
 // file, verdict, message, the ten counts, error. An image without analysis
 // has empty verdict, message and counts. Lines end in CR LF.

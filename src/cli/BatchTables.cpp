@@ -1,4 +1,5 @@
 #include "Batch.h"
+#include "Command.h"
 
 #include <charconv>
 #include <initializer_list>
@@ -39,19 +40,6 @@ std::string ClassText(const std::optional<std::int32_t>& grey)
 }
 
 }  // namespace
-
-std::string CsvField(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
 
 std::string ImagesCsv(const std::vector<BatchImage>& images)
 {

@@ -123,6 +123,19 @@ double ParseReal(const std::string& text, const std::string& what)
     return value;
 }
 
+std::string CsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 Picture ReadInput(const std::string& path)
 {
     try {

@@ -48,6 +48,10 @@ int ParseWhole(const std::string& text, const std::string& what);
 // as the parameter dialog reads it.
 double ParseReal(const std::string& text, const std::string& what);
 
+// A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
+// comma, a quote or a line break; as it is otherwise.
+std::string CsvField(const std::string& text);
+
 // Reads an input picture (a bitmap, PNG, JPEG or TIFF file, as 24 bits); a
 // file that cannot be read is bad usage (exit 2).
 Picture ReadInput(const std::string& path);

@@ -1,8 +1,8 @@
 #include "Command.h"
 #include "Json.h"
+#include "JsonFile.h"
 
 #include "frame/Error.h"
-#include "frame/InputFile.h"
 #include "history/AgeBand.h"
 #include "history/LabValues.h"
 #include "history/PatientFields.h"
@@ -10,10 +10,7 @@
 #include "prediagnosis/HistoryPrediagnosis.h"
 #include "prediagnosis/LabPrediagnosis.h"
 
-#include <QByteArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <cmath>
@@ -82,23 +79,8 @@ public:
 
     Entries Read() const
     {
-        // Only a regular file is read: a named pipe or a device is refused at once.
-        std::vector<std::uint8_t> raw;
-        try {
-            raw = InputFile(file_, "a record file").ReadAll();
-        } catch (const Error& e) {
-            throw UsageError(e.what());
-        }
-        const QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError)
-            Refuse("bad JSON: " + error.errorString().toStdString() + " at offset " + std::to_string(error.offset));
-        if (!document.isObject())
-            Refuse("bad JSON: a record must be an object");
-
+        const QJsonObject record = ReadJsonObjectFile(file_, "a record file", "bad JSON: a record must be an object");
         Entries entries;
-        const QJsonObject record = document.object();
         for (auto it = record.begin(); it != record.end(); ++it) {
             const std::string key = it.key().toStdString();
             const QJsonValue value = it.value();

@@ -1,15 +1,12 @@
 #include "Command.h"
 #include "Json.h"
+#include "JsonFile.h"
 
 #include "frame/Error.h"
-#include "frame/InputFile.h"
 #include "history/PatientStore.h"
 
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <algorithm>
@@ -49,15 +46,7 @@ std::string CsvCell(const FieldValue& value)
         text = std::to_string(*number);
     else if (const auto* flag = std::get_if<bool>(&value))
         text = *flag ? "true" : "false";
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
+    return CsvField(text);
 }
 
 void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
@@ -104,21 +93,8 @@ FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const 
 // left out empty, 0 or false by its type.
 PatientRecord ReadRecordFile(const std::string& file)
 {
-    // Only a regular file is read: a named pipe or a device is refused at once.
-    std::vector<std::uint8_t> raw;
-    try {
-        raw = InputFile(file, "a record file").ReadAll();
-    } catch (const Error& e) {
-        throw UsageError(e.what());
-    }
-    const QByteArray bytes(reinterpret_cast<const char*>(raw.data()), static_cast<qsizetype>(raw.size()));
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError)
-        throw UsageError(file + ": bad JSON: " + error.errorString().toStdString() + " at offset " +
-                         std::to_string(error.offset));
-    if (!document.isObject())
-        throw UsageError(file + ": bad JSON: a record must be an object of field names and values");
+    const QJsonObject object =
+        ReadJsonObjectFile(file, "a record file", "bad JSON: a record must be an object of field names and values");
 
     PatientRecord record;
     for (std::size_t i = 0; i < FieldCount; ++i) {
@@ -127,7 +103,6 @@ PatientRecord ReadRecordFile(const std::string& file)
         else if (PatientFields[i].type == FieldType::Boolean)
             record.Set(i, false);
     }
-    const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string name = it.key().toStdString();
         const auto index = FieldIndex(name);

@@ -164,10 +164,7 @@ TEST_F(AnalyzeCli, BadUsageAndUnreadableInputExit2WithOneLine)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = RunCli(row.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.inErr);
     }
 }
 

@@ -277,10 +277,7 @@ TEST_F(ApplyTest, BadInputIsRefusedWithOneLine)
         SCOPED_TRACE(row.name);
         const fs::path out = Path("out.bmp");
         const CliResult r = Apply(row.action, row.words, row.in, out);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.inErr);
         EXPECT_FALSE(fs::exists(out));
     }
 }

@@ -119,10 +119,7 @@ TEST(ClassifyCli, BadCountsAreBadUsage)
         std::vector<std::string> args{"classify"};
         args.insert(args.end(), row.args.begin(), row.args.end());
         const CliResult r = RunCli(args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.inErr);
     }
 }
 

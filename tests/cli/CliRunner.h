@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 namespace valto::cli {
 
 struct CliResult {
@@ -69,6 +71,16 @@ inline CliResult RunCli(const std::vector<std::string>& words, const std::string
     std::filesystem::remove(outPath);
     std::filesystem::remove(errPath);
     return result;
+}
+
+// The exit status `status`, nothing on standard output and one line on
+// standard error that holds `needle`.
+inline void ExpectOneLineError(const CliResult& r, int status, const std::string& needle)
+{
+    EXPECT_EQ(r.status, status) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    EXPECT_NE(r.err.find(needle), std::string::npos) << r.err;
 }
 
 }  // namespace valto::cli

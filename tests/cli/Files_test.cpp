@@ -59,10 +59,7 @@ TEST_F(FilesCli, Issue16_AnInputThatIsNotARegularFileIsRefusedAtOnce)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = RunCli(row.words);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.err);
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -99,10 +96,7 @@ TEST_F(FilesCli, Issue16_OutputsAreCheckedBeforeAnyWork)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = RunCli(row.words);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.err);
     }
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_directory(folder));

@@ -8,6 +8,8 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -85,6 +87,17 @@ inline Value ParseJson(const std::string& text)
     if (document.isObject())
         return FromQt(document.object());
     return FromQt(document.array());
+}
+
+// An answer that must be one JSON object, as Qt reads it; a failed check
+// names the text.
+inline QJsonObject ParseObject(const std::string& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
+    EXPECT_TRUE(document.isObject()) << text;
+    return document.object();
 }
 
 }  // namespace valto::cli

@@ -146,10 +146,7 @@ TEST_F(ObjectsCli, BadUsageAndUnreadableInputs)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = RunCli(row.args);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(row.inErr), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 2, row.inErr);
         EXPECT_FALSE(fs::exists(out));
     }
 }
@@ -161,10 +158,7 @@ TEST_F(ObjectsCli, AnOutputThatCannotBeWrittenIsAFailure)
     for (const char* mode : {"binarize", "label", "contour"}) {
         SCOPED_TRACE(mode);
         const CliResult r = RunCli({"objects", mode, "--class", "40", in, out.string()});
-        EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("out.bmp"), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        ExpectOneLineError(r, 1, "out.bmp");
         EXPECT_FALSE(fs::exists(out));
     }
 }

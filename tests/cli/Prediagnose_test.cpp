@@ -1,5 +1,6 @@
 // valto-cli prediagnose: the clinical history form's rules on one record.
 #include "CliRunner.h"
+#include "JsonReader.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,6 @@
 
 namespace valto::cli {
 namespace {
-
-QJsonObject Parse(const std::string& text)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    return document.object();
-}
 
 std::string Text(const QJsonObject& object, const char* key)
 {
@@ -44,7 +37,7 @@ protected:
     {
         const CliResult r = Prediagnose(json);
         EXPECT_EQ(r.status, 0) << r.err;
-        return Parse(r.out);
+        return ParseObject(r.out);
     }
 };
 
@@ -53,7 +46,7 @@ TEST_F(PrediagnoseCli, AnEmptyRecordIsANewAdultManWithNothingTicked)
     const CliResult r = Prediagnose("{}");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
-    const QJsonObject answer = Parse(r.out);
+    const QJsonObject answer = ParseObject(r.out);
     EXPECT_EQ(answer.keys().size(), 6);
     EXPECT_EQ(answer.value("band").toInt(), 13);
     EXPECT_EQ(Text(answer, "historyText"), "No tiene anemia, padece otra enfermedad");
@@ -155,7 +148,7 @@ TEST_F(PrediagnoseCli, StatesAreEvaluatedInTheBandOfTheMomentTheTextIsTyped)
         R"({"sex": 0, "ageText": "2", "ageUnit": "Meses", "lab": {"EditHemoglobina": "10", "EditSatTransf": "n/d"}})");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "VALTO: 'n/d' no es un valor numérico válido\n");
-    const QJsonObject lab = Parse(r.out).value("lab").toObject();
+    const QJsonObject lab = ParseObject(r.out).value("lab").toObject();
     EXPECT_EQ(Text(lab.value("states").toObject(), "EditHemoglobina"), "Normal");
     EXPECT_EQ(Text(lab.value("values").toObject(), "EditSatTransf"), "n/d");
     EXPECT_EQ(Text(lab.value("states").toObject(), "EditSatTransf"), "Normal");
@@ -196,10 +189,7 @@ TEST_F(PrediagnoseCli, BadRecordsAreRefusedNamingWhatIsWrong)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const CliResult r = Prediagnose(row.json);
-        EXPECT_EQ(r.status, 2) << r.err;
-        EXPECT_TRUE(r.out.empty()) << r.out;
-        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        EXPECT_NE(r.err.find("record.json: "), std::string::npos) << r.err;
+        ExpectOneLineError(r, 2, "record.json: ");
         EXPECT_NE(r.err.find(row.needle), std::string::npos) << r.err;
     }
 }

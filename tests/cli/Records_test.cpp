@@ -1,5 +1,6 @@
 // valto-cli records, run as a clinic's scripts run it.
 #include "CliRunner.h"
+#include "JsonReader.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,12 @@
 namespace valto::cli {
 namespace {
 
-QJsonObject Parse(const std::string& text)
-{
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text), &error);
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text;
-    EXPECT_TRUE(document.isObject()) << text;
-    return document.object();
-}
-
 std::vector<std::string> Strings(const QJsonValue& array)
 {
     std::vector<std::string> out;
     for (const QJsonValue& v : array.toArray())
         out.push_back(v.toString().toStdString());
     return out;
-}
-
-// One line on standard error, nothing on standard output.
-void ExpectOneLineError(const CliResult& r, int status, const std::string& needle)
-{
-    EXPECT_EQ(r.status, status) << r.err;
-    EXPECT_TRUE(r.out.empty()) << r.out;
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-    EXPECT_NE(r.err.find(needle), std::string::npos) << r.err;
 }
 
 class RecordsCli : public ScratchFolderTest {
@@ -74,7 +57,7 @@ protected:
     {
         const CliResult r = Records({"list"});
         EXPECT_EQ(r.status, 0) << r.err;
-        return Strings(Parse(r.out).value("ids"));
+        return Strings(ParseObject(r.out).value("ids"));
     }
 };
 
@@ -88,7 +71,7 @@ TEST_F(RecordsCli, AddListShowAndDelete)
             "Cuando_Perd_Peso": "0", "Prediagnostico": ""})");
     const CliResult shown = Records({"show", "Q7"});
     ASSERT_EQ(shown.status, 0) << shown.err;
-    const QJsonObject record = Parse(shown.out).value("record").toObject();
+    const QJsonObject record = ParseObject(shown.out).value("record").toObject();
     EXPECT_EQ(record.size(), 103);
     EXPECT_EQ(record.value("Nombre").toString(), QStringLiteral("Luis"));
     EXPECT_EQ(record.value("Sexo").toInt(-1), 1);
@@ -109,11 +92,11 @@ TEST_F(RecordsCli, AddListShowAndDelete)
         SCOPED_TRACE(row.id);
         const CliResult s = Records({"show", row.id});
         ASSERT_EQ(s.status, 0) << s.err;
-        EXPECT_EQ(Parse(s.out).value("record").isObject(), row.found);
-        EXPECT_EQ(Parse(s.out).value("record").isNull(), !row.found);
+        EXPECT_EQ(ParseObject(s.out).value("record").isObject(), row.found);
+        EXPECT_EQ(ParseObject(s.out).value("record").isNull(), !row.found);
         const CliResult d = Records({"delete", row.id});
         ASSERT_EQ(d.status, 0) << d.err;
-        EXPECT_EQ(Parse(d.out).value("deleted").toInt(-1), row.deleted);
+        EXPECT_EQ(ParseObject(d.out).value("deleted").toInt(-1), row.deleted);
     }
     EXPECT_EQ(Ids(), (std::vector<std::string>{"P2", "Q7"}));
 }
@@ -124,7 +107,7 @@ TEST_F(RecordsCli, ADuplicateIdIsRefusedAndNothingAdded)
     const CliResult r = Records({"add", Write("again.json", R"({"ID": "P1", "Nombre": "Otra"})")});
     ExpectOneLineError(r, 2, "\"P1\"");
     const CliResult s = Records({"show", "P1"});
-    EXPECT_EQ(Parse(s.out).value("record").toObject().value("Nombre").toString(), QStringLiteral("Ana"));
+    EXPECT_EQ(ParseObject(s.out).value("record").toObject().value("Nombre").toString(), QStringLiteral("Ana"));
     EXPECT_EQ(Ids(), std::vector<std::string>{"P1"});
 }
 
@@ -167,8 +150,8 @@ TEST_F(RecordsCli, SqlInAnIdFindsAndDeletesNothing)
     Add(R"({"ID": "P2"})");
     for (const char* text : {"P1' OR '1'='1", "' OR 1=1 --"}) {
         SCOPED_TRACE(text);
-        EXPECT_TRUE(Parse(Records({"show", text}).out).value("record").isNull());
-        EXPECT_EQ(Parse(Records({"delete", text}).out).value("deleted").toInt(-1), 0);
+        EXPECT_TRUE(ParseObject(Records({"show", text}).out).value("record").isNull());
+        EXPECT_EQ(ParseObject(Records({"delete", text}).out).value("deleted").toInt(-1), 0);
     }
     EXPECT_EQ(Ids(), (std::vector<std::string>{"P1", "P2"}));
 }
@@ -180,7 +163,7 @@ TEST_F(RecordsCli, ExportAsJsonAddsBackTheSameRecords)
     Add(R"({"ID": "A", "Act_Sexual": "", "Fiebre": ""})");  // "" leaves a field empty
     const CliResult exported = Records({"export"});
     ASSERT_EQ(exported.status, 0) << exported.err;
-    const QJsonArray records = Parse(exported.out).value("records").toArray();
+    const QJsonArray records = ParseObject(exported.out).value("records").toArray();
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0].toObject().value("ID").toString(), QStringLiteral("A"));
     EXPECT_EQ(records[0].toObject().value("Act_Sexual").toString(), QString());
@@ -329,7 +312,7 @@ TEST_F(RecordsCli, WithoutDbTheDesktopProgramsFile)
     std::ofstream(Path("config") / "VALTO" / "VALTO.conf") << "[General]\nHistoryDatabase=" << Db() << "\n";
     const CliResult r = RunCli({"records", "list"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(Strings(Parse(r.out).value("ids")), std::vector<std::string>{});
+    EXPECT_EQ(Strings(ParseObject(r.out).value("ids")), std::vector<std::string>{});
     EXPECT_TRUE(std::filesystem::exists(Db()));
 }
 

@@ -166,13 +166,7 @@ float TracedCell::HoleRatio()
 {
     if (!traced_)
         return -1;
-    const ContourPoints& points = traced_->points;
-    std::int32_t holes = 0;
-    for (int k = 1; k < points.ContourCount(); ++k)
-        holes += RegionArea(traced_->working, points, points.total, k);
-    if (area_ == 0)
-        return 1;
-    return static_cast<float>(holes) / static_cast<float>(area_);
+    return HoleRatioOf(traced_->working, traced_->points, area_);
 }
 
 }  // namespace detail

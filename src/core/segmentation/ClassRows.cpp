@@ -3,10 +3,7 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__GNUC__) && defined(__x86_64__)
-#include <immintrin.h>
-#define VALTO_SSSE3_CLASSES 1
-#endif
+#include "imaging/PixelsSsse3.h"
 
 namespace valto {
 namespace {
@@ -37,40 +34,11 @@ void MarkPlain(const Byte* in, const Byte* classes, int from, int width, bool co
     }
 }
 
-#ifdef VALTO_SSSE3_CLASSES
+#ifdef VALTO_HAVE_SSSE3_PIXELS
 
-bool HasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
-}
-
-// Gathers the red, green and blue bytes of sixteen pixels (48 bytes).
-struct Channels {
-    __m128i red, green, blue;
-};
-
-// The bytes of v0, v1, v2 that the three shuffles pick, joined.
-__attribute__((target("ssse3"))) __m128i Pick(__m128i v0, __m128i v1, __m128i v2, __m128i a, __m128i b, __m128i c)
-{
-    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(v0, a), _mm_shuffle_epi8(v1, b)), _mm_shuffle_epi8(v2, c));
-}
-
-__attribute__((target("ssse3"))) Channels Gather(const Byte* p)
-{
-    const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
-    const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    return {Pick(v0, v1, v2, _mm_setr_epi8(0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 1, 4, 7, 10, 13)),
-            Pick(v0, v1, v2, _mm_setr_epi8(1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 2, 5, 8, 11, 14)),
-            Pick(v0, v1, v2, _mm_setr_epi8(2, 5, 8, 11, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, 1, 4, 7, 10, 13, -1, -1, -1, -1, -1, -1),
-                 _mm_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 3, 6, 9, 12, 15))};
-}
+using ssse3::Channels;
+using ssse3::Gather;
+using ssse3::HasSsse3;
 
 __attribute__((target("ssse3"))) void ClassifySsse3(const Byte* p, int width, int c, Byte* classes)
 {
@@ -95,10 +63,9 @@ __attribute__((target("ssse3"))) void ClassifySsse3(const Byte* p, int width, in
     ClassifyPlain(p, x, width, c, classes);
 }
 
-// Sixteen bytes of `in`, or of `mark` where the pixel classes in `marked` say so.
-__attribute__((target("ssse3"))) void Blend(const Byte* in, Byte* out, __m128i marked, __m128i spread, __m128i mark)
+// Sixteen bytes of `in`, or of `mark` where the mask `m` (spread to the pixel bytes) says so.
+__attribute__((target("ssse3"))) void Blend(const Byte* in, Byte* out, __m128i m, __m128i mark)
 {
-    const __m128i m = _mm_shuffle_epi8(marked, spread);
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_or_si128(_mm_and_si128(m, mark), _mm_andnot_si128(m, v)));
 }
@@ -106,9 +73,6 @@ __attribute__((target("ssse3"))) void Blend(const Byte* in, Byte* out, __m128i m
 __attribute__((target("ssse3"))) void MarkSsse3(const Byte* in, const Byte* classes, int width, bool contours,
                                                 Byte* out)
 {
-    const __m128i spread0 = _mm_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
-    const __m128i spread1 = _mm_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
-    const __m128i spread2 = _mm_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
     // The background mark repeated: 48 bytes hold sixteen of them.
     const __m128i mark0 = _mm_setr_epi8(-1, -1, -2, -1, -1, -2, -1, -1, -2, -1, -1, -2, -1, -1, -2, -1);
     const __m128i mark1 = _mm_setr_epi8(-1, -2, -1, -1, -2, -1, -1, -2, -1, -1, -2, -1, -1, -2, -1, -1);
@@ -120,9 +84,10 @@ __attribute__((target("ssse3"))) void MarkSsse3(const Byte* in, const Byte* clas
         const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(classes + x));
         const __m128i marked = _mm_or_si128(_mm_cmpeq_epi8(k, zero), _mm_cmpeq_epi8(k, interior));
         const std::size_t at = 3 * static_cast<std::size_t>(x);
-        Blend(in + at, out + at, marked, spread0, mark0);
-        Blend(in + at + 16, out + at + 16, marked, spread1, mark1);
-        Blend(in + at + 32, out + at + 32, marked, spread2, mark2);
+        const ssse3::Spread m = ssse3::SpreadBytes(marked);
+        Blend(in + at, out + at, m.first, mark0);
+        Blend(in + at + 16, out + at + 16, m.second, mark1);
+        Blend(in + at + 32, out + at + 32, m.third, mark2);
     }
     MarkPlain(in, classes, x, width, contours, out);
 }
@@ -150,7 +115,7 @@ __attribute__((target("ssse3"))) int FindSsse3(const Byte* classes, int from, in
 
 void ClassifyRow(const std::uint8_t* rgb, int width, int c, std::uint8_t* classes)
 {
-#ifdef VALTO_SSSE3_CLASSES
+#ifdef VALTO_HAVE_SSSE3_PIXELS
     if (HasSsse3()) {
         ClassifySsse3(rgb, width, c, classes);
         return;
@@ -161,7 +126,7 @@ void ClassifyRow(const std::uint8_t* rgb, int width, int c, std::uint8_t* classe
 
 void MarkRow(const std::uint8_t* rgb, const std::uint8_t* classes, int width, bool contours, std::uint8_t* out)
 {
-#ifdef VALTO_SSSE3_CLASSES
+#ifdef VALTO_HAVE_SSSE3_PIXELS
     if (HasSsse3()) {
         MarkSsse3(rgb, classes, width, contours, out);
         return;
@@ -187,7 +152,7 @@ void FillPixels(std::uint8_t* out, std::size_t count, std::uint32_t colour)
 
 int FindClassPixel(const std::uint8_t* classes, int from, int width, bool wanted)
 {
-#ifdef VALTO_SSSE3_CLASSES
+#ifdef VALTO_HAVE_SSSE3_PIXELS
     if (HasSsse3())
         return FindSsse3(classes, from, width, wanted);
 #endif

@@ -142,6 +142,16 @@ std::int32_t RegionArea(Picture& working, const ContourPoints& points, std::int3
     return area;
 }
 
+float HoleRatioOf(Picture& working, const ContourPoints& points, std::int32_t outer)
+{
+    std::int32_t holes = 0;
+    for (int k = 1; k < points.ContourCount(); ++k)
+        holes += RegionArea(working, points, points.total, k);
+    if (outer == 0)
+        return 1;
+    return static_cast<float>(holes) / static_cast<float>(outer);
+}
+
 std::int32_t MeasureSize(const Picture& picture, bool all, OperationContext& ctx)
 {
     auto traced = ValidateAndTrace(picture, SizeMeasureTitle, ctx.messages);
@@ -162,12 +172,7 @@ float HoleRatio(const Picture& picture, OperationContext& ctx)
         return -1;
     const ContourPoints& points = traced->points;
     const std::int32_t outer = RegionArea(traced->working, points, points.total, 0);
-    std::int32_t holes = 0;
-    for (int k = 1; k < points.ContourCount(); ++k)
-        holes += RegionArea(traced->working, points, points.total, k);
-    if (outer == 0)
-        return 1;
-    return static_cast<float>(holes) / static_cast<float>(outer);
+    return HoleRatioOf(traced->working, points, outer);
 }
 
 }  // namespace valto

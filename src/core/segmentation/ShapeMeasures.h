@@ -51,6 +51,11 @@ int RecogniseShape(const Picture& picture, OperationContext& ctx);
 // it encloses. `working` is overwritten.
 std::int32_t RegionArea(Picture& working, const ContourPoints& points, std::int32_t total, int k);
 
+// The summed region areas of the contours after the first divided by
+// `outer`, the first one's area, in single precision; 1 when `outer` is 0.
+// `working` is overwritten.
+float HoleRatioOf(Picture& working, const ContourPoints& points, std::int32_t outer);
+
 // The area of the first contour's region, or with `all` the sum over every
 // contour; 0 without contours; -1 for an invalid picture (after "El contorno
 // es inválido!", title "Reconocimiento de tamaños").

@@ -124,9 +124,7 @@ TEST(Equalisations, CumulativeSumRoundedUpToOneGivesWhite)
         data.HistogramRef = &histogram;
         data.LowestCount = 1;
         data.LargestCount = 1;
-        QuietContext quiet;
-        Picture result = source;
-        routine(source, result, data, quiet.context);
+        const Picture result = Apply(routine, source, data);
         EXPECT_EQ(ReadGrey(result, 2, 0), 255);
         EXPECT_EQ(ReadGrey(result, 0, 0), 1);
     }
@@ -144,9 +142,7 @@ TEST(Equalisations, ReadsTheHistogramItIsGiven)
     data.HistogramRef = &histogram;
     data.LowestCount = 1;
     data.LargestCount = 4;
-    QuietContext quiet;
-    Picture result = source;
-    EqualiseHistogram(source, result, data, quiet.context);
+    const Picture result = Apply(EqualiseHistogram, source, data);
     EXPECT_EQ(ReadGrey(result, 0, 0), 255);
     EXPECT_EQ(ReadGrey(result, 3, 0), 255);
 }
@@ -155,9 +151,7 @@ TEST(Equalisations, WithoutAHistogramUsesTheSourcesOwn)
 {
     const Picture source = LevelsPicture({{50, 25}, {200, 75}});
     effectsdata data;
-    QuietContext quiet;
-    Picture result = source;
-    EqualiseHistogram(source, result, data, quiet.context);
+    const Picture result = Apply(EqualiseHistogram, source, data);
     EXPECT_EQ(Mapping(source, result), (std::map<int, int>{{50, 0}, {200, 63}}));
 }
 

@@ -495,17 +495,14 @@ int SaveInAChild(const std::string& path, const std::function<void()>& save, rli
     return status;
 }
 
-int SaveInAChild(const std::string& path, const Bytes& bytes, rlim_t limit, bool kill, SaveTemporary temporary)
-{
-    return SaveInAChild(
-        path, [&] { WriteFileAtomically(path, bytes, temporary); }, limit, kill);
-}
-
-TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse)
+// Saves with `save` in a child stopped after a megabyte, failing and killed,
+// over an old file "result.bmp" of mode 640 in `folder`: the old file stays
+// as it was, with its mode, and nothing is left beside it.
+void ExpectStoppedSavesLeaveTheOldFile(const std::filesystem::path& folder,
+                                       const std::function<void(const std::string&, SaveTemporary)>& save)
 {
     const std::filesystem::path path = folder / "result.bmp";
     const Bytes old = EncodeBitmap(Picture(20, 10));
-    const Bytes bigger(4 << 20, 7);
     struct Row {
         const char* name;
         bool kill;
@@ -527,7 +524,8 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
             GTEST_SKIP() << "no unnamed files (O_TMPFILE) on the file system of " << folder;
         WriteBytes(path, old);
         std::filesystem::permissions(path, std::filesystem::perms(0640));
-        const int status = SaveInAChild(path.string(), bigger, 1 << 20, row.kill, row.temporary);
+        const int status = SaveInAChild(
+            path.string(), [&] { save(path.string(), row.temporary); }, 1 << 20, row.kill);
         if (row.kill) {
             ASSERT_TRUE(WIFSIGNALED(status));
             EXPECT_EQ(WTERMSIG(status), SIGKILL);
@@ -544,51 +542,23 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
     }
 }
 
+TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse)
+{
+    const Bytes bigger(4 << 20, 7);
+    ExpectStoppedSavesLeaveTheOldFile(folder, [&](const std::string& path, SaveTemporary temporary) {
+        WriteFileAtomically(path, bigger, temporary);
+    });
+}
+
 // A picture is saved by encoding its rows into a small buffer written as it
 // fills: a save that fails or is killed part-way leaves the old file as it
 // was and nothing beside it, as a save of bytes held whole does.
 TEST_F(BitmapFileTest, Issue15_AFailedPictureSaveLeavesTheOldFileAndNothingElse)
 {
-    const std::filesystem::path path = folder / "result.bmp";
-    const Bytes old = EncodeBitmap(Picture(20, 10));
     // 3.6 MB of rows, several buffers' worth, stopped after the first megabyte.
     const Picture bigger = Picture(1200, 1000);
-    struct Row {
-        const char* name;
-        bool kill;
-        SaveTemporary temporary;
-    };
-    const Row rows[] = {
-        {"failing while writing an unnamed file", false, SaveTemporary::UnnamedWherePossible},
-        {"failing while writing a named file", false, SaveTemporary::Named},
-        {"killed while writing an unnamed file", true, SaveTemporary::UnnamedWherePossible},  // last: it may skip
-    };
-    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
-    const bool unnamedFiles = probe >= 0;
-    if (unnamedFiles)
-        ::close(probe);
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        if (row.kill && !unnamedFiles)
-            GTEST_SKIP() << folder << " has no unnamed files (O_TMPFILE)";
-        WriteBytes(path, old);
-        std::filesystem::permissions(path, std::filesystem::perms(0640));
-        const int status = SaveInAChild(
-            path.string(), [&] { WriteBitmapFile(path.string(), bigger, row.temporary); }, 1 << 20, row.kill);
-        if (row.kill) {
-            ASSERT_TRUE(WIFSIGNALED(status));
-            EXPECT_EQ(WTERMSIG(status), SIGKILL);
-        } else {
-            ASSERT_TRUE(WIFEXITED(status));
-            EXPECT_EQ(WEXITSTATUS(status), 3);
-        }
-        EXPECT_EQ(ReadBytes(path), old);
-        EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"result.bmp"});
-    }
+    ExpectStoppedSavesLeaveTheOldFile(
+        folder, [&](const std::string& path, SaveTemporary temporary) { WriteBitmapFile(path, bigger, temporary); });
 }
 
 // The bytes a picture is saved as are those EncodeBitmap gives, for rows

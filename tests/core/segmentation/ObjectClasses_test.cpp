@@ -332,6 +332,22 @@ private:
     std::int32_t label_;
 };
 
+// The labels and the contours of class c in `source` are those of the
+// recursive fill, and so is the last label.
+void ExpectTheRecursiveFill(const Picture& source, int c, int trial)
+{
+    for (bool contour : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << (contour ? " contour" : " label") << " c " << c);
+        Picture expected = source;
+        const int expectedLast = RecursiveReference(expected, c, contour).Run();
+        Collecting run;
+        Picture result;
+        const int last = contour ? ContourClass(c, result, source, run.ctx) : LabelClass(c, result, source, run.ctx);
+        ASSERT_EQ(last, expectedLast);
+        ASSERT_TRUE(result == expected);
+    }
+}
+
 TEST(ContourClass, MatchesTheRecursiveFillOnRandomPictures)
 {
     // Half the pixels of the class, so that objects wind and the fill runs
@@ -356,17 +372,7 @@ TEST(ContourClass, MatchesTheRecursiveFillOnRandomPictures)
             for (int x = 0; x < width; ++x)
                 source.SetColour(x, y,
                                  NextRandom(random) % 2 ? Grey(c) : palette[NextRandom(random) % std::size(palette)]);
-        for (bool contour : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "trial " << trial << (contour ? " contour" : " label") << " c " << c);
-            Picture expected = source;
-            const int expectedLast = RecursiveReference(expected, c, contour).Run();
-            Collecting run;
-            Picture result;
-            const int last =
-                contour ? ContourClass(c, result, source, run.ctx) : LabelClass(c, result, source, run.ctx);
-            ASSERT_EQ(last, expectedLast);
-            ASSERT_TRUE(result == expected);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTheRecursiveFill(source, c, trial));
     }
 }
 
@@ -399,17 +405,7 @@ TEST(ObjectClasses, Issue15_WidePicturesMatchTheRecursiveFill)
                 source.SetColour(x, y, colour);
             }
         }
-        for (bool contour : {false, true}) {
-            SCOPED_TRACE(::testing::Message() << "trial " << trial << (contour ? " contour" : " label") << " c " << c);
-            Picture expected = source;
-            const int expectedLast = RecursiveReference(expected, c, contour).Run();
-            Collecting run;
-            Picture result;
-            const int last =
-                contour ? ContourClass(c, result, source, run.ctx) : LabelClass(c, result, source, run.ctx);
-            ASSERT_EQ(last, expectedLast);
-            ASSERT_TRUE(result == expected);
-        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTheRecursiveFill(source, c, trial));
     }
 }
 
