@@ -257,6 +257,21 @@ TEST(Morphology, StampSkipsWhiteCentresAndOutsidePositions)
     EXPECT_EQ(picture, BlackOnWhite({"##.", "##.", "..."}));
 }
 
+// Erosion and dilation of `source` give what the pixel-by-pixel definition gives.
+void ExpectPassesEqualTheDefinition(const Picture& source, const StructuringElement& element)
+{
+    for (const std::uint32_t colour : {White, Black}) {
+        Picture fast = source;
+        Picture reference = source;
+        if (colour == White)
+            Erode(fast, element);
+        else
+            Dilate(fast, element);
+        ReferencePass(reference, element, colour);
+        EXPECT_EQ(fast, reference) << (colour == White ? "erosion" : "dilation");
+    }
+}
+
 TEST(Morphology, FastOperatorsEqualThePixelByPixelDefinition)
 {
     // Random small pictures of black, white and a few greys, and elements
@@ -287,16 +302,7 @@ TEST(Morphology, FastOperatorsEqualThePixelByPixelDefinition)
         int e = 0;
         for (const StructuringElement& element : elements) {
             SCOPED_TRACE("round " + std::to_string(round) + ", element " + std::to_string(e++));
-            for (const std::uint32_t colour : {White, Black}) {
-                Picture fast = source;
-                Picture reference = source;
-                if (colour == White)
-                    Erode(fast, element);
-                else
-                    Dilate(fast, element);
-                ReferencePass(reference, element, colour);
-                EXPECT_EQ(fast, reference) << (colour == White ? "erosion" : "dilation");
-            }
+            ExpectPassesEqualTheDefinition(source, element);
             Picture fast = source;
             Picture reference = source;
             UltimateErode(fast, element);
@@ -339,16 +345,7 @@ TEST(Morphology, WideRowsOfBlocksEqualThePixelByPixelDefinition)
         int e = 0;
         for (const StructuringElement& element : elements) {
             SCOPED_TRACE("width " + std::to_string(width) + ", element " + std::to_string(e++));
-            for (const std::uint32_t colour : {White, Black}) {
-                Picture fast = source;
-                Picture reference = source;
-                if (colour == White)
-                    Erode(fast, element);
-                else
-                    Dilate(fast, element);
-                ReferencePass(reference, element, colour);
-                EXPECT_EQ(fast, reference) << (colour == White ? "erosion" : "dilation");
-            }
+            ExpectPassesEqualTheDefinition(source, element);
         }
     }
 }
