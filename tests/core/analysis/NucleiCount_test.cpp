@@ -2,6 +2,7 @@
 
 #include "analysis/ImageAnalysis.h"
 #include "core/TestContexts.h"
+#include "core/analysis/RecordingProgress.h"
 #include "core/analysis/SmearPictures.h"
 
 #include <gtest/gtest.h>
@@ -12,22 +13,7 @@
 namespace valto {
 namespace {
 
-class StatusLog : public Progress {
-public:
-    void SetStatus(const std::string& text) override
-    {
-        status = text;
-        statuses.push_back(text);
-    }
-    std::string Status() const override { return status; }
-    void SetVisible(bool value) override { visible = value; }
-
-    std::string status = "Listo";
-    std::vector<std::string> statuses;
-    bool visible = false;
-};
-
-NucleiCountResult Count(const Picture& picture, StatusLog& progress, int magnification = 800)
+NucleiCountResult Count(const Picture& picture, RecordingProgress& progress, int magnification = 800)
 {
     PredesignedElements elements(BlackRectangle(5, 5), BlackRectangle(3, 3));
     CollectingSink sink;
@@ -65,7 +51,7 @@ TEST(CountNuclei, CountsTheResiduesOfEveryNucleatedCell)
         DrawBlock(p, 110, 30, 6, 9, SmearNucleus);
         DrawBlock(p, 119, 30, 6, 9, SmearNucleus);
     });
-    StatusLog progress;
+    RecordingProgress progress;
     const NucleiCountResult result = Count(picture, progress);
     EXPECT_EQ(result.nucleusClass, SmearNucleus);
     EXPECT_EQ(result.cellValues, (std::vector<std::int32_t>{0, 1}));
@@ -98,7 +84,7 @@ TEST(CountNuclei, FewerThanThreeClassesGiveNoText)
 {
     Picture picture = SmearBackdrop(80, 80);
     DrawBlock(picture, 10, 10, 40, 40, SmearCell);
-    StatusLog progress;
+    RecordingProgress progress;
     const NucleiCountResult result = Count(picture, progress);
     EXPECT_EQ(result.classes, (std::vector<std::int32_t>{SmearCell, SmearBackground}));
     EXPECT_FALSE(result.nucleusClass);
@@ -112,7 +98,7 @@ TEST(CountNuclei, NoCountedCellGivesTheHeaderAlone)
 {
     // A nucleus piece of 12 pixels is too small to count.
     const Picture picture = TwoCells([](Picture& p) { DrawBlock(p, 30, 30, 4, 4, SmearNucleus); });
-    StatusLog progress;
+    RecordingProgress progress;
     const NucleiCountResult result = Count(picture, progress);
     ASSERT_TRUE(result.text);
     EXPECT_EQ(*result.text, NucleiCountText({}));
@@ -128,7 +114,7 @@ TEST(CountNuclei, MeasuresTheFirstContourOnlyUnlikeTheAnalysis)
         DrawBlock(p, 30, 20, 4, 4, SmearNucleus);
         DrawBlock(p, 30, 27, 6, 9, SmearNucleus);
     });
-    StatusLog progress;
+    RecordingProgress progress;
     const NucleiCountResult count = Count(picture, progress);
     ASSERT_EQ(count.groups.size(), 1u);
     EXPECT_LT(count.groups[0].area, MinimumNucleusArea);
