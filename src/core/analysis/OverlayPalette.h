@@ -56,7 +56,7 @@ constexpr OverlayKind OverlayKindOf(const RedCell& cell)
     }
 }
 
-constexpr OverlayKind OverlayKindOf(const NucleatedCell& nucleus)
+inline OverlayKind OverlayKindOf(const NucleatedCell& nucleus)
 {
     return nucleus.Counted() ? OverlayKind::Nucleated : OverlayKind::NucleusTooSmall;
 }
