@@ -29,7 +29,8 @@ const std::vector<Command>& Commands()
          "Prints {\"shape\": CODE, \"size\": N, \"sizeAll\": N, \"holeRatio\": R}.",
          RunMeasure},
         {"analyze", "the image analysis of a smear picture",
-         "valto-cli analyze --magnification M [--ee-dir DIR] [--review REVIEW.json] IN.bmp\n"
+         "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp\n"
+         "valto-cli analyze --magnification M [--ee-dir DIR] --review REVIEW.json IN.bmp\n"
          "  --magnification M  the microscope magnification of the picture (a positive whole number)\n"
          "  --ee-dir DIR       the folder of the six predesigned structuring-element files\n"
          "                     (default: the current folder, where the desktop program looks)\n"
