@@ -90,6 +90,9 @@ public:
     void SetStatusText(const QString& text);
 
     // The active child window when it is an image window, else nullptr.
+    // The review saved beside an opened picture's file, kept by its window
+    // for its analysis.
+    void OpenSavedReview(TChild& window);
     TChild* ActiveImageWindow() const;
 
     // The named groups of the table of main-window commands, switched together.
@@ -186,6 +189,8 @@ private:
     QMdiArea* area_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    // The active image window's magnification, zoom and pixel under the pointer.
+    QLabel* imagePanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer timer_;
     QHash<QString, QAction*> actions_;

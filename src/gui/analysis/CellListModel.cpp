@@ -1,0 +1,102 @@
+#include "analysis/CellListModel.h"
+
+#include "analysis/ReviewSession.h"
+
+namespace valto {
+namespace {
+
+// The order of the groups: counted cells first, then the rejected ones by
+// reason, then the nucleated cells.
+int OutcomeRank(const ReviewSession& session, int row)
+{
+    if (const RedCell* cell = session.CellAt(row))
+        return static_cast<int>(cell->outcome);
+    return session.NucleusAt(row)->Counted() ? 10 : 11;
+}
+
+}  // namespace
+
+CellListModel::CellListModel(const ReviewSession& session, QImage picture, QObject* parent)
+    : QAbstractTableModel(parent), session_(session), picture_(std::move(picture))
+{
+    connect(&session, &ReviewSession::changed, this,
+            [this] { emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1)); });
+}
+
+int CellListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : session_.ObjectCount();
+}
+
+int CellListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CellListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    static const char* const names[ColumnCount] = {"Nº",   "Imagen",      "Tipo", "Resultado", "Forma",     "Tamaño",
+                                                   "Tasa", "Hemoglobina", "Área", "Caja",      "Corrección"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
+}
+
+QPixmap CellListModel::ThumbnailOf(int row) const
+{
+    const auto found = thumbnails_.constFind(row);
+    if (found != thumbnails_.constEnd())
+        return *found;
+    const ObjectBox box = session_.BoxAt(row);
+    const QRect rect = QRect(QPoint(box.minX - 2, box.minY - 2), QPoint(box.maxX + 2, box.maxY + 2)) & picture_.rect();
+    const QPixmap thumbnail = QPixmap::fromImage(
+        picture_.copy(rect).scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    thumbnails_.insert(row, thumbnail);
+    return thumbnail;
+}
+
+QVariant CellListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int row = index.row();
+    const RedCell* cell = session_.CellAt(row);
+    const NucleatedCell* nucleus = session_.NucleusAt(row);
+    const bool measured = cell && cell->outcome == CellOutcome::Accepted;
+    const CellCorrection* correction = session_.Review().Find(session_.ObjectAt(row));
+    const ObjectBox box = session_.BoxAt(row);
+    if (role == Qt::DecorationRole && index.column() == Thumbnail)
+        return ThumbnailOf(row);
+    if (role == Qt::UserRole) {
+        switch (index.column()) {
+        case Number: return (cell ? 0 : 1'000'000) + session_.ObjectAt(row).number;
+        case Kind: return cell ? 0 : 1;
+        case Outcome: return OutcomeRank(session_, row) * 10'000'000 + row;
+        case Shape: return measured ? cell->shape : 99;
+        case Size: return measured ? static_cast<int>(cell->size) : 99;
+        case HoleRatio: return measured ? static_cast<double>(cell->holeRatio) : 99.0;
+        case Haemoglobin: return measured ? static_cast<int>(cell->haemoglobin) : 99;
+        case Area: return cell ? cell->area : nucleus->area;
+        case Box: return box.minY * 100'000 + box.minX;
+        case Correction: return correction ? CorrectionText(*correction) : QString();
+        default: return row;
+        }
+    }
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Number: return session_.ObjectAt(row).number;
+    case Kind: return cell ? QStringLiteral("célula") : QStringLiteral("núcleo");
+    case Outcome: return OutcomeText(session_, row);
+    case Shape: return measured ? ShapeText(cell->shape) : QString();
+    case Size: return measured ? SizeText(cell->size) : QString();
+    case HoleRatio: return measured ? QString::number(static_cast<double>(cell->holeRatio), 'g', 5) : QString();
+    case Haemoglobin: return measured ? HaemoglobinText(cell->haemoglobin) : QString();
+    case Area: return cell ? cell->area : nucleus->area;
+    case Box: return QStringLiteral("(%1, %2)-(%3, %4)").arg(box.minX).arg(box.minY).arg(box.maxX).arg(box.maxY);
+    case Correction: return correction ? CorrectionText(*correction) : QString();
+    default: return {};
+    }
+}
+
+}  // namespace valto
