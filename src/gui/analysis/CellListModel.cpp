@@ -1,6 +1,9 @@
 #include "analysis/CellListModel.h"
 
+#include "analysis/OverlayPalette.h"
 #include "analysis/ReviewSession.h"
+
+#include <QPainter>
 
 namespace valto {
 namespace {
@@ -14,13 +17,50 @@ int OutcomeRank(const ReviewSession& session, int row)
     return session.NucleusAt(row)->Counted() ? 10 : 11;
 }
 
+constexpr qlonglong GroupStep = 10'000'000;
+
+// A square of an overlay colour, as the list's legend of the picture's frames.
+QPixmap Swatch(OverlayKind kind)
+{
+    static QHash<int, QPixmap> swatches;
+    const auto found = swatches.constFind(static_cast<int>(kind));
+    if (found != swatches.constEnd())
+        return *found;
+    QPixmap swatch(12, 12);
+    const std::uint32_t rgb = OverlayColour(kind);
+    swatch.fill(QColor(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF)));
+    QPainter painter(&swatch);
+    painter.setPen(Qt::gray);
+    painter.drawRect(0, 0, 11, 11);
+    painter.end();
+    swatches.insert(static_cast<int>(kind), swatch);
+    return swatch;
+}
+
 }  // namespace
+
+bool CellListSorter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (const auto* model = qobject_cast<const CellListModel*>(sourceModel())) {
+        const int leftGroup = model->GroupOf(left.row());
+        const int rightGroup = model->GroupOf(right.row());
+        // A descending sort asks with the two swapped; the groups keep their order.
+        if (leftGroup != rightGroup)
+            return sortOrder() == Qt::AscendingOrder ? leftGroup < rightGroup : leftGroup > rightGroup;
+    }
+    return QSortFilterProxyModel::lessThan(left, right);
+}
 
 CellListModel::CellListModel(const ReviewSession& session, QImage picture, QObject* parent)
     : QAbstractTableModel(parent), session_(session), picture_(std::move(picture))
 {
     connect(&session, &ReviewSession::changed, this,
             [this] { emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1)); });
+}
+
+int CellListModel::GroupOf(int row) const
+{
+    return OutcomeRank(session_, row);
 }
 
 int CellListModel::rowCount(const QModelIndex& parent) const
@@ -67,11 +107,13 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
     const ObjectBox box = session_.BoxAt(row);
     if (role == Qt::DecorationRole && index.column() == Thumbnail)
         return ThumbnailOf(row);
+    if (role == Qt::DecorationRole && index.column() == Outcome)
+        return Swatch(cell ? OverlayKindOf(*cell) : OverlayKindOf(*nucleus));
     if (role == Qt::UserRole) {
         switch (index.column()) {
         case Number: return (cell ? 0 : 1'000'000) + session_.ObjectAt(row).number;
         case Kind: return cell ? 0 : 1;
-        case Outcome: return OutcomeRank(session_, row) * 10'000'000 + row;
+        case Outcome: return OutcomeRank(session_, row) * GroupStep + row;
         case Shape: return measured ? cell->shape : 99;
         case Size: return measured ? static_cast<int>(cell->size) : 99;
         case HoleRatio: return measured ? static_cast<double>(cell->holeRatio) : 99.0;

@@ -1,6 +1,7 @@
 #include "analysis/CellReviewWindow.h"
 
 #include "analysis/CellListModel.h"
+#include "analysis/OverlayPalette.h"
 #include "analysis/ReviewSession.h"
 #include "app/CommandGuard.h"
 #include "app/Main.h"
@@ -17,11 +18,15 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTableView>
 #include <QUndoStack>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace valto {
 namespace {
@@ -36,11 +41,61 @@ QComboBox* ClassCombo(const char* name, QStringList items)
     return combo;
 }
 
+// What each colour of the frames on the picture means, in the colours themselves.
+QString LegendText()
+{
+    static const std::pair<OverlayKind, const char*> kinds[] = {
+        {OverlayKind::Circular, "circular"},
+        {OverlayKind::Elliptic, "eliptica"},
+        {OverlayKind::Corcholata, "corcholata"},
+        {OverlayKind::NoShape, "sin forma"},
+        {OverlayKind::Border, "rechazada: borde"},
+        {OverlayKind::Size, "rechazada: tamaño"},
+        {OverlayKind::Nucleated, "con núcleo"},
+        {OverlayKind::NucleusTooSmall, "núcleo no contado"},
+    };
+    QStringList parts;
+    for (const auto& [kind, name] : kinds)
+        parts << QStringLiteral("<span style=\"color:#%1\">&#9632;</span>&nbsp;%2")
+                     .arg(OverlayColour(kind), 6, 16, QLatin1Char('0'))
+                     .arg(QString::fromUtf8(name));
+    return QStringLiteral("Marcos: ") + parts.join(QStringLiteral(" &nbsp; "));
+}
+
+// The size the list asks for where the screen has room.
+constexpr QSize WantedList(900, 640);
+
 }  // namespace
+
+QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted)
+{
+    // The columns and rows of the screen on each side of the picture.
+    const int right = screen.right() - picture.right();
+    const int left = picture.left() - screen.left();
+    const int below = screen.bottom() - picture.bottom();
+    const int width = std::min(wanted.width(), screen.width());
+    const int height = std::min(wanted.height(), screen.height());
+    // Level with the picture's top, as far up as the screen's bottom needs.
+    const int top = std::clamp(picture.top(), screen.top(), screen.bottom() + 1 - height);
+    if (right >= SmallestList.width()) {
+        const int w = std::min(width, right);
+        return {picture.right() + 1, top, w, height};
+    }
+    if (left >= SmallestList.width()) {
+        const int w = std::min(width, left);
+        return {picture.left() - w, top, w, height};
+    }
+    if (below >= SmallestList.height()) {
+        const int x = std::clamp(picture.left(), screen.left(), screen.right() + 1 - width);
+        return {x, picture.bottom() + 1, width, std::min(height, below)};
+    }
+    const int w = std::min(width, std::max(SmallestList.width(), right));
+    return {screen.right() + 1 - w, top, w, height};
+}
 
 CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     : QWidget(&image, Qt::Window), image_(image), session_(session), summary_(new QLabel),
-      model_(new CellListModel(session, ToQImage(image.GetPicture()), this)), sorted_(new QSortFilterProxyModel(this)),
+      model_(new CellListModel(session, ToQImage(image.GetPicture()), this)), sorted_(new CellListSorter(this)),
       table_(new QTableView), shape_(ClassCombo("ShapeCombo", {QStringLiteral("circular"), QStringLiteral("eliptica"),
                                                                QStringLiteral("corcholata")})),
       size_(ClassCombo("SizeCombo", {QStringLiteral("chica"), QStringLiteral("normal"), QStringLiteral("grande")})),
@@ -70,8 +125,29 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     table_->verticalHeader()->setDefaultSectionSize(CellListModel::ThumbnailSize + 4);
     table_->setIconSize(QSize(CellListModel::ThumbnailSize, CellListModel::ThumbnailSize));
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    table_->setColumnWidth(CellListModel::Thumbnail, CellListModel::ThumbnailSize + 8);
-    table_->setColumnWidth(CellListModel::Outcome, 190);
+    // Narrow columns, so that a list beside the picture shows the number,
+    // the cell and its outcome without scrolling.
+    const QFontMetrics metrics = table_->fontMetrics();
+    const auto fit = [&](int column, const QString& widest) {
+        const int header = metrics.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        table_->setColumnWidth(column, std::max(header, metrics.horizontalAdvance(widest)) + 24);
+    };
+    fit(CellListModel::Number, QStringLiteral("00000"));
+    table_->setColumnWidth(CellListModel::Thumbnail,
+                           std::max(CellListModel::ThumbnailSize + 8,
+                                    metrics.horizontalAdvance(model_->headerData(CellListModel::Thumbnail, Qt::Horizontal,
+                                                                                 Qt::DisplayRole)
+                                                                  .toString()) +
+                                        16));
+    fit(CellListModel::Kind, QStringLiteral("núcleo"));
+    fit(CellListModel::Outcome, QStringLiteral("rechazada: demasiado grande  "));
+    fit(CellListModel::Shape, QStringLiteral("corcholata"));
+    fit(CellListModel::Size, QStringLiteral("grande"));
+    fit(CellListModel::HoleRatio, QStringLiteral("0.00050489"));
+    fit(CellListModel::Haemoglobin, QStringLiteral("normal"));
+    fit(CellListModel::Area, QStringLiteral("000000"));
+    fit(CellListModel::Box, QStringLiteral("(0000, 0000)-(0000, 0000)"));
+    table_->horizontalHeader()->setStretchLastSection(true);
 
     cells_->setObjectName(QStringLiteral("CellsSpin"));
     cells_->setRange(1, MostCellsInOneObject);
@@ -100,10 +176,14 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
         buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
+    auto* legend = new QLabel(LegendText());
+    legend->setObjectName(QStringLiteral("Legend"));
+    legend->setWordWrap(true);
+    layout->addWidget(legend);
     layout->addWidget(table_, 1);
     layout->addLayout(form);
     layout->addLayout(buttons);
-    resize(900, 600);
+    resize(WantedList);
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -123,6 +203,23 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     });
     ShowVerdicts();
     ShowSelected(session.Selected());
+}
+
+void CellReviewWindow::PlaceBesidePicture()
+{
+    const QScreen* screen = image_.screen();
+    if (!screen)
+        return;
+    const QRect picture(image_.mapToGlobal(QPoint(0, 0)), image_.size());
+    const QRect place = ListPlaceBeside(picture, screen->availableGeometry(), WantedList);
+    // A window's position is its frame's; its size is without the frame,
+    // which the window system gives only once it is shown (until then, a
+    // title bar's worth).
+    const QRect frame = frameGeometry();
+    const QSize frameSize =
+        isVisible() && frame != geometry() ? frame.size() - size() : QSize(8, 8 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    move(place.topLeft());
+    resize(place.size() - frameSize);
 }
 
 void CellReviewWindow::ShowVerdicts()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 
 class QCheckBox;
@@ -15,6 +16,17 @@ namespace valto {
 class CellListModel;
 class ReviewSession;
 class TChild;
+
+// Where the cell list's window goes on a screen (its available geometry)
+// beside a picture's window (both in screen coordinates, frames included),
+// so that it hides none of the picture: to the right of the picture, else
+// to its left, else below it, each where the room is at least the smallest
+// list; the list takes the room up to its wanted size. Where the picture
+// leaves no such room (a picture fitted to the whole screen), the list lies
+// at the screen's right edge at its smallest width, over the picture's
+// right part, which the user can zoom or scroll away from.
+QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted);
+inline constexpr QSize SmallestList(380, 300);
 
 // The cell list of an image window's analysis and its corrections: the
 // machine's and the verified counts and verdicts, a table of every measured
@@ -44,6 +56,10 @@ public:
     void ApplyBtnClick();
     // "Quitar corrección": the selected object back to the machine's classes.
     void RemoveBtnClick();
+
+    // Moves the window beside its picture's window (ListPlaceBeside on the
+    // picture's screen).
+    void PlaceBesidePicture();
 
 private:
     void ShowSelected(int row);

@@ -94,8 +94,11 @@ void TChild::RevisarCelulasExecute()
 {
     if (!review_)
         return;
-    if (!reviewWindow_)
+    if (!reviewWindow_) {
         reviewWindow_ = new CellReviewWindow(*this, *review_);
+        // Placed once; where the user moves it afterwards, it stays.
+        reviewWindow_->PlaceBesidePicture();
+    }
     reviewWindow_->show();
     reviewWindow_->raise();
     reviewWindow_->activateWindow();

@@ -108,35 +108,74 @@ int ReviewSession::RowAt(const QPoint& pixel) const
     return best;
 }
 
+namespace {
+
+// The parts of an object's description: what it is with its box and area,
+// its measures, its outcome, its correction.
+QStringList DescriptionOf(const ReviewSession& session, int row)
+{
+    if (row < 0 || row >= session.ObjectCount())
+        return {};
+    QStringList parts;
+    if (const RedCell* cell = session.CellAt(row)) {
+        parts << QStringLiteral("Célula %1: caja %2, área %3 (%4 a x2000)")
+                     .arg(cell->label + 1)
+                     .arg(BoxText(cell->box))
+                     .arg(cell->area)
+                     .arg(cell->scaledArea);
+        if (cell->outcome == CellOutcome::Accepted)
+            parts << QStringLiteral("forma %1, tamaño %2, tasa %3, hemoglobina %4")
+                         .arg(ShapeText(cell->shape).isEmpty() ? QStringLiteral("sin código") : ShapeText(cell->shape))
+                         .arg(SizeText(cell->size))
+                         .arg(static_cast<double>(cell->holeRatio), 0, 'g', 5)
+                         .arg(HaemoglobinText(cell->haemoglobin));
+    } else {
+        const NucleatedCell* nucleus = session.NucleusAt(row);
+        QString text = QStringLiteral("Núcleo %1: caja %2, área %3")
+                           .arg(nucleus->label + 1)
+                           .arg(BoxText(nucleus->box))
+                           .arg(nucleus->area);
+        if (nucleus->Counted())
+            text += QStringLiteral(", valor %1").arg(*nucleus->nucleolusValue);
+        parts << text;
+    }
+    parts << OutcomeText(session, row);
+    if (const CellCorrection* correction = session.Review().Find(session.ObjectAt(row)))
+        parts << QStringLiteral("corregida: ") + CorrectionText(*correction);
+    return parts;
+}
+
+}  // namespace
+
 QString ReviewSession::Describe(int row) const
+{
+    return DescriptionOf(*this, row).join(QStringLiteral("; "));
+}
+
+QString ReviewSession::DescribeInLines(int row) const
+{
+    return DescriptionOf(*this, row).join(QLatin1Char('\n'));
+}
+
+QString ReviewSession::Summarise(int row) const
 {
     if (row < 0 || row >= ObjectCount())
         return {};
-    QString text;
-    if (const RedCell* cell = CellAt(row)) {
-        text = QStringLiteral("Célula %1: caja %2, área %3 (%4 a x2000)")
-                   .arg(cell->label + 1)
-                   .arg(BoxText(cell->box))
-                   .arg(cell->area)
-                   .arg(cell->scaledArea);
-        if (cell->outcome == CellOutcome::Accepted)
-            text += QStringLiteral(", forma %1, tamaño %2, tasa %3, hemoglobina %4")
-                        .arg(ShapeText(cell->shape).isEmpty() ? QStringLiteral("sin código") : ShapeText(cell->shape))
-                        .arg(SizeText(cell->size))
-                        .arg(static_cast<double>(cell->holeRatio), 0, 'g', 5)
-                        .arg(HaemoglobinText(cell->haemoglobin));
-    } else {
-        const NucleatedCell* nucleus = NucleusAt(row);
-        text = QStringLiteral("Núcleo %1: caja %2, área %3")
-                   .arg(nucleus->label + 1)
-                   .arg(BoxText(nucleus->box))
-                   .arg(nucleus->area);
-        if (nucleus->Counted())
-            text += QStringLiteral(", valor %1").arg(*nucleus->nucleolusValue);
+    const ReviewedObject object = ObjectAt(row);
+    QString text = QStringLiteral("%1 %2: %3")
+                       .arg(object.kind == ReviewedKind::Cell ? QStringLiteral("Célula") : QStringLiteral("Núcleo"))
+                       .arg(object.number)
+                       .arg(OutcomeText(*this, row));
+    const RedCell* cell = CellAt(row);
+    if (cell && cell->outcome == CellOutcome::Accepted) {
+        QStringList classes;
+        if (!ShapeText(cell->shape).isEmpty())
+            classes << ShapeText(cell->shape);
+        classes << SizeText(cell->size) << QStringLiteral("hemoglobina ") + HaemoglobinText(cell->haemoglobin);
+        text += QStringLiteral(", ") + classes.join(QStringLiteral(", "));
     }
-    text += QStringLiteral("; ") + OutcomeText(*this, row);
-    if (const CellCorrection* correction = review_.Find(ObjectAt(row)))
-        text += QStringLiteral("; corregida: ") + CorrectionText(*correction);
+    if (const CellCorrection* correction = review_.Find(object))
+        text += QStringLiteral(" (corregida: ") + CorrectionText(*correction) + QLatin1Char(')');
     return text;
 }
 

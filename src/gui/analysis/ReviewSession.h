@@ -46,6 +46,11 @@ public:
     // box, area, shape, size class, hole ratio, outcome and reason, and its
     // correction.
     QString Describe(int row) const;
+    // The same, a part a line, for the tool tip over the picture.
+    QString DescribeInLines(int row) const;
+    // The object in short for the status bar, beside the pixel: its number,
+    // its outcome, its classes when it was counted, and whether it was corrected.
+    QString Summarise(int row) const;
 
     // Corrects an object (nothing: takes its correction back) as one step
     // that Ctrl+Z undoes. A correction that does not fit the object throws

@@ -424,13 +424,30 @@ private slots:
         const ObjectBox box = session->BoxAt(cell);
         const QPoint middle((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
         QTest::mouseMove(window->Image()->viewport(), middle);
-        QVERIFY(window->StatusLine().contains(QStringLiteral("Célula 2: caja (%1, %2)-(%3, %4)")
-                                                  .arg(box.minX)
-                                                  .arg(box.minY)
-                                                  .arg(box.maxX)
-                                                  .arg(box.maxY)));
-        QVERIFY(window->StatusLine().contains(QStringLiteral("aceptada")));
-        QCOMPARE(window->Image()->toolTip(), session->Describe(cell));
+        // The status bar in short, the tool tip whole, a part a line.
+        QVERIFY(window->StatusLine().endsWith(QStringLiteral(" | Célula 2: aceptada, ") +
+                                              ShapeText(session->CellAt(cell)->shape) + QStringLiteral(", normal, hemoglobina ") +
+                                              HaemoglobinText(session->CellAt(cell)->haemoglobin)));
+        const QStringList tip = window->Image()->toolTip().split(QLatin1Char('\n'));
+        QCOMPARE(tip.size(), 3);
+        QCOMPARE(tip[0], QStringLiteral("Célula 2: caja (%1, %2)-(%3, %4), área %5 (%5 a x2000)")
+                             .arg(box.minX)
+                             .arg(box.minY)
+                             .arg(box.maxX)
+                             .arg(box.maxY)
+                             .arg(session->CellAt(cell)->area));
+        QVERIFY(tip[1].startsWith(QStringLiteral("forma ") + ShapeText(session->CellAt(cell)->shape) +
+                                  QStringLiteral(", tamaño normal, tasa ")));
+        QCOMPARE(tip[2], QStringLiteral("aceptada"));
+        // Off every object, and with the overlay hidden, the tip says nothing.
+        QTest::mouseMove(window->Image()->viewport(), QPoint(box.maxX + 5, box.minY));
+        QVERIFY(window->Image()->toolTip().isEmpty());
+        QTest::mouseMove(window->Image()->viewport(), middle);
+        window->Action(QStringLiteral("VerAnalisis"))->trigger();
+        QVERIFY(window->Image()->toolTip().isEmpty());
+        QVERIFY(!window->StatusLine().contains(QStringLiteral("Célula")));
+        window->Action(QStringLiteral("VerAnalisis"))->trigger();
+        QVERIFY(window->StatusLine().contains(QStringLiteral("Célula 2")));
         QTest::mouseClick(window->Image()->viewport(), Qt::LeftButton, {}, middle);
         QCOMPARE(session->Selected(), cell);
         window->Action(QStringLiteral("RevisarCelulas"))->trigger();
@@ -462,12 +479,75 @@ private slots:
         QCOMPARE(column(CellListModel::Outcome),
                  (QStringList{QStringLiteral("aceptada"), QStringLiteral("rechazada: tiene núcleo"),
                               QStringLiteral("célula nucleada contada")}));
-        list->CellList()->sortByColumn(CellListModel::Number, Qt::DescendingOrder);
-        QCOMPARE(column(CellListModel::Kind),
-                 (QStringList{QStringLiteral("núcleo"), QStringLiteral("célula"), QStringLiteral("célula")}));
-        QCOMPARE(column(CellListModel::Number),
-                 (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("1")}));
         QVERIFY(!sorted->index(0, CellListModel::Thumbnail).data(Qt::DecorationRole).value<QPixmap>().isNull());
+        // The outcome's cell carries its frame's colour.
+        const QImage swatch = sorted->index(0, CellListModel::Outcome).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        const ReviewSession* session = window->Review();
+        const int first = sorted->mapToSource(sorted->index(0, 0)).row();
+        QCOMPARE(swatch.pixel(swatch.width() / 2, swatch.height() / 2) & 0xFFFFFF,
+                 static_cast<QRgb>(OverlayColour(OverlayKindOf(*session->CellAt(first)))));
+    }
+
+    void SortingByAColumnKeepsTheOutcomeGroups_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QStringList>("areas");
+        QTest::newRow("ascending") << int(Qt::AscendingOrder) << QStringList{"1596", "2496", "3596", "898"};
+        QTest::newRow("descending") << int(Qt::DescendingOrder) << QStringList{"3596", "2496", "1596", "898"};
+    }
+
+    void SortingByAColumnKeepsTheOutcomeGroups()
+    {
+        QFETCH(int, order);
+        QFETCH(QStringList, areas);
+        // Three counted cells of three sizes, then one on the border.
+        Picture picture = SmearBackdrop(240, 120);
+        DrawBlock(picture, 10, 10, 60, 60, SmearCell);
+        DrawBlock(picture, 90, 10, 40, 40, SmearCell);
+        DrawBlock(picture, 150, 10, 50, 50, SmearCell);
+        DrawBlock(picture, 0, 85, 30, 30, SmearCell);
+        const QString path = dir_.filePath(QStringLiteral("grupos.bmp"));
+        WritePicture(path, picture);
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, path, 2000);
+        window->Action(QStringLiteral("RevisarCelulas"))->trigger();
+        CellReviewWindow* list = window->ReviewWindow();
+        list->CellList()->sortByColumn(CellListModel::Area, static_cast<Qt::SortOrder>(order));
+        QSortFilterProxyModel* sorted = list->SortedList();
+        QStringList shownAreas;
+        QStringList outcomes;
+        for (int row = 0; row < sorted->rowCount(); ++row) {
+            shownAreas << sorted->index(row, CellListModel::Area).data().toString();
+            outcomes << sorted->index(row, CellListModel::Outcome).data().toString();
+        }
+        QCOMPARE(shownAreas, areas);
+        QCOMPARE(outcomes, (QStringList{QStringLiteral("aceptada"), QStringLiteral("aceptada"),
+                                        QStringLiteral("aceptada"), QStringLiteral("rechazada: toca el borde")}));
+    }
+
+    void TheListGoesBesideThePicture_data()
+    {
+        QTest::addColumn<QRect>("picture");
+        QTest::addColumn<QRect>("expected");
+        // The screen is 1366 x 740; the list wants 900 x 640, at least 380 x 300.
+        QTest::newRow("room on the right for all of it") << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 640);
+        QTest::newRow("room on the right, less than wanted") << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 640);
+        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 640);
+        QTest::newRow("right one column short: the left")
+            << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 640);
+        QTest::newRow("picture low on the screen: the list moves up")
+            << QRect(0, 300, 400, 300) << QRect(400, 100, 900, 640);
+        QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340);
+        QTest::newRow("below one row short: the screen's right edge")
+            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 640);
+        QTest::newRow("a picture the size of the screen") << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 640);
+    }
+
+    void TheListGoesBesideThePicture()
+    {
+        QFETCH(QRect, picture);
+        QFETCH(QRect, expected);
+        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 640)), expected);
     }
 };
 

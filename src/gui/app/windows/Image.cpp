@@ -153,6 +153,7 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new ImageView), 
     connect(overlay, &QAction::toggled, this, [this](bool on) {
         if (overlay_)
             overlay_->setVisible(on);
+        UpdateStatusLine();
     });
     connect(list, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { RevisarCelulasExecute(); }); });
     connect(save, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { GuardarRevisionExecute(); }); });
@@ -183,6 +184,8 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new ImageView), 
     connect(image_, &ImageView::pixelClicked, this, [this](QPoint pixel) {
         if (review_ && overlay_ && overlay_->isVisible())
             review_->Select(review_->RowAt(pixel));
+        pointer_ = pixel;
+        UpdateStatusLine();
     });
 }
 
@@ -209,6 +212,9 @@ void TChild::UpdateStatusLine()
         parts << QStringLiteral("Escala 1x%1").arg(magnification_);
     parts << QStringLiteral("Zoom %1%").arg(image_->Zoom() * 100, 0, 'f', image_->Zoom() < 0.1 ? 1 : 0);
     const QPoint at = pointer_;
+    // The whole description of the object under the pointer; the status
+    // bar's line is too short for it.
+    QString tip;
     if (at.x() >= 0 && at.x() < picture_.Width() && at.y() >= 0 && at.y() < picture_.Height()) {
         const std::uint8_t* p = picture_.Row(at.y()) + 3 * at.x();
         parts << QStringLiteral("x %1, y %2: R %3 G %4 B %5, gris %6")
@@ -219,12 +225,13 @@ void TChild::UpdateStatusLine()
                      .arg(p[2])
                      .arg((p[0] + p[1] + p[2]) / 3);
         if (review_ && overlay_ && overlay_->isVisible()) {
-            const QString object = review_->Describe(review_->RowAt(at));
-            if (!object.isEmpty())
-                parts << object;
-            image_->setToolTip(object);
+            const int row = review_->RowAt(at);
+            if (row >= 0)
+                parts << review_->Summarise(row);
+            tip = review_->DescribeInLines(row);
         }
     }
+    image_->setToolTip(tip);
     statusLine_ = parts.join(QStringLiteral(" | "));
     emit statusLineChanged(statusLine_);
 }

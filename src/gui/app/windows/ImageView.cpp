@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -88,10 +89,33 @@ void ImageView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
         const QPoint pixel = PixelAt(event->position().toPoint());
-        if (pixel.x() >= 0)
+        if (pixel.x() >= 0) {
             emit pixelClicked(pixel);
+            // A click tells at once what a pause of the pointer tells.
+            ShowToolTipAt(event->position().toPoint());
+        }
     }
     QGraphicsView::mousePressEvent(event);
+}
+
+void ImageView::ShowToolTipAt(const QPoint& viewportPoint)
+{
+    if (toolTip().isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(viewport()->mapToGlobal(viewportPoint), toolTip(), viewport());
+}
+
+bool ImageView::viewportEvent(QEvent* event)
+{
+    // The scene would look for a tool tip of its own items, and the overlay
+    // is one item for every object: the view's own tip names the object
+    // under the pointer.
+    if (event->type() == QEvent::ToolTip) {
+        ShowToolTipAt(static_cast<QHelpEvent*>(event)->pos());
+        return true;
+    }
+    return QGraphicsView::viewportEvent(event);
 }
 
 void ImageView::leaveEvent(QEvent* event)

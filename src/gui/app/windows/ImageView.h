@@ -39,6 +39,11 @@ public:
     // The picture pixel under a point of the viewport, or (-1, -1) off the picture.
     QPoint PixelAt(const QPoint& viewportPoint) const;
 
+    // Shows the view's tool tip (what lies under the pointer, set by the
+    // window as the pointer moves) at once at a point of the viewport, as a
+    // click asks; an empty one hides it.
+    void ShowToolTipAt(const QPoint& viewportPoint);
+
 signals:
     // The pointer moved over the picture ((-1, -1): it left it).
     void pointerMoved(QPoint pixel);
@@ -51,6 +56,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     QGraphicsScene* scene_;
