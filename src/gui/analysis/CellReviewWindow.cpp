@@ -63,7 +63,9 @@ QString LegendText()
 }
 
 // The size the list asks for where the screen has room.
-constexpr QSize WantedList(900, 640);
+constexpr QSize WantedList(900, 800);
+// The shortest list that still lies level with its picture's top.
+constexpr int LevelList = 480;
 
 }  // namespace
 
@@ -74,7 +76,12 @@ QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wa
     const int left = picture.left() - screen.left();
     const int below = screen.bottom() - picture.bottom();
     const int width = std::min(wanted.width(), screen.width());
-    const int height = std::min(wanted.height(), screen.height());
+    int height = std::min(wanted.height(), screen.height());
+    // Level with the picture's top down to the screen's bottom, where that
+    // is a list of some length; else as high as the screen lets it be.
+    const int fromTop = screen.bottom() + 1 - picture.top();
+    if (fromTop >= std::min(height, LevelList))
+        height = std::min(height, fromTop);
     // Level with the picture's top, as far up as the screen's bottom needs.
     const int top = std::clamp(picture.top(), screen.top(), screen.bottom() + 1 - height);
     if (right >= SmallestList.width()) {

@@ -21,7 +21,8 @@ class TChild;
 // beside a picture's window (both in screen coordinates, frames included),
 // so that it hides none of the picture: to the right of the picture, else
 // to its left, else below it, each where the room is at least the smallest
-// list; the list takes the room up to its wanted size. Where the picture
+// list; the list takes the room up to its wanted size, level with the
+// picture's top when the screen leaves it 480 rows from there. Where the picture
 // leaves no such room (a picture fitted to the whole screen), the list lies
 // at the screen's right edge at its smallest width, over the picture's
 // right part, which the user can zoom or scroll away from.

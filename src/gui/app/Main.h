@@ -89,10 +89,10 @@ public:
     QString StatusText() const;
     void SetStatusText(const QString& text);
 
-    // The active child window when it is an image window, else nullptr.
     // The review saved beside an opened picture's file, kept by its window
     // for its analysis.
     void OpenSavedReview(TChild& window);
+    // The active child window when it is an image window, else nullptr.
     TChild* ActiveImageWindow() const;
 
     // The named groups of the table of main-window commands, switched together.

@@ -529,25 +529,26 @@ private slots:
     {
         QTest::addColumn<QRect>("picture");
         QTest::addColumn<QRect>("expected");
-        // The screen is 1366 x 740; the list wants 900 x 640, at least 380 x 300.
-        QTest::newRow("room on the right for all of it") << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 640);
-        QTest::newRow("room on the right, less than wanted") << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 640);
-        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 640);
-        QTest::newRow("right one column short: the left")
-            << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 640);
-        QTest::newRow("picture low on the screen: the list moves up")
-            << QRect(0, 300, 400, 300) << QRect(400, 100, 900, 640);
+        // The screen is 1366 x 740; the list wants 900 x 800, at least 380 x 300.
+        QTest::newRow("room on the right for all of it") << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 680);
+        QTest::newRow("room on the right, less than wanted") << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 680);
+        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 680);
+        QTest::newRow("right one column short: the left") << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680);
+        QTest::newRow("480 rows under the picture's top: level with it")
+            << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480);
+        QTest::newRow("479 rows: as high as the screen")
+            << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740);
         QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340);
         QTest::newRow("below one row short: the screen's right edge")
-            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 640);
-        QTest::newRow("a picture the size of the screen") << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 640);
+            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740);
+        QTest::newRow("a picture the size of the screen") << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 740);
     }
 
     void TheListGoesBesideThePicture()
     {
         QFETCH(QRect, picture);
         QFETCH(QRect, expected);
-        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 640)), expected);
+        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 800)), expected);
     }
 };
 
