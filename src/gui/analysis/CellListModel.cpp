@@ -3,6 +3,7 @@
 #include "analysis/OverlayPalette.h"
 #include "analysis/ReviewSession.h"
 
+#include <QFont>
 #include <QPainter>
 
 namespace valto {
@@ -77,8 +78,8 @@ QVariant CellListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const names[ColumnCount] = {"Nº",   "Imagen",      "Tipo", "Resultado", "Forma",     "Tamaño",
-                                                   "Tasa", "Hemoglobina", "Área", "Caja",      "Corrección"};
+    static const char* const names[ColumnCount] = {"Nº",     "Imagen", "Tipo",        "Resultado", "Corrección", "Forma",
+                                                   "Tamaño", "Tasa",   "Hemoglobina", "Área",      "Caja"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 
@@ -109,6 +110,11 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
         return ThumbnailOf(row);
     if (role == Qt::DecorationRole && index.column() == Outcome)
         return Swatch(cell ? OverlayKindOf(*cell) : OverlayKindOf(*nucleus));
+    if (role == Qt::FontRole && correction) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role == Qt::UserRole) {
         switch (index.column()) {
         case Number: return (cell ? 0 : 1'000'000) + session_.ObjectAt(row).number;

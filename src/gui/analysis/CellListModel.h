@@ -28,11 +28,11 @@ protected:
 // it has drawn. Qt::UserRole gives each column's sort key; the outcome's
 // key groups the rows by outcome, numbers ascending within a group
 // (GroupOf tells the group). The outcome's cell carries the colour its
-// object is framed in on the picture.
+// object is framed in on the picture; a corrected object's row is bold.
 class CellListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Number, Thumbnail, Kind, Outcome, Shape, Size, HoleRatio, Haemoglobin, Area, Box, Correction };
+    enum Column { Number, Thumbnail, Kind, Outcome, Correction, Shape, Size, HoleRatio, Haemoglobin, Area, Box };
     static constexpr int ColumnCount = 11;
     static constexpr int ThumbnailSize = 40;
 

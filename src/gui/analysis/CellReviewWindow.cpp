@@ -101,7 +101,7 @@ QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wa
 }
 
 CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
-    : QWidget(&image, Qt::Window), image_(image), session_(session), summary_(new QLabel),
+    : QWidget(&image, Qt::Tool), image_(image), session_(session), summary_(new QLabel),
       model_(new CellListModel(session, ToQImage(image.GetPicture()), this)), sorted_(new CellListSorter(this)),
       table_(new QTableView), shape_(ClassCombo("ShapeCombo", {QStringLiteral("circular"), QStringLiteral("eliptica"),
                                                                QStringLiteral("corcholata")})),
@@ -154,6 +154,7 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     fit(CellListModel::Haemoglobin, QStringLiteral("normal"));
     fit(CellListModel::Area, QStringLiteral("000000"));
     fit(CellListModel::Box, QStringLiteral("(0000, 0000)-(0000, 0000)"));
+    fit(CellListModel::Correction, QStringLiteral("excluida (artefacto)"));
     table_->horizontalHeader()->setStretchLastSection(true);
 
     cells_->setObjectName(QStringLiteral("CellsSpin"));

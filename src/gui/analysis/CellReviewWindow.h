@@ -33,8 +33,8 @@ inline constexpr QSize SmallestList(380, 300);
 // machine's and the verified counts and verdicts, a table of every measured
 // object (sortable by any column, grouped by outcome), and the controls
 // that correct the selected object. Selecting a row selects the object on
-// the picture and back. A window of its own beside the image window, which
-// owns it and closes it.
+// the picture and back. A tool window of its own beside the image window
+// (kept above it), which owns it and closes it.
 class CellReviewWindow : public QWidget {
     Q_OBJECT
 public:
