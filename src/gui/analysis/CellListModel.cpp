@@ -133,7 +133,8 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case Number: return session_.ObjectAt(row).number;
+    // As on the picture: a nucleated cell's number after an N.
+    case Number: return cell ? QString::number(session_.ObjectAt(row).number) : QStringLiteral("N%1").arg(session_.ObjectAt(row).number);
     case Kind: return cell ? QStringLiteral("célula") : QStringLiteral("núcleo");
     case Outcome: return OutcomeText(session_, row);
     case Shape: return measured ? ShapeText(cell->shape) : QString();

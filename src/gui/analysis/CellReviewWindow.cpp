@@ -156,6 +156,9 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     fit(CellListModel::Box, QStringLiteral("(0000, 0000)-(0000, 0000)"));
     fit(CellListModel::Correction, QStringLiteral("excluida (artefacto)"));
     table_->horizontalHeader()->setStretchLastSection(true);
+    // The number tells the kind as the picture does (N for a nucleated
+    // cell); the kind's own column is left for a wider window.
+    table_->setColumnHidden(CellListModel::Kind, true);
 
     cells_->setObjectName(QStringLiteral("CellsSpin"));
     cells_->setRange(1, MostCellsInOneObject);

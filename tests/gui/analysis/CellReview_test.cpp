@@ -10,6 +10,7 @@
 #include "analysis/ReviewSession.h"
 #include "analysis/SmearPictures.h"
 #include "app/windows/Image.h"
+#include "frame/Error.h"
 #include "imaging/BitmapFile.h"
 #include "review/ReviewFile.h"
 
@@ -160,6 +161,53 @@ private slots:
             const QRgb pixel = drawn.pixel(box.maxX + 1, (box.minY + box.maxY) / 2);
             QCOMPARE(pixel & 0xFFFFFF, static_cast<QRgb>(OverlayColour(kind)));
         }
+    }
+
+    void ACorrectedShapeIsFramedInItsColour_data()
+    {
+        QTest::addColumn<int>("cell");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("counted");  // all three classes given
+        QTest::addColumn<int>("expected");  // OverlayKind of the frame
+        // Red cell 2 was counted; red cell 1 was dropped for its nucleus.
+        QTest::newRow("counted cell made corcholata") << 2 << 3 << false << int(OverlayKind::Corcholata);
+        QTest::newRow("counted cell made elliptic") << 2 << 2 << false << int(OverlayKind::Elliptic);
+        QTest::newRow("dropped cell counted as circular") << 1 << 1 << true << int(OverlayKind::Circular);
+        QTest::newRow("dropped cell given a shape only") << 1 << 1 << false << int(OverlayKind::Nucleated);
+    }
+
+    void ACorrectedShapeIsFramedInItsColour()
+    {
+        QFETCH(int, cell);
+        QFETCH(int, shape);
+        QFETCH(bool, counted);
+        QFETCH(int, expected);
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("forma.bmp")), 2000);
+        ReviewSession* session = window->Review();
+        CellCorrection correction{.shape = shape};
+        if (counted) {
+            correction.size = SizeClass::Normal;
+            correction.haemoglobin = HaemoglobinClass::Normal;
+        }
+        const ReviewedObject object{ReviewedKind::Cell, cell};
+        // A rejected cell given a shape only is refused by the core and
+        // keeps the machine's colour.
+        if (session->CellAt(session->RowOf(object))->outcome != CellOutcome::Accepted && !counted) {
+            QVERIFY_THROWS_EXCEPTION(Error, session->Correct(object, correction));
+        } else {
+            session->Correct(object, correction);
+        }
+        QImage drawn(window->GetPicture().Width(), window->GetPicture().Height(), QImage::Format_RGB32);
+        QPainter painter(&drawn);
+        window->Image()->scene()->render(&painter, QRectF(drawn.rect()), QRectF(drawn.rect()));
+        painter.end();
+        // The corrected frame is dashed: its colour somewhere along its right side.
+        const ObjectBox box = session->BoxAt(session->RowOf(object));
+        int inColour = 0;
+        for (int y = box.minY; y <= box.maxY; ++y)
+            inColour += (drawn.pixel(box.maxX + 1, y) & 0xFFFFFF) == OverlayColour(static_cast<OverlayKind>(expected));
+        QVERIFY(inColour > 0);
     }
 
     void CorrectionsRecountAndCtrlZUndoesThem()
