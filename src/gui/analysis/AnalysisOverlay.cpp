@@ -17,25 +17,6 @@ QColor ColourOf(OverlayKind kind)
     return QColor(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
-// The kind the object now counts as: a red cell given a shape by its
-// correction (or made a counted one) takes that shape's colour; an excluded
-// object keeps the machine's colour, crossed out.
-OverlayKind KindAt(const ReviewSession& session, int row, const CellCorrection* correction)
-{
-    const RedCell* cell = session.CellAt(row);
-    if (!cell)
-        return OverlayKindOf(*session.NucleusAt(row));
-    if (!correction || correction->excluded)
-        return OverlayKindOf(*cell);
-    RedCell counted = *cell;
-    if (correction->shape)
-        counted.shape = *correction->shape;
-    // A rejected cell counts only with all three classes given.
-    if (correction->shape && correction->size && correction->haemoglobin)
-        counted.outcome = CellOutcome::Accepted;
-    return OverlayKindOf(counted);
-}
-
 // The frame just outside the object's pixels.
 QRectF FrameOf(const ObjectBox& box)
 {
@@ -69,7 +50,7 @@ void AnalysisOverlay::paint(QPainter* painter, const QStyleOptionGraphicsItem* o
         if (!frame.intersects(exposed))
             continue;
         const CellCorrection* correction = session_.Review().Find(session_.ObjectAt(row));
-        QPen pen(ColourOf(KindAt(session_, row, correction)), row == session_.Selected() ? 3 : 1.5);
+        QPen pen(ColourOf(session_.FramedAs(row)), row == session_.Selected() ? 3 : 1.5);
         pen.setCosmetic(true);
         if (correction)
             pen.setStyle(Qt::DashLine);

@@ -109,7 +109,7 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DecorationRole && index.column() == Thumbnail)
         return ThumbnailOf(row);
     if (role == Qt::DecorationRole && index.column() == Outcome)
-        return Swatch(cell ? OverlayKindOf(*cell) : OverlayKindOf(*nucleus));
+        return Swatch(session_.FramedAs(row));
     if (role == Qt::FontRole && correction) {
         QFont bold;
         bold.setBold(true);

@@ -179,6 +179,23 @@ QString ReviewSession::Summarise(int row) const
     return text;
 }
 
+OverlayKind ReviewSession::FramedAs(int row) const
+{
+    const RedCell* cell = CellAt(row);
+    if (!cell)
+        return OverlayKindOf(*NucleusAt(row));
+    const CellCorrection* correction = review_.Find(ObjectAt(row));
+    if (!correction || correction->excluded)
+        return OverlayKindOf(*cell);
+    RedCell counted = *cell;
+    if (correction->shape)
+        counted.shape = *correction->shape;
+    // A rejected cell counts only with all three classes given.
+    if (correction->shape && correction->size && correction->haemoglobin)
+        counted.outcome = CellOutcome::Accepted;
+    return OverlayKindOf(counted);
+}
+
 void ReviewSession::Correct(const ReviewedObject& object, std::optional<CellCorrection> correction)
 {
     if (correction)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ImageAnalysis.h"
+#include "analysis/OverlayPalette.h"
 #include "review/CellReview.h"
 
 #include <QObject>
@@ -51,6 +52,12 @@ public:
     // The object in short for the status bar, beside the pixel: its number,
     // its outcome, its classes when it was counted, and whether it was corrected.
     QString Summarise(int row) const;
+
+    // The kind the object is framed as on the picture and marked as in the
+    // list: the machine's, but a red cell given a shape by its correction
+    // (or made a counted one) takes that shape's; an excluded object keeps
+    // the machine's kind, crossed out.
+    OverlayKind FramedAs(int row) const;
 
     // Corrects an object (nothing: takes its correction back) as one step
     // that Ctrl+Z undoes. A correction that does not fit the object throws

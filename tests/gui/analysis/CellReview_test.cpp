@@ -208,6 +208,15 @@ private slots:
         for (int y = box.minY; y <= box.maxY; ++y)
             inColour += (drawn.pixel(box.maxX + 1, y) & 0xFFFFFF) == OverlayColour(static_cast<OverlayKind>(expected));
         QVERIFY(inColour > 0);
+        // The list marks the row in the same colour.
+        window->Action(QStringLiteral("RevisarCelulas"))->trigger();
+        const CellListModel* model = window->ReviewWindow()->Model();
+        const QImage swatch = model->index(session->RowOf(object), CellListModel::Outcome)
+                                  .data(Qt::DecorationRole)
+                                  .value<QPixmap>()
+                                  .toImage();
+        QCOMPARE(swatch.pixel(swatch.width() / 2, swatch.height() / 2) & 0xFFFFFF,
+                 static_cast<QRgb>(OverlayColour(static_cast<OverlayKind>(expected))));
     }
 
     void CorrectionsRecountAndCtrlZUndoesThem()
