@@ -8,10 +8,12 @@
 #include "app/windows/Image.h"
 #include "platform/PictureImage.h"
 #include "platform/Prompts.h"
+#include "review/ReviewFile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -101,7 +103,7 @@ QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wa
 }
 
 CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
-    : QWidget(&image, Qt::Tool), image_(image), session_(session), summary_(new QLabel),
+    : QWidget(&image, Qt::Tool), image_(image), session_(session), summary_(new QLabel), saveState_(new QLabel),
       model_(new CellListModel(session, ToQImage(image.GetPicture()), this)), sorted_(new CellListSorter(this)),
       table_(new QTableView), shape_(ClassCombo("ShapeCombo", {QStringLiteral("circular"), QStringLiteral("eliptica"),
                                                                QStringLiteral("corcholata")})),
@@ -185,6 +187,7 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     auto* buttons = new QHBoxLayout;
     for (QPushButton* button : {apply_, remove_, undo, save_})
         buttons->addWidget(button);
+    saveState_->setObjectName(QStringLiteral("SaveState"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
     auto* legend = new QLabel(LegendText());
@@ -194,6 +197,7 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     layout->addWidget(table_, 1);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    layout->addWidget(saveState_);
     resize(WantedList);
 
     connect(table_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -206,6 +210,12 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
         ShowVerdicts();
         ShowSelected(session_.Selected());
     });
+    // The stack knows it is clean only once a step is done or undone.
+    connect(session.UndoStack(), &QUndoStack::cleanChanged, this, [this] { ShowSaveState(); });
+    connect(&session, &ReviewSession::saved, this, [this] {
+        savedTo_ = QFileInfo(QString::fromStdString(ReviewPathFor(image_.ImagePath().toStdString()))).fileName();
+        ShowSaveState();
+    });
     connect(apply_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { ApplyBtnClick(); }); });
     connect(remove_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { RemoveBtnClick(); }); });
     connect(save_, &QPushButton::clicked, this, [this] {
@@ -214,6 +224,10 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     });
     ShowVerdicts();
     ShowSelected(session.Selected());
+    // Corrections read from the file beside the picture were saved there.
+    if (image.SavedReview() && !session.Review().Empty())
+        savedTo_ = QFileInfo(QString::fromStdString(ReviewPathFor(image.ImagePath().toStdString()))).fileName();
+    ShowSaveState();
 }
 
 void CellReviewWindow::PlaceBesidePicture()
@@ -231,6 +245,16 @@ void CellReviewWindow::PlaceBesidePicture()
         isVisible() && frame != geometry() ? frame.size() - size() : QSize(8, 8 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
     move(place.topLeft());
     resize(place.size() - frameSize);
+}
+
+void CellReviewWindow::ShowSaveState()
+{
+    if (session_.Unsaved())
+        saveState_->setText(QStringLiteral("Hay correcciones sin guardar."));
+    else if (!savedTo_.isEmpty())
+        saveState_->setText(QStringLiteral("Revisión guardada en ") + savedTo_ + QLatin1Char('.'));
+    else
+        saveState_->clear();
 }
 
 void CellReviewWindow::ShowVerdicts()

@@ -41,6 +41,8 @@ public:
     CellReviewWindow(TChild& image, ReviewSession& session);
 
     QLabel* Summary() const { return summary_; }
+    // Whether corrections wait to be saved, or where the review was saved.
+    QLabel* SaveState() const { return saveState_; }
     QTableView* CellList() const { return table_; }
     QSortFilterProxyModel* SortedList() const { return sorted_; }
     CellListModel* Model() const { return model_; }
@@ -65,10 +67,13 @@ public:
 private:
     void ShowSelected(int row);
     void ShowVerdicts();
+    void ShowSaveState();
 
     TChild& image_;
     ReviewSession& session_;
     QLabel* summary_;
+    QLabel* saveState_;
+    QString savedTo_;
     CellListModel* model_;
     QSortFilterProxyModel* sorted_;
     QTableView* table_;

@@ -219,6 +219,7 @@ void ReviewSession::Load(const CellReview& review)
 void ReviewSession::MarkSaved()
 {
     undo_->clear();
+    emit saved();
 }
 
 void ReviewSession::Apply(const ReviewedObject& object, const std::optional<CellCorrection>& correction)

@@ -78,6 +78,7 @@ public:
 
 signals:
     void changed();  // the corrections, and so the verified result, changed
+    void saved();  // the review was saved beside the picture
     void selectionChanged(int row);
 
 private:

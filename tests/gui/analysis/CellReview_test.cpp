@@ -304,7 +304,11 @@ private slots:
             window->Review()->Correct({ReviewedKind::Cell, 2},
                                       CellCorrection{.cells = 3, .shape = 2, .size = SizeClass::Big});
             corrections = window->Review()->Review();
+            window->Action(QStringLiteral("RevisarCelulas"))->trigger();
+            QCOMPARE(window->ReviewWindow()->SaveState()->text(), QStringLiteral("Hay correcciones sin guardar."));
             window->Action(QStringLiteral("GuardarRevision"))->trigger();
+            QCOMPARE(window->ReviewWindow()->SaveState()->text(),
+                     QStringLiteral("Revisión guardada en guardada.review.json."));
             QVERIFY(QFile::exists(saved));
             // Saved: nothing left to undo.
             QVERIFY(!window->Review()->UndoStack()->canUndo());
@@ -317,6 +321,9 @@ private slots:
         MainFixture f;
         TChild* window = OpenAndAnalyse(f, path, 2000);
         QVERIFY(window->Review()->Review() == corrections);
+        window->Action(QStringLiteral("RevisarCelulas"))->trigger();
+        QCOMPARE(window->ReviewWindow()->SaveState()->text(),
+                 QStringLiteral("Revisión guardada en guardada.review.json."));
         const VerifiedAnalysis& shown = window->Review()->Verified();
 
         // valto-cli gives the verified result the desktop shows.
