@@ -118,6 +118,11 @@ void OpcionesPatronsExecute(TVALTOMain& main)
         main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result->report), MessageIcon::None);
     }
     state.SetImageReportText(ToQString(result->report));
+    // Then the cell list beside the picture, where the counts can be
+    // checked and corrected; inside the wizard, whose dialog holds the
+    // screen, it waits for "Revisar células..." on the image window.
+    if (!state.WizardMode)
+        window->RevisarCelulasExecute();
 }
 
 }  // namespace valto

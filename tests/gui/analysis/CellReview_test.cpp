@@ -142,6 +142,29 @@ private slots:
         QVERIFY(window->Overlay()->isVisible());
     }
 
+    void TheListOpensAfterTheAnalysisOutsideTheWizard_data()
+    {
+        QTest::addColumn<bool>("wizard");
+        QTest::newRow("by hand") << false;
+        QTest::newRow("in the wizard") << true;
+    }
+
+    void TheListOpensAfterTheAnalysisOutsideTheWizard()
+    {
+        QFETCH(bool, wizard);
+        MainFixture f;
+        f.Open(WriteSmear(QStringLiteral("lista.bmp")), 2000);
+        f.main->State().WizardMode = wizard;
+        f.Action("OpcionesPatrons")->trigger();
+        f.main->State().WizardMode = false;
+        TChild* window = f.main->ActiveImageWindow();
+        // The overlay shows either way; the list waits inside the wizard.
+        QVERIFY(window->Overlay() && window->Overlay()->isVisible());
+        QCOMPARE(window->ReviewWindow() != nullptr && window->ReviewWindow()->isVisible(), !wizard);
+        window->Action(QStringLiteral("RevisarCelulas"))->trigger();
+        QVERIFY(window->ReviewWindow()->isVisible());
+    }
+
     void TheOverlayFramesEachObjectInThePalettesColour()
     {
         MainFixture f;
