@@ -78,8 +78,8 @@ QVariant CellListModel::headerData(int section, Qt::Orientation orientation, int
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* const names[ColumnCount] = {"Nº",     "Imagen", "Tipo",        "Resultado", "Corrección", "Forma",
-                                                   "Tamaño", "Tasa",   "Hemoglobina", "Área",      "Caja"};
+    static const char* const names[ColumnCount] = {
+        "Nº", "Imagen", "Tipo", "Resultado", "Corrección", "Forma", "Tamaño", "Tasa", "Hemoglobina", "Área", "Caja"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(names[section]) : QVariant();
 }
 
@@ -90,7 +90,7 @@ QPixmap CellListModel::ThumbnailOf(int row) const
         return *found;
     const ObjectBox box = session_.BoxAt(row);
     const QRect rect = QRect(QPoint(box.minX - 2, box.minY - 2), QPoint(box.maxX + 2, box.maxY + 2)) & picture_.rect();
-    const QPixmap thumbnail = QPixmap::fromImage(
+    QPixmap thumbnail = QPixmap::fromImage(
         picture_.copy(rect).scaled(ThumbnailSize, ThumbnailSize, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     thumbnails_.insert(row, thumbnail);
     return thumbnail;
@@ -134,7 +134,9 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
         return {};
     switch (index.column()) {
     // As on the picture: a nucleated cell's number after an N.
-    case Number: return cell ? QString::number(session_.ObjectAt(row).number) : QStringLiteral("N%1").arg(session_.ObjectAt(row).number);
+    case Number:
+        return cell ? QString::number(session_.ObjectAt(row).number)
+                    : QStringLiteral("N%1").arg(session_.ObjectAt(row).number);
     case Kind: return cell ? QStringLiteral("célula") : QStringLiteral("núcleo");
     case Outcome: return OutcomeText(session_, row);
     case Shape: return measured ? ShapeText(cell->shape) : QString();

@@ -47,14 +47,10 @@ QComboBox* ClassCombo(const char* name, QStringList items)
 QString LegendText()
 {
     static const std::pair<OverlayKind, const char*> kinds[] = {
-        {OverlayKind::Circular, "circular"},
-        {OverlayKind::Elliptic, "eliptica"},
-        {OverlayKind::Corcholata, "corcholata"},
-        {OverlayKind::NoShape, "sin forma"},
-        {OverlayKind::Border, "rechazada: borde"},
-        {OverlayKind::Size, "rechazada: tamaño"},
-        {OverlayKind::Nucleated, "con núcleo"},
-        {OverlayKind::NucleusTooSmall, "núcleo no contado"},
+        {OverlayKind::Circular, "circular"},       {OverlayKind::Elliptic, "eliptica"},
+        {OverlayKind::Corcholata, "corcholata"},   {OverlayKind::NoShape, "sin forma"},
+        {OverlayKind::Border, "rechazada: borde"}, {OverlayKind::Size, "rechazada: tamaño"},
+        {OverlayKind::Nucleated, "con núcleo"},    {OverlayKind::NucleusTooSmall, "núcleo no contado"},
     };
     QStringList parts;
     for (const auto& [kind, name] : kinds)
@@ -138,16 +134,17 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     // the cell and its outcome without scrolling.
     const QFontMetrics metrics = table_->fontMetrics();
     const auto fit = [&](int column, const QString& widest) {
-        const int header = metrics.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+        const int header =
+            metrics.horizontalAdvance(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
         table_->setColumnWidth(column, std::max(header, metrics.horizontalAdvance(widest)) + 24);
     };
     fit(CellListModel::Number, QStringLiteral("00000"));
-    table_->setColumnWidth(CellListModel::Thumbnail,
-                           std::max(CellListModel::ThumbnailSize + 8,
-                                    metrics.horizontalAdvance(model_->headerData(CellListModel::Thumbnail, Qt::Horizontal,
-                                                                                 Qt::DisplayRole)
-                                                                  .toString()) +
-                                        16));
+    table_->setColumnWidth(
+        CellListModel::Thumbnail,
+        std::max(CellListModel::ThumbnailSize + 8,
+                 metrics.horizontalAdvance(
+                     model_->headerData(CellListModel::Thumbnail, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                     16));
     fit(CellListModel::Kind, QStringLiteral("núcleo"));
     fit(CellListModel::Outcome, QStringLiteral("rechazada: demasiado grande  "));
     fit(CellListModel::Shape, QStringLiteral("corcholata"));
@@ -241,8 +238,9 @@ void CellReviewWindow::PlaceBesidePicture()
     // which the window system gives only once it is shown (until then, a
     // title bar's worth).
     const QRect frame = frameGeometry();
-    const QSize frameSize =
-        isVisible() && frame != geometry() ? frame.size() - size() : QSize(8, 8 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QSize frameSize = isVisible() && frame != geometry()
+                                ? frame.size() - size()
+                                : QSize(8, 8 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
     move(place.topLeft());
     resize(place.size() - frameSize);
 }

@@ -14,9 +14,9 @@ namespace {
 // One correction of one object: undoing it puts back what the object had.
 class CorrectionCommand : public QUndoCommand {
 public:
-    CorrectionCommand(ReviewSession& session, const ReviewedObject& object, std::optional<CellCorrection> before,
-                      std::optional<CellCorrection> after)
-        : session_(session), object_(object), before_(std::move(before)), after_(std::move(after))
+    CorrectionCommand(ReviewSession& session, const ReviewedObject& object, const std::optional<CellCorrection>& before,
+                      const std::optional<CellCorrection>& after)
+        : session_(session), object_(object), before_(before), after_(after)
     {
         setText(QStringLiteral("%1 %2")
                     .arg(object.kind == ReviewedKind::Cell ? QStringLiteral("célula") : QStringLiteral("núcleo"))
@@ -201,10 +201,10 @@ void ReviewSession::Correct(const ReviewedObject& object, std::optional<CellCorr
     if (correction)
         CheckCorrection(*analysis_, object, *correction);
     const CellCorrection* now = review_.Find(object);
-    std::optional<CellCorrection> before = now ? std::optional(*now) : std::nullopt;
+    const std::optional<CellCorrection> before = now ? std::optional(*now) : std::nullopt;
     if (before == correction)
         return;
-    undo_->push(new CorrectionCommand(*this, object, std::move(before), std::move(correction)));
+    undo_->push(new CorrectionCommand(*this, object, before, correction));
 }
 
 void ReviewSession::Load(const CellReview& review)

@@ -512,9 +512,9 @@ private slots:
         const QPoint middle((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
         QTest::mouseMove(window->Image()->viewport(), middle);
         // The status bar in short, the tool tip whole, a part a line.
-        QVERIFY(window->StatusLine().endsWith(QStringLiteral(" | Célula 2: aceptada, ") +
-                                              ShapeText(session->CellAt(cell)->shape) + QStringLiteral(", normal, hemoglobina ") +
-                                              HaemoglobinText(session->CellAt(cell)->haemoglobin)));
+        QVERIFY(window->StatusLine().endsWith(
+            QStringLiteral(" | Célula 2: aceptada, ") + ShapeText(session->CellAt(cell)->shape) +
+            QStringLiteral(", normal, hemoglobina ") + HaemoglobinText(session->CellAt(cell)->haemoglobin)));
         const QStringList tip = window->Image()->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(tip.size(), 3);
         QCOMPARE(tip[0], QStringLiteral("Célula 2: caja (%1, %2)-(%3, %4), área %5 (%5 a x2000)")
@@ -568,7 +568,8 @@ private slots:
                               QStringLiteral("célula nucleada contada")}));
         QVERIFY(!sorted->index(0, CellListModel::Thumbnail).data(Qt::DecorationRole).value<QPixmap>().isNull());
         // The outcome's cell carries its frame's colour.
-        const QImage swatch = sorted->index(0, CellListModel::Outcome).data(Qt::DecorationRole).value<QPixmap>().toImage();
+        const QImage swatch =
+            sorted->index(0, CellListModel::Outcome).data(Qt::DecorationRole).value<QPixmap>().toImage();
         const ReviewSession* session = window->Review();
         const int first = sorted->mapToSource(sorted->index(0, 0)).row();
         QCOMPARE(swatch.pixel(swatch.width() / 2, swatch.height() / 2) & 0xFFFFFF,
@@ -623,8 +624,7 @@ private slots:
         QTest::newRow("right one column short: the left") << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680);
         QTest::newRow("480 rows under the picture's top: level with it")
             << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480);
-        QTest::newRow("479 rows: as high as the screen")
-            << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740);
+        QTest::newRow("479 rows: as high as the screen") << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740);
         QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340);
         QTest::newRow("below one row short: the screen's right edge")
             << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740);
