@@ -99,10 +99,11 @@ QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wa
 }
 
 CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
-    : QWidget(&image, Qt::Tool), image_(image), session_(session), summary_(new QLabel), saveState_(new QLabel),
-      model_(new CellListModel(session, ToQImage(image.GetPicture()), this)), sorted_(new CellListSorter(this)),
-      table_(new QTableView), shape_(ClassCombo("ShapeCombo", {QStringLiteral("circular"), QStringLiteral("eliptica"),
-                                                               QStringLiteral("corcholata")})),
+    : QWidget(&image, Qt::Tool), image_(image), session_(session), summary_(new QLabel), counts_(new QLabel),
+      saveState_(new QLabel), model_(new CellListModel(session, ToQImage(image.GetPicture()), this)),
+      sorted_(new CellListSorter(this)), table_(new QTableView),
+      shape_(ClassCombo("ShapeCombo",
+                        {QStringLiteral("circular"), QStringLiteral("eliptica"), QStringLiteral("corcholata")})),
       size_(ClassCombo("SizeCombo", {QStringLiteral("chica"), QStringLiteral("normal"), QStringLiteral("grande")})),
       haemoglobin_(
           ClassCombo("HaemoglobinCombo", {QStringLiteral("llena"), QStringLiteral("normal"), QStringLiteral("vacia")})),
@@ -115,6 +116,7 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     setWindowTitle(QStringLiteral("Revisión de células - ") + image.Caption());
     summary_->setObjectName(QStringLiteral("ReviewSummary"));
     summary_->setWordWrap(true);
+    summary_->setTextFormat(Qt::PlainText);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     sorted_->setSourceModel(model_);
@@ -187,6 +189,9 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     saveState_->setObjectName(QStringLiteral("SaveState"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(summary_);
+    counts_->setObjectName(QStringLiteral("ReviewCounts"));
+    counts_->setTextFormat(Qt::RichText);
+    layout->addWidget(counts_);
     auto* legend = new QLabel(LegendText());
     legend->setObjectName(QStringLiteral("Legend"));
     legend->setWordWrap(true);
@@ -258,6 +263,7 @@ void CellReviewWindow::ShowSaveState()
 void CellReviewWindow::ShowVerdicts()
 {
     summary_->setText(VerdictsText(session_));
+    counts_->setText(CountsTable(session_));
 }
 
 void CellReviewWindow::ShowSelected(int row)

@@ -41,6 +41,8 @@ public:
     CellReviewWindow(TChild& image, ReviewSession& session);
 
     QLabel* Summary() const { return summary_; }
+    // The machine's and the verified counts side by side.
+    QLabel* Counts() const { return counts_; }
     // Whether corrections wait to be saved, or where the review was saved.
     QLabel* SaveState() const { return saveState_; }
     QTableView* CellList() const { return table_; }
@@ -72,6 +74,7 @@ private:
     TChild& image_;
     ReviewSession& session_;
     QLabel* summary_;
+    QLabel* counts_;
     QLabel* saveState_;
     QString savedTo_;
     CellListModel* model_;

@@ -302,32 +302,35 @@ QString CorrectionText(const CellCorrection& correction)
     return parts.join(QStringLiteral(", "));
 }
 
-QString CountsText(const PatternCounts& counts)
-{
-    const auto& c = counts.counts;
-    return QStringLiteral("circulares %1, elipticas %2, corcholatas %3; normales %4, grandes %5, chicas %6; "
-                          "hemoglobina normal %7, llenas %8, vacias %9; nucleadas %10")
-        .arg(c[CountCircular])
-        .arg(c[CountElliptic])
-        .arg(c[CountCorcholata])
-        .arg(c[CountNormalSize])
-        .arg(c[CountBig])
-        .arg(c[CountSmall])
-        .arg(c[CountNormalHaemoglobin])
-        .arg(c[CountFull])
-        .arg(c[CountEmpty])
-        .arg(c[CountNucleated]);
-}
-
 QString VerdictsText(const ReviewSession& session)
 {
-    const ImageAnalysisResult& machine = session.Analysis();
     const VerifiedAnalysis& verified = session.Verified();
-    return QStringLiteral("Por la máquina: %1 (%2)\nVerificado: %3 (%4), %5 %6")
-        .arg(ToQString(machine.classification.message), CountsText(machine.counts),
-             ToQString(verified.classification.message), CountsText(verified.counts))
+    return QStringLiteral("Por la máquina: %1\nVerificado: %2, %3 %4")
+        .arg(ToQString(session.Analysis().classification.message), ToQString(verified.classification.message))
         .arg(verified.corrections)
         .arg(verified.corrections == 1 ? QStringLiteral("corrección") : QStringLiteral("correcciones"));
+}
+
+QString CountsTable(const ReviewSession& session)
+{
+    const auto& machine = session.Analysis().counts.counts;
+    const auto& verified = session.Verified().counts.counts;
+    static const char* const heads[] = {"circ.", "elíp.", "corch.", "norm.", "gran.",
+                                        "chica", "norm.", "llena",  "vacía", "nucl."};
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\"><tr><td></td>"
+                                  "<td colspan=\"3\" align=\"center\">Forma</td>"
+                                  "<td colspan=\"3\" align=\"center\">Tamaño</td>"
+                                  "<td colspan=\"3\" align=\"center\">Hemoglobina</td><td></td></tr><tr><td></td>");
+    for (const char* head : heads)
+        html += QStringLiteral("<td align=\"right\">%1</td>").arg(QString::fromUtf8(head));
+    html += QStringLiteral("</tr><tr><td>Máquina</td>");
+    for (std::size_t i = 0; i < machine.size(); ++i)
+        html += QStringLiteral("<td align=\"right\">%1</td>").arg(machine[i]);
+    html += QStringLiteral("</tr><tr><td>Verificado</td>");
+    for (std::size_t i = 0; i < verified.size(); ++i)
+        html += verified[i] == machine[i] ? QStringLiteral("<td align=\"right\">%1</td>").arg(verified[i])
+                                          : QStringLiteral("<td align=\"right\"><b>%1</b></td>").arg(verified[i]);
+    return html + QStringLiteral("</tr></table>");
 }
 
 }  // namespace valto

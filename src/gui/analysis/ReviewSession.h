@@ -95,9 +95,10 @@ QString SizeText(SizeClass size);  // "chica", "normal", "grande"
 QString HaemoglobinText(HaemoglobinClass haemoglobin);  // "normal", "llena", "vacia"
 QString OutcomeText(const ReviewSession& session, int row);  // "aceptada", "rechazada: borde", ...
 QString CorrectionText(const CellCorrection& correction);  // "excluida", "2 células, eliptica", ...
-// "circulares 3, elipticas 1, ... nucleadas 0".
-QString CountsText(const PatternCounts& counts);
-// "Por la máquina: Es normal (...)\nVerificado: Es normal (...), 2 correcciones".
+// "Por la máquina: Es normal\nVerificado: Es normal, 2 correcciones".
 QString VerdictsText(const ReviewSession& session);
+// The ten counts of the machine and the verified ones as a small table
+// (rich text) under their groups, a verified count that differs in bold.
+QString CountsTable(const ReviewSession& session);
 
 }  // namespace valto

@@ -252,6 +252,7 @@ private slots:
         window->Action(QStringLiteral("RevisarCelulas"))->trigger();
         CellReviewWindow* list = window->ReviewWindow();
         QVERIFY(list->Summary()->text().contains(QStringLiteral("0 correcciones")));
+        QVERIFY(!list->Counts()->text().contains(QStringLiteral("<b>")));
 
         // Red cell 2, the counted one, excluded as an artefact, then the
         // nucleated cell as two cells: each is one step.
@@ -271,6 +272,8 @@ private slots:
         QVERIFY(list->Summary()->text().contains(QStringLiteral("2 correcciones")));
         QVERIFY(list->Summary()->text().startsWith(QStringLiteral("Por la máquina: ")));
         QVERIFY(list->Summary()->text().contains(QStringLiteral("\nVerificado: ")));
+        // The nucleated count went from 1 to 2: the verified one in bold.
+        QVERIFY(list->Counts()->text().contains(QStringLiteral("<b>2</b>")));
 
         // Ctrl+Z on the image window, then in the list's window.
         f.main->activateWindow();
