@@ -410,7 +410,9 @@ void TVALTOMain::ArchivoSalirExecute()
 // closes, the last first.
 void TVALTOMain::closeEvent(QCloseEvent* event)
 {
-    if (!SettleUnsaved(UnsavedWindows(), true)) {
+    // The clinical form keeps a new patient's entry while hidden; leaving
+    // the program is what would drop it.
+    if (!SettleUnsaved(UnsavedWindows(), true) || (historial_ && !historial_->SettleUnsavedEdits())) {
         event->ignore();
         return;
     }

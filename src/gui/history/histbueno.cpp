@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDate>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace valto {
 namespace {
@@ -191,6 +193,7 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     // table itself opens when the form is first needed.
     datosEL_ = BuildReferenceTable();
     StartAtAdultAge();
+    TakeBaseline();
     historial_->setCurrentIndex(0);
     // A fixed-size window of at least 611 by 437 pixels of client area.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
@@ -211,10 +214,11 @@ void THistorialClinico::BuildMenu()
 {
     menu_ = new QMenuBar(this);
     menu_->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](QMenu* menu, const char* name, const char* caption, void (THistorialClinico::*handler)()) {
+    // `handler` is a member function of the form, or nullptr for an item without an operation.
+    auto action = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
         auto* item = new QAction(Text(caption), this);
         item->setObjectName(Text(name));
-        if (handler)
+        if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
             connect(item, &QAction::triggered, this,
                     [this, handler] { RunGuarded(*this, [this, handler] { (this->*handler)(); }); });
         if (menu)
@@ -721,7 +725,11 @@ const PatientRecord* THistorialClinico::CurrentRecord() const
 // changes runs its reactions, as a change typed would.
 void THistorialClinico::ShowCurrentRecord()
 {
-    const PatientRecord* record = CurrentRecord();
+    ShowRecord(CurrentRecord());
+}
+
+void THistorialClinico::ShowRecord(const PatientRecord* record)
+{
     for (const FieldSpec& field : PatientFields) {
         const QString control = Text(field.control);
         const ShownControl shown = ShownValue(field, record);
@@ -732,6 +740,65 @@ void THistorialClinico::ShowCurrentRecord()
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    TakeBaseline();
+}
+
+std::vector<QString> THistorialClinico::ControlSnapshot() const
+{
+    std::vector<QString> snapshot;
+    for (const FieldSpec& field : PatientFields) {
+        const QString control = Text(field.control);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit: snapshot.push_back(findChild<QLineEdit*>(control)->text()); break;
+        case ControlKind::RadioGroup:
+            snapshot.push_back(QString::number(findChild<RadioGroup*>(control)->ItemIndex()));
+            break;
+        case ControlKind::CheckBox:
+            snapshot.push_back(findChild<QCheckBox*>(control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+    }
+    return snapshot;
+}
+
+void THistorialClinico::TakeBaseline()
+{
+    baseline_ = ControlSnapshot();
+}
+
+// A search result takes no typing, so only the table's controls can hold
+// unsaved edits.
+bool THistorialClinico::HasUnsavedEdits() const
+{
+    return source_ == Source::Table && ControlSnapshot() != baseline_;
+}
+
+bool THistorialClinico::SettleUnsavedEdits(bool keepsNewEntry)
+{
+    // A new entry can be saved; changes to a stored record cannot, since a
+    // save only ever adds a record.
+    const bool newEntry = guardar_->isEnabled();
+    if (!HasUnsavedEdits() || (newEntry && keepsNewEntry))
+        return true;
+    const QString id = Edit("GralIDEdit")->text();
+    const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
+    const QString text =
+        newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
+                 : QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
+                                  "modifica.\n\n¿Descartarlos?")
+                       .arg(named);
+    switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
+                                newEntry ? QStringLiteral("Guardar") : QString())) {
+    case UnsavedChoice::Save: return GuardarClick();
+    case UnsavedChoice::Discard:
+        // What the form shows is what a record holds again.
+        guardar_->setEnabled(false);
+        ShowCurrentRecord();
+        return true;
+    case UnsavedChoice::Cancel: break;
+    }
+    return false;
 }
 
 // What "Guardar" writes: every field with a control, converted by its rule.
@@ -782,6 +849,7 @@ bool THistorialClinico::OpenTable()
     // set over the first record shown (or over the empty controls), as the
     // first showing must find it.
     StartAtAdultAge();
+    TakeBaseline();
     return true;
 }
 
@@ -790,28 +858,31 @@ void THistorialClinico::ReportError(const std::exception& error)
     prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
 }
 
-// "Nuevo" neither clears the controls nor creates a record: what is on the
-// form is the starting point of the new patient, created by "Guardar".
+// "Nuevo" starts an empty entry: nothing of the patient shown before is
+// carried into the new one. The record is created only by "Guardar".
 void THistorialClinico::Nuevo1Click()
 {
-    if (!OpenTable())
+    if (!OpenTable() || !SettleUnsavedEdits())
         return;
     guardar_->setEnabled(true);
-    SetSource(Source::Table);
+    source_ = Source::Table;
     birthDateEditable_ = true;
     LockRecordControls();
+    ShowRecord(nullptr);
     selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
     Edit("GralEdadEdit")->setText(QStringLiteral("18"));
     UpdateAgeBand();
+    TakeBaseline();
 }
 
-// Appends the form's entries as a new record and shows it. A refused record
-// (a duplicate "ID") is reported and nothing is added; the entries stay on
-// the form as typed. "Guardar" waits for the next "Nuevo" either way.
-void THistorialClinico::GuardarClick()
+// Appends the form's entries as a new record, shows it and says so. A
+// refused record (a duplicate "ID") is reported and nothing is added; the
+// entries stay on the form as typed and "Guardar" stays usable, so that the
+// "ID" can be mended and saved. After a save "Guardar" waits for the next "Nuevo".
+bool THistorialClinico::GuardarClick()
 {
     if (!guardar_->isEnabled() || !OpenTable())
-        return;
+        return false;
     guardar_->setEnabled(false);
     HistoryPrediagnosisText();
     const PatientRecord record = RecordFromForm();
@@ -819,8 +890,9 @@ void THistorialClinico::GuardarClick()
         Store().Append(record);
         ReadTable();
     } catch (const std::exception& error) {
+        guardar_->setEnabled(true);
         ReportError(error);
-        return;
+        return false;
     }
     const auto at =
         std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == record.Id(); });
@@ -828,6 +900,10 @@ void THistorialClinico::GuardarClick()
     source_ = Source::Table;
     LockRecordControls();
     ShowCurrentRecord();
+    prompts_.Show(QStringLiteral("Guardar"),
+                  QStringLiteral("El registro \"%1\" se ha guardado.").arg(QString::fromStdString(record.Id())),
+                  MessageIcon::Information);
+    return true;
 }
 
 // The search result is read-only (LockRecordControls) until "Nuevo" or
@@ -837,13 +913,17 @@ void THistorialClinico::GuardarClick()
 // is in the table), or the empty controls when nothing was found.
 void THistorialClinico::Buscar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     SetSource(Source::Search);
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
+    const QString id = idBusca_->EditBusca()->text();
     try {
-        found_ = Store().Search(idBusca_->EditBusca()->text().toStdString());
+        found_ = Store().Search(id.toStdString());
+        if (!found_)
+            prompts_.Show(QStringLiteral("Buscar"), QStringLiteral("No hay ningún registro \"%1\".").arg(id),
+                          MessageIcon::Information);
     } catch (const std::exception& error) {
         found_.reset();
         ReportError(error);
@@ -851,11 +931,12 @@ void THistorialClinico::Buscar1Click()
     ShowCurrentRecord();
 }
 
-// Deletes every record whose "ID" is exactly the typed text; no question and
-// no message. The table is shown afterwards at its last record.
+// Deletes every record whose "ID" is exactly the typed text, once the user
+// has confirmed it; an "ID" no record has is said so. The table is shown
+// afterwards at its last record.
 void THistorialClinico::Borrar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     idBusca_->setWindowTitle(QStringLiteral("Borrar"));
     idBusca_->Label()->setText(QStringLiteral("Registro a borrar"));
@@ -871,11 +952,25 @@ void THistorialClinico::Borrar1Click()
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
     const std::string id = idBusca_->EditBusca()->text().toStdString();
-    try {
-        Store().DeleteMatching(id);
-        ReadTable();
-    } catch (const std::exception& error) {
-        ReportError(error);
+    const QString quoted = QStringLiteral("\"%1\"").arg(idBusca_->EditBusca()->text());
+    const auto stored =
+        std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == id; });
+    if (stored == table_.end()) {
+        prompts_.Show(QStringLiteral("Borrar"), QStringLiteral("No hay ningún registro %1.").arg(quoted),
+                      MessageIcon::Information);
+    } else {
+        const QString name = QString::fromStdString(stored->Text("Nombre"));
+        // "No" is a cancelled deletion: the table stays where it was.
+        if (!prompts_.AskYesNo(QStringLiteral("Borrar"),
+                               QStringLiteral("¿Borrar el registro %1%2? No se puede deshacer.")
+                                   .arg(quoted, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))))
+            return;
+        try {
+            Store().DeleteMatching(id);
+            ReadTable();
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
     }
     // A search result that was deleted is gone, not shown again later.
     if (found_ && found_->Id() == id)
@@ -889,6 +984,24 @@ void THistorialClinico::Borrar1Click()
 void THistorialClinico::HistoMenuSalirClick()
 {
     close();
+}
+
+// Esc; the close box and "Cerrar" come through closeEvent, which ends here.
+void THistorialClinico::reject()
+{
+    if (SettleUnsavedEdits(true))
+        QDialog::reject();
+}
+
+// Changes to a stored record would stay on the hidden form without ever
+// being stored: closing asks first. A new entry waits for the next showing.
+void THistorialClinico::closeEvent(QCloseEvent* event)
+{
+    if (!SettleUnsavedEdits(true)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 std::int32_t THistorialClinico::AgeInDays() const

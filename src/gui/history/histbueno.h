@@ -54,7 +54,8 @@ public:
 
     // Record operations of the form's menu.
     void Nuevo1Click();
-    void GuardarClick();
+    // True when the record was added.
+    bool GuardarClick();
     void Buscar1Click();
     void Borrar1Click();
     void HistoMenuSalirClick();
@@ -98,8 +99,24 @@ public:
     // The record the controls show, or null for none.
     const PatientRecord* CurrentRecord() const;
 
+    // Whether the controls hold what the user typed and no record keeps:
+    // a new entry not saved yet, or changes to a record shown from the table.
+    bool HasUnsavedEdits() const;
+    // Before what is typed is dropped: the question (Guardar for a new
+    // entry, Descartar, Cancelar). True when the caller may go on, the entry
+    // saved or the changes discarded; false when the user cancelled or the
+    // save was refused. Closing the form keeps a new entry for its next
+    // showing (`keepsNewEntry`), so only changes to a stored record are
+    // asked about then.
+    bool SettleUnsavedEdits(bool keepsNewEntry = false);
+
+    // "Cerrar", "Salir", the close box and Esc all close the form through
+    // closeEvent, which asks about unsaved edits first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     enum class Source { Table, Search };
@@ -132,6 +149,10 @@ private:
     void SetSource(Source source);
     void LockRecordControls();
     void ShowCurrentRecord();
+    void ShowRecord(const PatientRecord* record);
+    // The raw state of every bound control, to tell what the user changed.
+    std::vector<QString> ControlSnapshot() const;
+    void TakeBaseline();
     PatientRecord RecordFromForm() const;
     void ReportError(const std::exception& error);
 
@@ -168,6 +189,7 @@ private:
     int tablePosition_ = -1;  // the table's current record, -1 for none
     std::optional<PatientRecord> found_;  // the last search result (QData)
     bool birthDateEditable_ = false;  // the birth-date display, from the first "Nuevo" on
+    std::vector<QString> baseline_;  // the controls as the last record shown or "Nuevo" left them
 
     QMenuBar* menu_ = nullptr;
     QAction* guardar_ = nullptr;

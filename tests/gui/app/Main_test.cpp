@@ -11,6 +11,7 @@
 #include "app/windows/Image.h"
 #include "app/windows/Unidad_Colores.h"
 #include "history/BuscaID.h"
+#include "history/PatientStore.h"
 #include "history/histbueno.h"
 #include "imaging/BitmapFile.h"
 #include "morphology/Unidad_EE.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -676,6 +678,24 @@ private slots:
         QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{2});
         QVERIFY(!f.prompts.unsavedAsked.back().text.contains(QStringLiteral("primera.bmp")));
         QCOMPARE(ReadBitmapFile(dir_.filePath(QStringLiteral("segunda.bmp")).toStdString()), Gradient(3, 3));
+    }
+
+    void Issue22_LeavingWithAPatientEnteredButNotSavedAsksFirst()
+    {
+        MainFixture f;
+        THistorialClinico& form = *f.main->HistorialClinico();
+        form.SetDatabasePath(dir_.filePath(QStringLiteral("histo.db")));
+        form.Nuevo1Click();
+        form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P7"));
+        f.main->close();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{1});
+        QCOMPARE(f.prompts.unsavedAsked[0].title, QStringLiteral("Historial Clinico"));
+        QVERIFY(f.main->isVisible());
+        f.prompts.QueueUnsaved(UnsavedChoice::Save);
+        f.main->close();
+        QVERIFY(!f.main->isVisible());
+        QCOMPARE(PatientStore(dir_.filePath(QStringLiteral("histo.db")).toStdString()).Ids(),
+                 std::vector<std::string>{"P7"});
     }
 
     void SalirClosesEveryOpenedPictureWithoutAQuestion()

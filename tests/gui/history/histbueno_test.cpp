@@ -63,13 +63,15 @@ struct FormFixture {
     bool Shown(const char* name) const { return !Get(name)->isHidden(); }
     int Band() const { return form.Datos_EL().Band; }
 
-    // "Nuevo", the identifier and name typed, "Guardar".
+    // "Nuevo", the identifier and name typed, "Guardar"; the save's own
+    // message is taken off the list of what was shown.
     void Save(const QString& id, const QString& name = QStringLiteral("Ana"))
     {
         form.Nuevo1Click();
         Edit("GralIDEdit")->setText(id);
         Edit("GralNombreEdit")->setText(name);
-        form.GuardarClick();
+        if (form.GuardarClick() && !prompts.shown.empty() && prompts.shown.back().title == QStringLiteral("Guardar"))
+            prompts.shown.pop_back();
     }
 
     // The identifier typed into the search dialog, then "OK" or "Cancel".
@@ -87,9 +89,12 @@ struct FormFixture {
         Answer(id, ok);
         form.Buscar1Click();
     }
+    // The deletion of a stored "ID" is confirmed with "Yes".
     void Delete(const QString& id, bool ok = true)
     {
         Answer(id, ok);
+        if (ok && StoredIds().contains(id))
+            prompts.QueueYesNo(true);
         form.Borrar1Click();
     }
 
@@ -369,15 +374,19 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
-        // A further "Nuevo" puts the age back to 18 years and keeps the rest.
+        // A further "Nuevo" (the change to P1 discarded) starts an empty
+        // entry at 18 years.
         f.Radio("SelEdad")->Button(Meses)->click();
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Action("Nuevo1")->trigger();
-        f.Action("Nuevo1")->trigger();
+        f.Radio("SelEdad")->Button(Meses)->click();
+        f.Action("Nuevo1")->trigger();  // nothing typed: no question
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QVERIFY(f.Action("Guardar")->isEnabled());
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
-        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P2"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QString());
     }
 
     void SaveConvertsEachControl_data()
@@ -535,6 +544,7 @@ private slots:
         QVERIFY(f.form.OpenTable());
         f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
         f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
         f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
         f.Edit("EditHemoglobina")->setText(Typed("12.5"));
         f.Check("PadeFatigaChk")->click();
@@ -548,13 +558,132 @@ private slots:
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
         QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("12.5"));
         QVERIFY(f.Check("PadeFatigaChk")->isChecked());
-        QVERIFY(!f.Action("Guardar")->isEnabled());
-        // Mended, the entry saves with the next "Nuevo".
-        f.form.Nuevo1Click();
+        // "Guardar" stays usable: the mended entry saves as it stands.
+        QVERIFY(f.Action("Guardar")->isEnabled());
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
-        f.form.GuardarClick();
+        f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P2"}));
         QCOMPARE(QString::fromStdString(f.Stored("P2").Text("Nombre")), QStringLiteral("Berta"));
+    }
+
+    // The roads that leave what is on the form: with a new entry typed and
+    // with a change typed over a stored record, each answer of the question.
+    void Issue22_FormRoadsAskBeforeDroppingEdits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("newEntry");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        const int cancel = int(UnsavedChoice::Cancel), discard = int(UnsavedChoice::Discard),
+                  save = int(UnsavedChoice::Save);
+        for (const char* road : {"Nuevo", "Buscar", "Borrar", "Cerrar"}) {
+            const QString r = Utf8(road);
+            const bool closing = r == QStringLiteral("Cerrar");
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Cancelar")))
+                << r << true << cancel << !closing << closing << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Guardar")))
+                << r << true << save << !closing << true << !closing;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Cancelar")))
+                << r << false << cancel << true << false << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Descartar")))
+                << r << false << discard << true << true << false;
+        }
+    }
+
+    void Issue22_FormRoadsAskBeforeDroppingEdits()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, newEntry);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (newEntry) {
+            f.form.Nuevo1Click();
+            f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        }
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(static_cast<UnsavedChoice>(answer));
+        if (road == QStringLiteral("Nuevo")) {
+            f.Action("Nuevo1")->trigger();
+        } else if (road == QStringLiteral("Buscar")) {
+            f.Answer(QStringLiteral("P1"));
+            f.Action("Buscar1")->trigger();
+        } else if (road == QStringLiteral("Borrar")) {
+            f.Answer(QStringLiteral("P9"));  // no such record: nothing deleted
+            f.Action("Borrar1")->trigger();
+        } else {
+            f.Get<QPushButton>("Cerrar")->click();
+        }
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(asked ? 1 : 0));
+        if (asked) {
+            QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, newEntry ? QStringLiteral("Guardar") : QString());
+            QVERIFY2(
+                f.prompts.unsavedAsked[0].text.contains(newEntry ? QStringLiteral("\"P2\"") : QStringLiteral("\"P1\"")),
+                qPrintable(f.prompts.unsavedAsked[0].text));
+        }
+        QCOMPARE(f.StoredIds(), saved ? QStringList({"P1", "P2"}) : QStringList({"P1"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Nombre")), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Cerrar"))
+            QCOMPARE(f.form.isVisible(), !goesOn);
+        else
+            QCOMPARE(f.prompts.modalForms.size(), qsizetype(goesOn && road != QStringLiteral("Nuevo") ? 1 : 0));
+        // Kept, the typing is on the form as it was; gone, no name typed is left over it.
+        if (!goesOn || (road == QStringLiteral("Cerrar") && newEntry))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
+        else if (road == QStringLiteral("Nuevo"))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        f.form.hide();
+    }
+
+    // "Nuevo" carries nothing of the patient shown into the new entry.
+    void Issue22_NuevoStartsAnEmptyRecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Ana"));
+        f.Radio("GralSexoRG")->Button(0)->click();
+        f.Check("PadePalidoChk")->click();
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.SetAge(-1, Meses, QStringLiteral("7"));
+        QVERIFY(f.form.GuardarClick());
+        QCOMPARE(f.prompts.shown.back().text, QStringLiteral("El registro \"P1\" se ha guardado."));
+        QCOMPARE(f.prompts.shown.back().icon, MessageIcon::Information);
+        f.form.Nuevo1Click();
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        for (const char* edit : {"GralIDEdit", "GralNombreEdit", "EditHemoglobina"})
+            QVERIFY2(f.Edit(edit)->text().isEmpty(), edit);
+        QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), -1);
+        QVERIFY(!f.Check("PadePalidoChk")->isChecked());
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        QVERIFY(f.Action("Guardar")->isEnabled());
+    }
+
+    void Issue22_BorrarDeletesOnlyWhenConfirmed()
+    {
+        for (const bool yes : {false, true}) {
+            FormFixture f;
+            QVERIFY(f.form.OpenTable());
+            f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+            f.Answer(QStringLiteral("P1"));
+            f.prompts.QueueYesNo(yes);
+            f.form.Borrar1Click();
+            QCOMPARE(f.prompts.asked.size(), std::size_t(1));
+            QCOMPARE(f.prompts.asked[0].title, QStringLiteral("Borrar"));
+            QVERIFY2(f.prompts.asked[0].text.contains(QStringLiteral("\"P1\" (Ana)")),
+                     qPrintable(f.prompts.asked[0].text));
+            QCOMPARE(f.StoredIds(), yes ? QStringList() : QStringList({"P1"}));
+        }
     }
 
     void TableOpensAtItsFirstRecord()
@@ -610,8 +739,11 @@ private slots:
         QCOMPARE(f.Band(), band);
         QVERIFY(f.prompts.shown.empty());
         // Opened once: a later command leaves what is on the form alone.
+        // The age typed over the record is asked about before it goes.
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(QStringLiteral("none"), false);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         f.Delete(QStringLiteral("none"), false);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), firstId.isEmpty() ? QString() : QStringLiteral("5"));
@@ -637,9 +769,12 @@ private slots:
         QVERIFY(f.form.OpenTable());
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
+        const bool stored = left.size() < 3;
         f.Delete(typed);
         QCOMPARE(f.StoredIds(), left);
-        QVERIFY(f.prompts.shown.empty());
+        // A stored "ID" is confirmed first; one no record has is said so.
+        QCOMPARE(f.prompts.asked.size(), std::size_t(stored ? 1 : 0));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(stored ? 0 : 1));
         // The table is shown at its last record.
         QCOMPARE(f.Edit("GralIDEdit")->text(), left.last());
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("n-") + left.last());
@@ -672,7 +807,9 @@ private slots:
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
         f.Check("PadeFatigaChk")->setChecked(true);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(typed);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralIDEdit")->text(), found);
         QCOMPARE(f.Edit("GralNombreEdit")->text(), found.isEmpty() ? QString() : QStringLiteral("n-") + found);
         if (found.isEmpty()) {
@@ -681,7 +818,8 @@ private slots:
             QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         }
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P12", "p1"}));
-        QVERIFY(f.prompts.shown.empty());
+        // An "ID" no record has is said so.
+        QCOMPARE(f.prompts.shown.size(), std::size_t(found.isEmpty() ? 1 : 0));
         QCOMPARE(f.prompts.modalForms, QStringList({"IDBusca"}));
     }
 
@@ -1086,8 +1224,6 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Radio("GralSexoRG")->Button(1)->click();
         f.Radio("HeredoParejaRG")->Button(0)->click();
-        f.Check("OtrospadeFiebreChk")->click();
-        f.Edit("EditFerSer")->clear();
         f.form.GuardarClick();
         QVERIFY(!f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
         QVERIFY(!f.Shown("FiebreGB"));
@@ -1141,7 +1277,10 @@ private slots:
         m.Action("OpcionesHistorial")->trigger();
         QCOMPARE(m.prompts.modalForms, QStringList({"HistorialClinico", "HistorialClinico"}));
         QCOMPARE(seen, QStringList({"Ana", "3"}));
-        QVERIFY(m.prompts.shown.empty());
+        // The new entry waited for the next showing without a question.
+        QVERIFY(m.prompts.unsavedAsked.empty());
+        QCOMPARE(m.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(m.prompts.shown[0].text, QStringLiteral("El registro \"P1\" se ha guardado."));
         // The record went to the default database file, in the data folder.
         const auto record = PatientStore(DefaultDatabasePath()).Search("P1");
         QVERIFY(record);

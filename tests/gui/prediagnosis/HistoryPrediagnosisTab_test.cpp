@@ -18,10 +18,11 @@ const QString PosibleAnemia = QStringLiteral("Posible Anemia");
 
 #define GENERAL_FOUR "PadePalidoChk", "PadePalpitaChk", "PadeFatigaChk", "PadePerdmemChk"
 
-// "Nuevo", an identifier, "Guardar".
-void Save(MainFixture& f, const QString& id)
+// "Nuevo", the symptom boxes ticked, an identifier, "Guardar".
+void Save(MainFixture& f, const QString& id, std::initializer_list<const char*> boxes)
 {
     Form(f).Nuevo1Click();
+    TickOnly(f, boxes);
     FormEdit(f, "GralIDEdit")->setText(id);
     Form(f).GuardarClick();
 }
@@ -64,13 +65,11 @@ private slots:
         };
         int id = 0;
         for (const Row& row : rows) {
-            TickOnly(f, row.boxes);
-            Save(f, QStringLiteral("P%1").arg(++id));
+            Save(f, QStringLiteral("P%1").arg(++id), row.boxes);
             QVERIFY2(LabelText(f, "PreMemo") == QString::fromUtf8(row.expected), row.name);
         }
         // A save the store refuses (the same ID) has written the text all the same.
-        TickOnly(f, {"PadePalidoChk"});
-        Save(f, QStringLiteral("P1"));
+        Save(f, QStringLiteral("P1"), {"PadePalidoChk"});
         QCOMPARE(LabelText(f, "PreMemo"), QStringLiteral("No tiene anemia, padece otra enfermedad"));
     }
 
