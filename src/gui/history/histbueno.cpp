@@ -10,8 +10,10 @@
 #include "platform/ButtonLock.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
+#include "prediagnosis/LabPrediagnosis.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -472,13 +474,14 @@ QWidget* THistorialClinico::BuildEstudiolab()
             QLineEdit* edit = MakeEdit(box, std::string(lab.edit).c_str());
             edit->setMaximumWidth(70);
             grid->addWidget(edit, r, 1);
-            auto* state = new QLabel(Text(LabStateText(LabState::Normal)), box);
+            // An empty value has no data from the first showing on.
+            auto* state = new QLabel(Text(LabStateText(LabState::NoData)), box);
             state->setObjectName(Text(lab.stateLabel));
             QFont font = state->font();
             font.setPointSizeF(font.pointSizeF() * 1.2);
             font.setBold(true);
             state->setFont(font);
-            SetTextColour(state, LabStateColour(LabState::Normal));
+            SetTextColour(state, LabStateColour(LabState::NoData));
             state->setMinimumWidth(90);
             grid->addWidget(state, r, 2);
             auto* range = new QLabel(box);
@@ -730,6 +733,7 @@ void THistorialClinico::ShowCurrentRecord()
 
 void THistorialClinico::ShowRecord(const PatientRecord* record)
 {
+    MarkLabValuesMeasured();
     for (const FieldSpec& field : PatientFields) {
         const QString control = Text(field.control);
         const ShownControl shown = ShownValue(field, record);
@@ -750,7 +754,7 @@ std::vector<QString> THistorialClinico::ControlSnapshot() const
         const QString control = Text(field.control);
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit: snapshot.push_back(findChild<QLineEdit*>(control)->text()); break;
+        case ControlKind::Edit: snapshot.push_back(TypedText(field)); break;
         case ControlKind::RadioGroup:
             snapshot.push_back(QString::number(findChild<RadioGroup*>(control)->ItemIndex()));
             break;
@@ -801,20 +805,34 @@ bool THistorialClinico::SettleUnsavedEdits(bool keepsNewEntry)
     return false;
 }
 
-// What "Guardar" writes: every field with a control, converted by its rule.
+// An edit's text as the user typed it: an estimate of the laboratory
+// prediagnosis stands for no text.
+QString THistorialClinico::TypedText(const FieldSpec& field) const
+{
+    for (const LabColumn& lab : LabColumns)
+        if (lab.edit == field.control && estimated_[static_cast<std::size_t>(lab.column)])
+            return {};
+    return findChild<QLineEdit*>(Text(field.control))->text();
+}
+
+// What "Guardar" writes: every field with a control, converted by its rule,
+// and only what the user typed; the memo names the values that were
+// estimated and so are left empty.
 PatientRecord THistorialClinico::RecordFromForm() const
 {
-    return RecordFromControls([this](const FieldSpec& field) {
+    PatientRecord record = RecordFromControls([this](const FieldSpec& field) {
         const QString control = Text(field.control);
         ControlEntry entry;
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit: entry.text = findChild<QLineEdit*>(control)->text().toStdString(); break;
+        case ControlKind::Edit: entry.text = TypedText(field).toStdString(); break;
         case ControlKind::RadioGroup: entry.text = findChild<RadioGroup*>(control)->Value().toStdString(); break;
         case ControlKind::CheckBox: entry.checked = findChild<QCheckBox*>(control)->isChecked(); break;
         }
         return entry;
     });
+    record.Set("Prediagnostico", EstimatedMemo(estimated_));
+    return record;
 }
 
 PatientStore& THistorialClinico::Store()
@@ -1039,13 +1057,43 @@ void THistorialClinico::EvaluateLabValue(int column)
 {
     const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
     const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
-    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
     try {
-        const LabState state = valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator());
-        label->setText(Text(LabStateText(state)));
-        SetTextColour(label, LabStateColour(state));
+        DrawLabState(column, valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator()));
     } catch (const std::exception& error) {
         ReportError(error);  // the label keeps its state
+    }
+}
+
+void THistorialClinico::DrawLabState(int column, LabState state)
+{
+    const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
+    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
+    auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+    const bool estimated = estimated_[static_cast<std::size_t>(column)];
+    label->setText(estimated ? QString::fromStdString(EstimatedStateText(state)) : Text(LabStateText(state)));
+    SetTextColour(label, estimated ? EstimatedStateColour() : LabStateColour(state));
+    // The estimate's number itself is set apart too: italic, in the same blue.
+    QFont font = edit->font();
+    font.setItalic(estimated);
+    edit->setFont(font);
+    QPalette palette = edit->palette();
+    const LabColour blue = EstimatedStateColour();
+    palette.setColor(QPalette::Text, estimated ? QColor(blue.red, blue.green, blue.blue)
+                                               : QApplication::palette(edit).color(QPalette::Text));
+    edit->setPalette(palette);
+}
+
+// The values a record holds were typed by someone: none is an estimate.
+// Their states stay as they stand; only the way they are drawn changes.
+void THistorialClinico::MarkLabValuesMeasured()
+{
+    for (const LabColumn& lab : LabColumns) {
+        const auto column = static_cast<std::size_t>(lab.column);
+        if (!estimated_[column])
+            continue;
+        estimated_[column] = false;
+        const auto state = StateOfLabel(findChild<QLabel*>(Text(lab.stateLabel))->text().toStdString());
+        DrawLabState(lab.column, state.value_or(LabState::NoData));
     }
 }
 
@@ -1062,8 +1110,12 @@ void THistorialClinico::ConnectAgeAndLaboratory()
     connect(selEdad_, &RadioGroup::Changed, this, &THistorialClinico::UpdateAgeBand);
     connect(fecha_, &QDateEdit::dateChanged, this, &THistorialClinico::FechaChange);
     for (const LabColumn& lab : LabColumns)
-        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
-                [this, column = lab.column] { EvaluateLabValue(column); });
+        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this, [this, column = lab.column] {
+            // Any text but the prediagnosis' own is a measured value.
+            if (!fillingLab_)
+                estimated_[static_cast<std::size_t>(column)] = false;
+            EvaluateLabValue(column);
+        });
     connect(historial_, &QTabWidget::currentChanged, this, [this] {
         if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
             EstudiolabShow();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "history/LabValues.h"
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -23,6 +25,7 @@ class QTabWidget;
 namespace valto {
 
 class PatientStore;
+struct FieldSpec;
 class Prompts;
 struct AgeEntry;
 struct LabSheet;
@@ -74,6 +77,9 @@ public:
     // range labels when the tab is shown.
     void EvaluateLabValue(int column);
     void EstudiolabShow();
+    // The values the laboratory prediagnosis filled in, shown as estimates
+    // until the user types over them or a record is shown.
+    const std::array<bool, LabColumnCount>& LabEstimated() const { return estimated_; }
 
     const ReferenceTable& Datos_EL() const { return datosEL_; }
 
@@ -91,6 +97,9 @@ public:
     int LabPrediagnosis();
     // The wizard disables both prediagnosis buttons while it shows the form.
     void SetPrediagnosisButtonsEnabled(bool enabled);
+    // "Valores estimados, no medidos: ..." for the values on the form that
+    // are estimates; empty when none.
+    QString EstimatedLabNote() const;
     // The form's values the rules read.
     SymptomChecks Symptoms() const;
     AgeEntry AgeEntered() const;
@@ -135,6 +144,9 @@ private:
     void StartAtAdultAge();
     void ConnectPrediagnosis();
     void ShowLabSheet(const LabSheet& sheet);
+    // A state label: the state's text and colour, or its estimate's.
+    void DrawLabState(int column, LabState state);
+    void MarkLabValuesMeasured();
 
     QLineEdit* Edit(const char* name) const;
     QCheckBox* Check(const char* name) const;
@@ -154,6 +166,7 @@ private:
     std::vector<QString> ControlSnapshot() const;
     void TakeBaseline();
     PatientRecord RecordFromForm() const;
+    QString TypedText(const FieldSpec& field) const;
     void ReportError(const std::exception& error);
 
     // The follow-up questions and the sex rules, run whenever their control
@@ -189,6 +202,8 @@ private:
     int tablePosition_ = -1;  // the table's current record, -1 for none
     std::optional<PatientRecord> found_;  // the last search result (QData)
     bool birthDateEditable_ = false;  // the birth-date display, from the first "Nuevo" on
+    std::array<bool, LabColumnCount> estimated_{};
+    bool fillingLab_ = false;  // the prediagnosis is writing its estimates
     std::vector<QString> baseline_;  // the controls as the last record shown or "Nuevo" left them
 
     QMenuBar* menu_ = nullptr;

@@ -686,6 +686,78 @@ private slots:
         }
     }
 
+    // Typed, prediagnosed, saved, searched: the estimates are shown as such,
+    // never stored, and the record's memo names them.
+    void Issue22_EstimatesAreShownAsSuchAndNeverStored()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.Get<QPushButton>("Button1")->click();
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        QCOMPARE(f.StateColour("EstadoHemoglobina"), QColor(255, 0, 0));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QStringLiteral("47"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 0, 255));
+        QVERIFY(f.Edit("EditHematocrito")->font().italic());
+        QVERIFY(!f.Edit("EditHemoglobina")->font().italic());
+        // The answer beside a measured "Bajo" says what was estimated.
+        QVERIFY2(f.prompts.shown.back().text.endsWith(
+                     QStringLiteral("\n\nValores estimados, no medidos: Hematocrito, Eritrocito, VCM, Transferrina, "
+                                    "Ferritina, Protoporfirina, HGM, CHGM, Reticulocitos")),
+                 qPrintable(f.prompts.shown.back().text));
+        // A value typed over its estimate is measured.
+        f.Edit("EditFerSer")->setText(QStringLiteral("30"));
+        QCOMPARE(f.State("EstadoFerSer"), QStringLiteral("Alto"));
+        QVERIFY(!f.Edit("EditFerSer")->font().italic());
+
+        QVERIFY(f.form.GuardarClick());
+        const PatientRecord stored = f.Stored(QStringLiteral("P1"));
+        QCOMPARE(QString::fromStdString(stored.Text("Hemoglobina")), Typed("9.5"));
+        QCOMPARE(QString::fromStdString(stored.Text("Ferritina")), QStringLiteral("30"));
+        for (const char* field :
+             {"Hematocrito", "Eritrocito", "VCM", "Transferrina", "Protoporfirina", "HGM", "CHGM", "Reticulocitos"})
+            QVERIFY2(stored.Text(field).empty(), field);
+        QCOMPARE(QString::fromStdString(stored.Text("Prediagnostico")),
+                 QString::fromUtf8("Estimados por el prediagnóstico de laboratorio, no guardados: Hematocrito, "
+                                   "Eritrocito, VCM, Transferrina, Protoporfirina, HGM, CHGM, Reticulocitos"));
+
+        f.Search(QStringLiteral("P1"));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QString());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("9.5"));
+        QVERIFY(!f.Edit("EditHematocrito")->font().italic());
+    }
+
+    // Estimates are no typing: a prediagnosis on a shown record leaves
+    // nothing to ask about, and a record shown with the estimate's own text
+    // shows it as measured.
+    void Issue22_EstimatesAreNoEditsAndAShownRecordIsMeasured()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        // Two men: band 13, whose mean haematocrit is 47.
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        f.Edit("EditHematocrito")->setText(QStringLiteral("47"));
+        QVERIFY(f.form.GuardarClick());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        QVERIFY(f.form.GuardarClick());
+        f.Get<QPushButton>("Button1")->click();
+        QVERIFY(!f.form.HasUnsavedEdits());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        f.Delete(QStringLiteral("P2"));  // P1 shown: the same text, 47, now from the record
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P1"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 128, 0));
+    }
+
     void TableOpensAtItsFirstRecord()
     {
         FormFixture f;
@@ -1164,9 +1236,12 @@ private slots:
     void LabStateLabels()
     {
         FormFixture f;
+        // Issue 22: an empty value has no data from the first showing on.
+        QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
+        f.Edit("EditRetic")->setText(Typed("1.1"));
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("Normal"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(0, 128, 0));
-        f.Edit("EditRetic")->setText(Typed("1.1"));
         f.Edit("EditRetic")->clear();
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
