@@ -4,6 +4,7 @@
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -15,7 +16,6 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -24,6 +24,7 @@ class QTabWidget;
 
 namespace valto {
 
+class BirthDatePicker;
 class PatientStore;
 struct FieldSpec;
 class Prompts;
@@ -165,6 +166,7 @@ private:
     // The raw state of every bound control, to tell what the user changed.
     std::vector<QString> ControlSnapshot() const;
     void TakeBaseline();
+    void ShowAgeFor(const QDate& birth);
     PatientRecord RecordFromForm() const;
     QString TypedText(const FieldSpec& field) const;
     void ReportError(const std::exception& error);
@@ -210,7 +212,7 @@ private:
     QAction* guardar_ = nullptr;
     QTabWidget* historial_ = nullptr;
     QPushButton* cerrar_ = nullptr;
-    QDateEdit* fecha_ = nullptr;
+    BirthDatePicker* fecha_ = nullptr;
     RadioGroup* selEdad_ = nullptr;
 };
 
