@@ -411,8 +411,11 @@ void TVALTOMain::ArchivoSalirExecute()
 void TVALTOMain::closeEvent(QCloseEvent* event)
 {
     // The clinical form keeps a new patient's entry while hidden; leaving
-    // the program is what would drop it.
-    if (!SettleUnsaved(UnsavedWindows(), true) || (historial_ && !historial_->SettleUnsavedEdits())) {
+    // the program is what would drop it. It is asked about first: its
+    // "Descartar" changes nothing, so a later "Cancelar" about the pictures
+    // leaves both the entry and the pictures' question as they were.
+    if ((historial_ && !historial_->SettleUnsavedEdits(THistorialClinico::EditsRoad::Quit)) ||
+        !SettleUnsaved(UnsavedWindows(), true)) {
         event->ignore();
         return;
     }

@@ -789,12 +789,12 @@ bool THistorialClinico::HasUnsavedEdits() const
     return source_ == Source::Table && ControlSnapshot() != baseline_;
 }
 
-bool THistorialClinico::SettleUnsavedEdits(bool keepsNewEntry)
+bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
 {
     // A new entry can be saved; changes to a stored record cannot, since a
     // save only ever adds a record.
     const bool newEntry = guardar_->isEnabled();
-    if (!HasUnsavedEdits() || (newEntry && keepsNewEntry))
+    if (!HasUnsavedEdits() || (newEntry && road == EditsRoad::Close))
         return true;
     const QString id = Edit("GralIDEdit")->text();
     const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
@@ -807,6 +807,8 @@ bool THistorialClinico::SettleUnsavedEdits(bool keepsNewEntry)
                                 newEntry ? QStringLiteral("Guardar") : QString())) {
     case UnsavedChoice::Save: return GuardarClick();
     case UnsavedChoice::Discard:
+        if (road == EditsRoad::Quit)
+            return true;
         // What the form shows is what a record holds again.
         guardar_->setEnabled(false);
         ShowCurrentRecord();
@@ -1025,7 +1027,7 @@ void THistorialClinico::HistoMenuSalirClick()
 // Esc; the close box and "Cerrar" come through closeEvent, which ends here.
 void THistorialClinico::reject()
 {
-    if (SettleUnsavedEdits(true))
+    if (SettleUnsavedEdits(EditsRoad::Close))
         QDialog::reject();
 }
 
@@ -1033,7 +1035,7 @@ void THistorialClinico::reject()
 // being stored: closing asks first. A new entry waits for the next showing.
 void THistorialClinico::closeEvent(QCloseEvent* event)
 {
-    if (!SettleUnsavedEdits(true)) {
+    if (!SettleUnsavedEdits(EditsRoad::Close)) {
         event->ignore();
         return;
     }

@@ -112,13 +112,18 @@ public:
     // Whether the controls hold what the user typed and no record keeps:
     // a new entry not saved yet, or changes to a record shown from the table.
     bool HasUnsavedEdits() const;
+    // What is about to leave the form's entries: another record taking
+    // their place ("Nuevo", "Buscar", "Borrar"), the form closing, or the
+    // program ending.
+    enum class EditsRoad { Replace, Close, Quit };
     // Before what is typed is dropped: the question (Guardar for a new
     // entry, Descartar, Cancelar). True when the caller may go on, the entry
     // saved or the changes discarded; false when the user cancelled or the
     // save was refused. Closing the form keeps a new entry for its next
-    // showing (`keepsNewEntry`), so only changes to a stored record are
-    // asked about then.
-    bool SettleUnsavedEdits(bool keepsNewEntry = false);
+    // showing, so only changes to a stored record are asked about then. On
+    // the way out of the program "Descartar" leaves the form as it is: the
+    // program may still stay, when a later question is cancelled.
+    bool SettleUnsavedEdits(EditsRoad road = EditsRoad::Replace);
 
     // "Cerrar", "Salir", the close box and Esc all close the form through
     // closeEvent, which asks about unsaved edits first.

@@ -291,7 +291,7 @@ TEST(SetLabText, EvaluatesAChangedTextAndKeepsTheStateOfABadOne)
 
 // Only haemoglobin 9.5 typed: every other value is an estimate, named in
 // column order, and a value typed over an estimate is measured again.
-TEST(LabPrediagnosis, Issue22_FilledValuesAreMarkedAsEstimates)
+TEST(LabPrediagnosis, FilledValuesAreMarkedAsEstimates)
 {
     ReferenceTable table = BuildReferenceTable();
     LabSheet sheet = Typed({{Hb, "9.5"}});

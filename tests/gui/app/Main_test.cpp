@@ -583,7 +583,7 @@ private slots:
 
     // Every road out of the program and out of one image window, with an
     // opened picture and, on the rows that say so, a result nobody saved.
-    void Issue22_LeavingWithAnUnsavedResultAsksFirst_data()
+    void LeavingWithAnUnsavedResultAsksFirst_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("unsaved");
@@ -601,7 +601,7 @@ private slots:
         }
     }
 
-    void Issue22_LeavingWithAnUnsavedResultAsksFirst()
+    void LeavingWithAnUnsavedResultAsksFirst()
     {
         QFETCH(QString, road);
         QFETCH(bool, unsaved);
@@ -656,7 +656,7 @@ private slots:
         }
     }
 
-    void Issue22_GuardarTodoSavesEveryResultBeforeLeaving()
+    void GuardarTodoSavesEveryResultBeforeLeaving()
     {
         MainFixture f;
         f.main->OpenResultWindow(dir_.filePath(QStringLiteral("x.bmp")), Gradient(5, 4), 800);
@@ -680,7 +680,7 @@ private slots:
         QCOMPARE(ReadBitmapFile(dir_.filePath(QStringLiteral("segunda.bmp")).toStdString()), Gradient(3, 3));
     }
 
-    void Issue22_LeavingWithAPatientEnteredButNotSavedAsksFirst()
+    void LeavingWithAPatientEnteredButNotSavedAsksFirst()
     {
         MainFixture f;
         THistorialClinico& form = *f.main->HistorialClinico();
@@ -696,6 +696,36 @@ private slots:
         QVERIFY(!f.main->isVisible());
         QCOMPARE(PatientStore(dir_.filePath(QStringLiteral("histo.db")).toStdString()).Ids(),
                  std::vector<std::string>{"P7"});
+    }
+
+    // Both kinds of unsaved work: a cancelled question about the pictures
+    // after "Descartar" for the patient leaves everything as it was.
+    void LeavingCancelledHalfWayLosesNothing()
+    {
+        MainFixture f;
+        THistorialClinico& form = *f.main->HistorialClinico();
+        form.SetDatabasePath(dir_.filePath(QStringLiteral("mitad.db")));
+        form.Nuevo1Click();
+        form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P7"));
+        TChild* result = f.main->OpenResultWindow(QString(), Gradient(5, 4), 800);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.prompts.QueueUnsaved(UnsavedChoice::Cancel);
+        f.main->close();
+        QVERIFY(f.main->isVisible());
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{2});
+        QCOMPARE(f.prompts.unsavedAsked[0].title, QStringLiteral("Historial Clinico"));
+        QCOMPARE(f.prompts.unsavedAsked[1].title, QStringLiteral("Salir"));
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->text(), QStringLiteral("P7"));
+        QVERIFY(form.HasUnsavedEdits());
+        QVERIFY(result->NeedsSaving());
+
+        // Asked again, both questions come back; discarded, the program ends.
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.main->close();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{4});
+        QVERIFY(!f.main->isVisible());
+        QVERIFY(PatientStore(dir_.filePath(QStringLiteral("mitad.db")).toStdString()).Ids().empty());
     }
 
     void SalirClosesEveryOpenedPictureWithoutAQuestion()

@@ -573,7 +573,7 @@ private slots:
 
     // The roads that leave what is on the form: with a new entry typed and
     // with a change typed over a stored record, each answer of the question.
-    void Issue22_FormRoadsAskBeforeDroppingEdits_data()
+    void FormRoadsAskBeforeDroppingEdits_data()
     {
         QTest::addColumn<QString>("road");
         QTest::addColumn<bool>("newEntry");
@@ -597,7 +597,7 @@ private slots:
         }
     }
 
-    void Issue22_FormRoadsAskBeforeDroppingEdits()
+    void FormRoadsAskBeforeDroppingEdits()
     {
         QFETCH(QString, road);
         QFETCH(bool, newEntry);
@@ -648,7 +648,7 @@ private slots:
     }
 
     // "Nuevo" carries nothing of the patient shown into the new entry.
-    void Issue22_NuevoStartsAnEmptyRecord()
+    void NuevoStartsAnEmptyRecord()
     {
         FormFixture f;
         QVERIFY(f.form.OpenTable());
@@ -674,7 +674,44 @@ private slots:
         QVERIFY(f.Action("Guardar")->isEnabled());
     }
 
-    void Issue22_BorrarDeletesOnlyWhenConfirmed()
+    // An "ID" no record has is said so, by "Buscar" and by "Borrar"; one
+    // that is found says nothing more than the record shown.
+    void AnUnknownIdIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");  // empty: nothing shown
+        QTest::addColumn<QString>("shownId");
+        QTest::newRow("Buscar P9") << "Buscar" << "P9" << "No hay ningún registro \"P9\"." << "";
+        QTest::newRow("Buscar p1") << "Buscar" << "p1" << "No hay ningún registro \"p1\"." << "";
+        QTest::newRow("Buscar P1") << "Buscar" << "P1" << "" << "P1";
+        QTest::newRow("Borrar P9") << "Borrar" << "P9" << "No hay ningún registro \"P9\"." << "P1";
+    }
+
+    void AnUnknownIdIsSaidSo()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, shownId);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Buscar"))
+            f.Search(typed);
+        else
+            f.Delete(typed);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(said.isEmpty() ? 0 : 1));
+        if (!said.isEmpty()) {
+            QCOMPARE(f.prompts.shown[0].title, road);
+            QCOMPARE(f.prompts.shown[0].text, said);
+        }
+        QVERIFY(f.prompts.asked.empty());
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), shownId);
+    }
+
+    void BorrarDeletesOnlyWhenConfirmed()
     {
         for (const bool yes : {false, true}) {
             FormFixture f;
@@ -693,7 +730,7 @@ private slots:
 
     // Typed, prediagnosed, saved, searched: the estimates are shown as such,
     // never stored, and the record's memo names them.
-    void Issue22_EstimatesAreShownAsSuchAndNeverStored()
+    void EstimatesAreShownAsSuchAndNeverStored()
     {
         FormFixture f;
         QVERIFY(f.form.OpenTable());
@@ -739,7 +776,7 @@ private slots:
     // Estimates are no typing: a prediagnosis on a shown record leaves
     // nothing to ask about, and a record shown with the estimate's own text
     // shows it as measured.
-    void Issue22_EstimatesAreNoEditsAndAShownRecordIsMeasured()
+    void EstimatesAreNoEditsAndAShownRecordIsMeasured()
     {
         FormFixture f;
         QVERIFY(f.form.OpenTable());

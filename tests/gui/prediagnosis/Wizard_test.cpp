@@ -171,7 +171,8 @@ private slots:
                                  Form(s.f).EstimatedLabNote());
         QVERIFY(!Form(s.f).EstimatedLabNote().isEmpty());
         QVERIFY(detalles.startsWith(QString::fromUtf8("Resultados del análisis:\n\n")));
-        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n")));
+        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n") +
+                                  Form(s.f).EstimatedLabNote() + QStringLiteral("\n\n")));
         QVERIFY(detalles.endsWith(state.ImageReportText));
     }
 

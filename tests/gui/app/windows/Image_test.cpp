@@ -405,7 +405,7 @@ private slots:
 
     // The save dialog's confirmation, answered No and Yes, over a file no
     // window shows; and over a file another window shows, which is refused.
-    void Issue22_SavingOverAFileAsksFirst_data()
+    void SavingOverAFileAsksFirst_data()
     {
         QTest::addColumn<bool>("replace");
         QTest::addColumn<bool>("openElsewhere");
@@ -415,7 +415,7 @@ private slots:
         QTest::newRow("another window's file") << true << true << false;
     }
 
-    void Issue22_SavingOverAFileAsksFirst()
+    void SavingOverAFileAsksFirst()
     {
         QFETCH(bool, replace);
         QFETCH(bool, openElsewhere);
@@ -438,7 +438,7 @@ private slots:
                      qPrintable(f.prompts.shown.front().text));
     }
 
-    void Issue22_GuardarImagenOfAPngAsksBeforeReplacingItsBitmap()
+    void GuardarImagenOfAPngAsksBeforeReplacingItsBitmap()
     {
         MainFixture f;
         const QString png = Path(QStringLiteral("bccd-001.png"));
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(f.main->ActiveImageWindow()->Caption(), QStringLiteral("bccd-001.png"));
     }
 
-    void Issue22_AFileOpenAlreadyComesToTheFront()
+    void AFileOpenAlreadyComesToTheFront()
     {
         MainFixture f;
         const QString path = WriteGradient(QStringLiteral("una.bmp"));
