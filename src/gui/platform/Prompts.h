@@ -36,8 +36,8 @@ public:
     // The structuring-element dialogs ("Abrir Elemento Estructura" and
     // "Guarda Elemento Estructura", files "Elemento Estructura (*.EE)", the
     // extension "EE" added to a name typed without one): the chosen path, or
-    // empty when cancelled. The save dialog asks no confirmation before
-    // replacing a file.
+    // empty when cancelled. The save dialog, too, replaces a file that
+    // exists only when the user confirms it.
     virtual QString OpenElementPath() = 0;
     virtual QString SaveElementPath() = 0;
 

@@ -136,7 +136,7 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Saving over an existing element file asks first, as for pictures.
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Elemento Estructura (*.EE)"));
