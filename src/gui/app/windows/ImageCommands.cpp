@@ -40,13 +40,25 @@ QString BitmapNameFor(const QString& name)
     return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".bmp");
 }
 
-// The image window other than `except` whose file is `path`, if any.
-TChild* WindowOfFile(const QMdiArea* area, const QString& path, const TChild* except)
+// A file's one name, whatever way to it was typed: through links when the
+// file exists, the absolute path otherwise.
+QString FileKey(const QString& path)
 {
-    const QString wanted = QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The image window other than `except` whose file is `path`, if any; with
+// `showingFile`, only a window whose picture is what the file holds (a
+// result nobody saved carries a path but is not that file's picture).
+TChild* WindowOfFile(const QMdiArea* area, const QString& path, const TChild* except, bool showingFile = false)
+{
+    const QString wanted = FileKey(path);
     for (QMdiSubWindow* window : area->subWindowList())
         if (auto* child = qobject_cast<TChild*>(window); child && child != except && !child->ImagePath().isEmpty() &&
-                                                         QFileInfo(child->ImagePath()).absoluteFilePath() == wanted)
+                                                         !(showingFile && child->NeedsSaving()) &&
+                                                         FileKey(child->ImagePath()) == wanted)
             return child;
     return nullptr;
 }
@@ -60,7 +72,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
         return;
     // A file open already comes to the front instead of a second window of
     // the same name.
-    if (TChild* open = WindowOfFile(area_, path, nullptr)) {
+    if (TChild* open = WindowOfFile(area_, path, nullptr, true)) {
         area_->setActiveSubWindow(open);
         return;
     }

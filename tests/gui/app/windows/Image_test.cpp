@@ -467,6 +467,22 @@ private slots:
         QCOMPARE(f.prompts.scaleQuestions, 2);  // no magnification asked for a window that exists
     }
 
+    // A result nobody saved carries a path, not the file's picture: the
+    // file of that name, left by an earlier run, opens in a window of its own.
+    void AFileOfAnUnsavedResultsNameOpens()
+    {
+        MainFixture f;
+        const QString earlier = WriteGradient(QStringLiteral("Untitled1.bmp"), 4, 3);
+        TChild* result = f.main->OpenResultWindow(Path(QStringLiteral("fuente.bmp")), Gradient(6, 5), 800);
+        QCOMPARE(result->ImagePath(), earlier);
+        f.Open(earlier);
+        QCOMPARE(f.ChildCount(), 2);
+        TChild* opened = f.main->ActiveImageWindow();
+        QVERIFY(opened != result);
+        QCOMPARE(opened->GetPicture(), Gradient(4, 3));
+        QVERIFY(!opened->NeedsSaving());
+    }
+
     void AFileNamedUntitledIsUntitledButLowerCaseIsNot()
     {
         MainFixture f;
