@@ -804,11 +804,16 @@ bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
         return true;
     const QString id = Edit("GralIDEdit")->text();
     const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
+    // Typing over no record at all (an empty table, before any "Nuevo")
+    // belongs to no patient: only "Nuevo" starts one that can be saved.
     const QString text =
         newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
-                 : QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
-                                  "modifica.\n\n¿Descartarlos?")
-                       .arg(named);
+        : CurrentRecord()
+            ? QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
+                             "modifica.\n\n¿Descartarlos?")
+                  .arg(named)
+            : QStringLiteral("Lo escrito en el formulario no es de ningún registro y no se guardará: un paciente "
+                             "se registra con \"Nuevo\".\n\n¿Descartarlo?");
     switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
                                 newEntry ? QStringLiteral("Guardar") : QString())) {
     case UnsavedChoice::Save: return GuardarClick();

@@ -647,6 +647,25 @@ private slots:
         f.form.hide();
     }
 
+    // Typing over an empty table before any "Nuevo" is of no record: closing
+    // asks, and discarded, the form is empty again.
+    void TypingOverNoRecordIsAskedAboutOnClosing()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.Get<QPushButton>("Cerrar")->click();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
+        QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, QString());
+        QVERIFY2(f.prompts.unsavedAsked[0].text.contains(QString::fromUtf8("no es de ningún registro")),
+                 qPrintable(f.prompts.unsavedAsked[0].text));
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        QVERIFY(f.StoredIds().isEmpty());
+    }
+
     // "Nuevo" carries nothing of the patient shown into the new entry.
     void NuevoStartsAnEmptyRecord()
     {
