@@ -4,6 +4,7 @@
 #include "analysis/CellReviewWindow.h"
 #include "analysis/ReviewSession.h"
 #include "app/CommandGuard.h"
+#include "app/Main.h"
 #include "platform/CoreText.h"
 #include "platform/PictureImage.h"
 
@@ -280,6 +281,11 @@ void TChild::FreeHistogram()
 
 void TChild::closeEvent(QCloseEvent* event)
 {
+    if (needsSaving_)
+        if (auto* main = qobject_cast<TVALTOMain*>(window()); main && !main->SettleUnsaved({this}, false)) {
+            event->ignore();
+            return;
+        }
     FreeHistogram();
     QMdiSubWindow::closeEvent(event);
 }
