@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QMdiArea>
 #include <QUndoStack>
 
 namespace valto {
@@ -102,6 +103,48 @@ void TChild::RevisarCelulasExecute()
     reviewWindow_->show();
     reviewWindow_->raise();
     reviewWindow_->activateWindow();
+}
+
+bool TChild::ReviewUnsaved() const
+{
+    return review_ && review_->Unsaved();
+}
+
+void TChild::DropUnsavedReview()
+{
+    if (review_)
+        review_->UndoStack()->setClean();
+}
+
+bool TVALTOMain::SettleUnsavedReviews(const QList<TChild*>& windows, bool quitting)
+{
+    QList<TChild*> dropped;
+    for (TChild* window : windows) {
+        if (!window->ReviewUnsaved())
+            continue;
+        const QString text =
+            QStringLiteral("Las correcciones de la revisión de células de %1 no se han guardado.\n\n%2")
+                .arg(window->Caption(), quitting ? QStringLiteral("¿Guardarlas antes de salir?")
+                                                 : QStringLiteral("¿Guardarlas antes de cerrar la imagen?"));
+        const UnsavedChoice choice = GetPrompts().AskUnsaved(
+            quitting ? QStringLiteral("Salir") : QStringLiteral("Cerrar imagen"), text, QStringLiteral("Guardar"));
+        if (choice == UnsavedChoice::Cancel)
+            return false;
+        if (choice == UnsavedChoice::Discard) {
+            dropped.push_back(window);
+            continue;
+        }
+        ClientArea()->setActiveSubWindow(window);
+        try {
+            window->GuardarRevisionExecute();
+        } catch (const std::exception& error) {
+            ShowError(error.what());
+            return false;
+        }
+    }
+    for (TChild* window : dropped)
+        window->DropUnsavedReview();
+    return true;
 }
 
 void TChild::GuardarRevisionExecute()

@@ -428,8 +428,12 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
     // the program is what would drop it. It is asked about first: its
     // "Descartar" changes nothing, so a later "Cancelar" about the pictures
     // leaves both the entry and the pictures' question as they were.
+    QList<TChild*> images;
+    for (QMdiSubWindow* window : area_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = qobject_cast<TChild*>(window))
+            images.push_back(child);
     if ((historial_ && !historial_->SettleUnsavedEdits(THistorialClinico::EditsRoad::Quit)) ||
-        !SettleUnsaved(UnsavedWindows(), true)) {
+        !SettleUnsaved(UnsavedWindows(), true) || !SettleUnsavedReviews(images, true)) {
         event->ignore();
         return;
     }

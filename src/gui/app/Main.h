@@ -158,6 +158,10 @@ public:
     // close, saved or discarded, and then no longer need saving; false when
     // the user cancelled or a save did not happen, which was reported.
     bool SettleUnsaved(const QList<TChild*>& windows, bool quitting);
+    // The same for the corrections of a cell review not saved beside their
+    // picture: one question per window (Guardar, Descartar, Cancelar), the
+    // discarded ones dropped only once every window has been answered.
+    bool SettleUnsavedReviews(const QList<TChild*>& windows, bool quitting);
     // The image windows holding results nobody saved, in creation order.
     QList<TChild*> UnsavedWindows() const;
 

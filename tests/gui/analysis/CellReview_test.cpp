@@ -23,6 +23,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -364,6 +365,66 @@ private slots:
         QCOMPARE(verified["corrections"].toInt(), 1);
         QCOMPARE(verified["counts"].toObject()["elliptic"].toInt(), shown.counts.counts[CountElliptic]);
         QCOMPARE(verified["counts"].toObject()["big"].toInt(), shown.counts.counts[CountBig]);
+    }
+
+    void ClosingAsksAboutCorrectionsNotSaved_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("Guardar") << int(UnsavedChoice::Save) << true << true;
+        QTest::newRow("Descartar") << int(UnsavedChoice::Discard) << true << false;
+        QTest::newRow("Cancelar") << int(UnsavedChoice::Cancel) << false << false;
+    }
+
+    void ClosingAsksAboutCorrectionsNotSaved()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, written);
+        const QString path = WriteSmear(QStringLiteral("cierre-%1.bmp").arg(answer));
+        const QString saved = QString::fromStdString(ReviewPathFor(path.toStdString()));
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, path, 2000);
+        window->Review()->Correct({ReviewedKind::Cell, 2}, CellCorrection{.excluded = true});
+        f.prompts.QueueUnsaved(static_cast<UnsavedChoice>(answer));
+        QPointer<TChild> watch(window);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{1});
+        QCOMPARE(f.prompts.unsavedAsked.back().title, QStringLiteral("Cerrar imagen"));
+        QVERIFY(f.prompts.unsavedAsked.back().text.contains(QStringLiteral("cierre-%1.bmp").arg(answer)));
+        QCOMPARE(watch.isNull(), closed);
+        QCOMPARE(QFile::exists(saved), written);
+    }
+
+    void NothingIsAskedOfCorrectionsSavedOrUndone()
+    {
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("nada.bmp")), 2000);
+        window->Review()->Correct({ReviewedKind::Cell, 2}, CellCorrection{.excluded = true});
+        window->Review()->UndoStack()->undo();
+        TChild* other = OpenAndAnalyse(f, WriteSmear(QStringLiteral("guardada-ya.bmp")), 2000);
+        other->Review()->Correct({ReviewedKind::Cell, 2}, CellCorrection{.excluded = true});
+        other->Action(QStringLiteral("GuardarRevision"))->trigger();
+        QVERIFY(window->close());
+        QVERIFY(other->close());
+        QVERIFY(f.prompts.unsavedAsked.empty());
+    }
+
+    void LeavingTheProgramAsksAboutCorrectionsNotSaved()
+    {
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("salir.bmp")), 2000);
+        window->Review()->Correct({ReviewedKind::Cell, 2}, CellCorrection{.excluded = true});
+        f.prompts.QueueUnsaved(UnsavedChoice::Cancel);
+        QVERIFY(!f.main->close());
+        QCOMPARE(f.prompts.unsavedAsked.back().title, QStringLiteral("Salir"));
+        QCOMPARE(f.ChildCount(), 1);
+        // Descartar: asked once, not again as the window closes.
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        QVERIFY(f.main->close());
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{2});
     }
 
     void AReviewOfAnotherPictureIsSaidAndLeftAside()

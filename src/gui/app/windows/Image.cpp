@@ -286,6 +286,11 @@ void TChild::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    if (ReviewUnsaved())
+        if (auto* main = qobject_cast<TVALTOMain*>(window()); main && !main->SettleUnsavedReviews({this}, false)) {
+            event->ignore();
+            return;
+        }
     FreeHistogram();
     QMdiSubWindow::closeEvent(event);
 }

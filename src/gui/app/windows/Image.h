@@ -108,6 +108,10 @@ public:
     // waiting for the analysis (the file and its checksum were checked).
     void SetSavedReview(std::shared_ptr<const CellReview> review, int magnification);
     const CellReview* SavedReview() const { return savedReview_.get(); }
+    // Corrections made since the review was last saved (or read).
+    bool ReviewUnsaved() const;
+    // The user chose to lose them: closing no longer asks about them.
+    void DropUnsavedReview();
 
 signals:
     void statusLineChanged(const QString& text);
