@@ -104,7 +104,7 @@ private slots:
     // A picture wider than the area once opened at 1:1 with the area
     // scrolling to it; it now opens fitted into the area, whole, still at
     // its top-left and out of no one's reach.
-    void Issue23_APictureLargerThanTheAreaOpensFittedInsideIt()
+    void APictureLargerThanTheAreaOpensFittedInsideIt()
     {
         MainFixture f;
         f.Open(WriteGradient(QStringLiteral("primera.bmp"), 300, 200));
