@@ -2,60 +2,66 @@
 
 #include "imaging/BitmapFile.h"
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
-#include <QImageWriter>
 #include <QPainter>
 
+#include <libdeflate.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace valto::cli {
 namespace {
 
-constexpr int LineHeight = 18;
-constexpr int Margin = 8;
-constexpr int MinimumWidth = 420;
+// At 640 x 480 and below; larger smears scale these with their smaller side.
+constexpr int BaseSide = 480;
+constexpr int BaseLineWidth = 2;
+constexpr int BaseTextSize = 13;
+constexpr int BaseMinimumWidth = 420;  // the legend's longest line
+
+double Scale(int width, int height)
+{
+    return std::max(1.0, static_cast<double>(std::min(width, height)) / BaseSide);
+}
+
+int LineHeight(int textSize)
+{
+    return textSize * 18 / 13;
+}
+
+int Margin(int textSize)
+{
+    return textSize * 8 / 13;
+}
 
 QColor ColourOf(std::uint32_t rgb)
 {
     return QColor(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
-std::uint32_t CellColour(const RedCell& cell)
-{
-    if (cell.outcome == CellOutcome::Nucleated)
-        return OverlayNucleated;
-    if (cell.outcome != CellOutcome::Accepted)
-        return OverlayRejected;
-    switch (cell.shape) {
-    case 1: return OverlayCircular;
-    case 2: return OverlayElliptic;
-    case 3: return OverlayCorcholata;
-    default: return OverlayNoShape;
-    }
-}
-
-// The two rings of pixels just outside the box, cut by the smear's edges.
-void Frame(QImage& image, const ObjectBox& box, int width, int height, std::uint32_t rgb)
+// The frame of a box: `line` rings just outside it, each kept inside the
+// canvas, so that an object on the edge (or one the size of the picture)
+// still shows its frame, over its own edge.
+void Frame(QImage& image, const ObjectBox& box, int width, int height, int line, std::uint32_t rgb)
 {
     const auto put = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return;
         std::uint8_t* p = image.scanLine(y) + 3 * x;
         p[0] = static_cast<std::uint8_t>(rgb >> 16);
         p[1] = static_cast<std::uint8_t>(rgb >> 8);
         p[2] = static_cast<std::uint8_t>(rgb);
     };
-    for (int ring = 1; ring <= 2; ++ring) {
-        const int left = box.minX - ring;
-        const int right = box.maxX + ring;
-        const int top = box.minY - ring;
-        const int bottom = box.maxY + ring;
+    for (int ring = 1; ring <= line; ++ring) {
+        const int left = std::clamp(box.minX - ring, 0, width - 1);
+        const int right = std::clamp(box.maxX + ring, 0, width - 1);
+        const int top = std::clamp(box.minY - ring, 0, height - 1);
+        const int bottom = std::clamp(box.maxY + ring, 0, height - 1);
         for (int x = left; x <= right; ++x) {
             put(x, top);
             put(x, bottom);
@@ -67,85 +73,264 @@ void Frame(QImage& image, const ObjectBox& box, int width, int height, std::uint
     }
 }
 
+// The ten digits at one pixel size, lettered once per thread (Qt's font
+// caches are the thread's own), then stamped by hand: a smear has a hundred
+// numbers or more, which would cost more through the painter than the
+// analysis.
+struct Digits {
+    std::array<QImage, 10> glyphs;  // the digit's coverage in the alpha channel
+    int height = 0;
+};
+
+const Digits& DigitsOfSize(int size)
+{
+    thread_local std::map<int, std::unique_ptr<Digits>> cache;
+    std::unique_ptr<Digits>& digits = cache[size];
+    if (digits)
+        return *digits;
+    digits = std::make_unique<Digits>();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(size);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    digits->height = metrics.height();
+    for (int d = 0; d < 10; ++d) {
+        const QString text = QString::number(d);
+        QImage glyph(std::max(1, metrics.horizontalAdvance(text)), digits->height,
+                     QImage::Format_ARGB32_Premultiplied);
+        glyph.fill(Qt::transparent);
+        QPainter painter(&glyph);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(0, metrics.ascent(), text);
+        painter.end();
+        digits->glyphs[static_cast<std::size_t>(d)] = std::move(glyph);
+    }
+    return *digits;
+}
+
+// The number on a white label at the box's top-left corner, above the frame
+// where there is room, in the colour of the frame.
+void Number(QImage& image, int number, const ObjectBox& box, int width, int height, int line, int size,
+            std::uint32_t rgb)
+{
+    const Digits& digits = DigitsOfSize(size);
+    const std::string text = std::to_string(number);
+    int labelWidth = 2;
+    for (const char c : text)
+        labelWidth += digits.glyphs[static_cast<std::size_t>(c - '0')].width();
+    const int labelHeight = digits.height;
+    int x = std::clamp(box.minX - line, 0, std::max(0, width - labelWidth));
+    int y = box.minY - line - labelHeight;
+    if (y < 0)
+        y = std::min(std::max(0, box.minY), std::max(0, height - labelHeight));
+    const int right = std::min(width, x + labelWidth);
+    const int bottom = std::min(height, y + labelHeight);
+    for (int row = y; row < bottom; ++row)
+        std::memset(image.scanLine(row) + 3 * x, 0xFF, static_cast<std::size_t>(3 * (right - x)));
+    const int colour[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                           static_cast<int>(rgb & 0xFF)};
+    int at = x + 1;
+    for (const char c : text) {
+        const QImage& glyph = digits.glyphs[static_cast<std::size_t>(c - '0')];
+        for (int gy = 0; gy < glyph.height() && y + gy < bottom; ++gy) {
+            const auto* coverage = reinterpret_cast<const QRgb*>(glyph.constScanLine(gy));
+            std::uint8_t* out = image.scanLine(y + gy);
+            for (int gx = 0; gx < glyph.width() && at + gx < right; ++gx) {
+                const int a = qAlpha(coverage[gx]);
+                if (a == 0)
+                    continue;
+                std::uint8_t* p = out + 3 * (at + gx);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = static_cast<std::uint8_t>((p[k] * (255 - a) + colour[k] * a + 127) / 255);
+            }
+        }
+        at += glyph.width();
+    }
+}
+
+QString Plural(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+}
+
 }  // namespace
+
+int OverlayLineWidth(int width, int height)
+{
+    return static_cast<int>(BaseLineWidth * Scale(width, height));
+}
+
+int OverlayTextSize(int width, int height)
+{
+    return static_cast<int>(BaseTextSize * Scale(width, height));
+}
+
+int OverlayLegendHeight(int width, int height)
+{
+    const int textSize = OverlayTextSize(width, height);
+    constexpr int LegendLines = 2 + OverlayKindCount;  // the title, the verdict, one line per kind
+    return 2 * Margin(textSize) + LegendLines * LineHeight(textSize) + Margin(textSize) / 2;
+}
+
+int OverlayWidth(int width, int height)
+{
+    return std::max(width, static_cast<int>(BaseMinimumWidth * Scale(width, height)));
+}
+
+std::vector<OverlayObject> OverlayObjects(const ImageAnalysisResult& analysis)
+{
+    std::vector<OverlayObject> objects;
+    objects.reserve(analysis.cells.size() + analysis.nucleatedCells.size());
+    for (const RedCell& cell : analysis.cells)
+        objects.push_back({.nucleus = false, .number = cell.label + 1, .box = cell.box, .kind = OverlayKindOf(cell)});
+    for (const NucleatedCell& nucleus : analysis.nucleatedCells)
+        objects.push_back(
+            {.nucleus = true, .number = nucleus.label + 1, .box = nucleus.box, .kind = OverlayKindOf(nucleus)});
+    return objects;
+}
 
 QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, const std::string& title)
 {
     const int width = smear.Width();
     const int height = smear.Height();
-    QImage image(std::max(width, MinimumWidth), height + OverlayLegendHeight, QImage::Format_RGB888);
+    const int line = OverlayLineWidth(width, height);
+    const int textSize = OverlayTextSize(width, height);
+    const int lineHeight = LineHeight(textSize);
+    const int margin = Margin(textSize);
+    const int legendHeight = OverlayLegendHeight(width, height);
+    const int canvasWidth = OverlayWidth(width, height);
+
+    QImage image(canvasWidth, height + legendHeight, QImage::Format_RGB888);
     image.fill(Qt::white);
     for (int y = 0; y < height; ++y)
         std::memcpy(image.scanLine(y), smear.Row(y), smear.RowBytes());
 
-    int counts[6] = {0, 0, 0, 0, 0, 0};  // circular, elliptic, corcholata, no shape, rejected, nucleated
-    for (const RedCell& cell : analysis.cells) {
-        const std::uint32_t colour = CellColour(cell);
-        Frame(image, cell.box, width, height, colour);
-        const std::uint32_t order[6] = {OverlayCircular, OverlayElliptic, OverlayCorcholata,
-                                        OverlayNoShape,  OverlayRejected, OverlayNucleated};
-        ++counts[std::find(order, order + 6, colour) - order];
+    std::array<int, OverlayKindCount> counts{};
+    const std::vector<OverlayObject> objects = OverlayObjects(analysis);
+    if (width > 0 && height > 0) {
+        for (const OverlayObject& object : objects) {
+            Frame(image, object.box, width, height, line, OverlayColour(object.kind));
+            ++counts[static_cast<std::size_t>(object.kind)];
+        }
+        // The numbers after every frame, so that no frame hides one.
+        const int numberSize = std::max(9, textSize * 10 / 13);
+        for (const OverlayObject& object : objects)
+            Number(image, object.number, object.box, width, height, line, numberSize, OverlayColour(object.kind));
     }
-    int counted = 0;
-    for (const NucleatedCell& nucleus : analysis.nucleatedCells) {
-        Frame(image, nucleus.box, width, height, nucleus.Counted() ? OverlayNucleated : OverlayRejected);
-        counted += nucleus.Counted() ? 1 : 0;
-    }
+    int droppedCells = 0;
+    for (const RedCell& cell : analysis.cells)
+        droppedCells += cell.outcome == CellOutcome::Nucleated ? 1 : 0;
+    const int countedNuclei = counts[static_cast<std::size_t>(OverlayKind::Nucleated)] - droppedCells;
 
-    // Text: Qt's fonts are one for the process, so one overlay is lettered at a time.
-    static std::mutex lettering;
-    const std::lock_guard lock(lettering);
+    // Qt letters text on pictures in any thread: its font caches are each
+    // thread's own.
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(13);
-    painter.setFont(font);
-    int y = height + Margin;
-    const auto text = [&](int x, const QString& line, bool bold = false) {
+    font.setPixelSize(textSize);
+    int y = height + margin;
+    const auto text = [&](int x, const QString& words, bool bold = false) {
         font.setBold(bold);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(x, y, image.width() - x - Margin, LineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRect(x, y, image.width() - x - margin, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         words);
     };
-    text(Margin, QString::fromStdString(title), true);
-    y += LineHeight;
-    text(Margin, QStringLiteral("Verdict %1: %2")
+    text(margin, QString::fromStdString(title), true);
+    y += lineHeight;
+    text(margin, QStringLiteral("Verdict %1: %2")
                      .arg(analysis.Verdict())
                      .arg(QString::fromStdString(analysis.classification.message)));
-    y += LineHeight + 4;
-    struct Entry {
-        std::uint32_t colour;
-        QString label;
-        int count;
+    y += lineHeight + margin / 2;
+    const auto count = [&](OverlayKind kind) { return counts[static_cast<std::size_t>(kind)]; };
+    const std::pair<OverlayKind, QString> entries[] = {
+        {OverlayKind::Circular, QStringLiteral("accepted, circular: %1").arg(count(OverlayKind::Circular))},
+        {OverlayKind::Elliptic, QStringLiteral("accepted, elliptic: %1").arg(count(OverlayKind::Elliptic))},
+        {OverlayKind::Corcholata, QStringLiteral("accepted, corcholata: %1").arg(count(OverlayKind::Corcholata))},
+        {OverlayKind::NoShape, QStringLiteral("accepted, no shape: %1").arg(count(OverlayKind::NoShape))},
+        {OverlayKind::Border, QStringLiteral("rejected, touches the border: %1").arg(count(OverlayKind::Border))},
+        {OverlayKind::Size, QStringLiteral("rejected, too small or too large: %1").arg(count(OverlayKind::Size))},
+        {OverlayKind::Nucleated, QStringLiteral("nucleated: %1 dropped, %2 counted")
+                                     .arg(Plural(droppedCells, "red cell", "red cells"))
+                                     .arg(Plural(countedNuclei, "nucleated cell", "nucleated cells"))},
+        {OverlayKind::NucleusTooSmall,
+         QStringLiteral("nucleoli too small to count: %1").arg(count(OverlayKind::NucleusTooSmall))},
     };
-    const Entry entries[] = {
-        {OverlayCircular, QStringLiteral("accepted, circular"), counts[0]},
-        {OverlayElliptic, QStringLiteral("accepted, elliptic"), counts[1]},
-        {OverlayCorcholata, QStringLiteral("accepted, corcholata"), counts[2]},
-        {OverlayNoShape, QStringLiteral("accepted, no shape"), counts[3]},
-        {OverlayRejected, QStringLiteral("rejected: border, size, or nucleus too small"), counts[4]},
-        {OverlayNucleated,
-         QStringLiteral("nucleated: %1 red cells dropped, %2 nucleated cells counted").arg(counts[5]).arg(counted), -1},
-    };
-    for (const Entry& entry : entries) {
-        painter.fillRect(QRect(Margin, y + 3, 12, 12), ColourOf(entry.colour));
-        text(Margin + 20, entry.count < 0 ? entry.label : QStringLiteral("%1: %2").arg(entry.label).arg(entry.count));
-        y += LineHeight;
+    const int swatch = textSize * 12 / 13;
+    for (const auto& [kind, words] : entries) {
+        painter.fillRect(QRect(margin, y + (lineHeight - swatch) / 2, swatch, swatch), ColourOf(OverlayColour(kind)));
+        text(margin + swatch + margin, words);
+        y += lineHeight;
     }
     painter.end();
     return image;
 }
 
+namespace {
+
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void Chunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::uint8_t* data, std::size_t size)
+{
+    Put32(out, static_cast<std::uint32_t>(size));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data, data + size);
+    Put32(out, libdeflate_crc32(0, out.data() + start, out.size() - start));
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+}  // namespace
+
 void WriteOverlay(const std::string& path, const QImage& overlay)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(overlay))
-        throw std::runtime_error(path + ": the overlay cannot be encoded: " + writer.errorString().toStdString());
-    WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
-                                        static_cast<std::size_t>(bytes.size())));
+    const QImage rgb = overlay.format() == QImage::Format_RGB888 ? overlay
+                                                                   : overlay.convertToFormat(QImage::Format_RGB888);
+    const auto width = static_cast<std::size_t>(rgb.width());
+    const auto height = static_cast<std::size_t>(rgb.height());
+    // Each row filtered by the row above ("up"): the cheapest filter that
+    // helps the smear's smooth background.
+    const std::size_t rowBytes = 3 * width + 1;
+    std::vector<std::uint8_t> rows(rowBytes * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* row = rows.data() + y * rowBytes;
+        const std::uint8_t* line = rgb.constScanLine(static_cast<int>(y));
+        row[0] = y == 0 ? 0 : 2;
+        if (y == 0) {
+            std::memcpy(row + 1, line, 3 * width);
+            continue;
+        }
+        const std::uint8_t* above = rgb.constScanLine(static_cast<int>(y - 1));
+        for (std::size_t i = 0; i < 3 * width; ++i)
+            row[1 + i] = static_cast<std::uint8_t>(line[i] - above[i]);
+    }
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(1));
+    if (!compressor)
+        throw std::runtime_error(path + ": not enough memory to compress the overlay");
+    std::vector<std::uint8_t> deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
+    deflated.resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(),
+                                             deflated.size()));
+    if (deflated.empty())
+        throw std::runtime_error(path + ": the overlay cannot be compressed");
+
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png.reserve(png.size() + deflated.size() + 64);
+    std::vector<std::uint8_t> header;
+    Put32(header, static_cast<std::uint32_t>(width));
+    Put32(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+    Chunk(png, "IHDR", header.data(), header.size());
+    Chunk(png, "IDAT", deflated.data(), deflated.size());
+    Chunk(png, "IEND", nullptr, 0);
+    WriteFileAtomically(path, png);
 }
 
 }  // namespace valto::cli
