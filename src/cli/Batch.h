@@ -115,6 +115,11 @@ struct OverlayObject {
 // Every object an overlay frames, in the order of the --cells table.
 std::vector<OverlayObject> OverlayObjects(const ImageAnalysisResult& analysis);
 
+// The legend's lines, one per kind in palette order, each with its count:
+// "accepted, circular: 67", ..., "nucleated: 0 red cells dropped, 1
+// nucleated cell counted", "nucleoli too small to count: 0".
+std::vector<std::pair<OverlayKind, std::string>> OverlayLegend(const ImageAnalysisResult& analysis);
+
 // The width of an overlay's frames and the pixel size of its letters for a
 // smear of that size: 2 and 13 up to 640 x 480, growing with the smaller
 // side beyond (12 and 81 for 4000 x 3000), so that both read alike at any size.
@@ -150,8 +155,8 @@ public:
     void Finish(const std::vector<BatchImage>& images);
 
     // The bar for `done` of `total` after `elapsed`: "[#####---------] 5/14 images, 0:42 left".
-    // The time left is rounded up to whole seconds and shown only once an
-    // image is done, so it never reads "0:00 left" while images remain.
+    // The time left is shown once an image is done, and never as "0:00"
+    // while images remain.
     static std::string Bar(std::size_t done, std::size_t total, std::chrono::steady_clock::duration elapsed);
     // "26 images: 25 analysed, 1 failed; 3 not analysable".
     static std::string Summary(const std::vector<BatchImage>& images);

@@ -46,9 +46,18 @@ QColor ColourOf(std::uint32_t rgb)
     return QColor(static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF), static_cast<int>(rgb & 0xFF));
 }
 
-// The frame of a box: `line` rings just outside it, each kept inside the
-// canvas, so that an object on the edge (or one the size of the picture)
-// still shows its frame, over its own edge.
+// The frame of a box: `line` pixels wide just outside it, pushed inside
+// the canvas where it would leave it, so that an object on the edge (or one
+// the size of the picture) still shows its whole frame, over its own edge.
+ObjectBox FrameOf(const ObjectBox& box, int width, int height, int line)
+{
+    const int left = std::clamp(box.minX - line, 0, width - 1);
+    const int right = std::clamp(box.maxX + line, 0, width - 1);
+    const int top = std::clamp(box.minY - line, 0, height - 1);
+    const int bottom = std::clamp(box.maxY + line, 0, height - 1);
+    return ObjectBox{left, right, top, bottom};
+}
+
 void Frame(QImage& image, const ObjectBox& box, int width, int height, int line, std::uint32_t rgb)
 {
     const auto put = [&](int x, int y) {
@@ -57,11 +66,14 @@ void Frame(QImage& image, const ObjectBox& box, int width, int height, int line,
         p[1] = static_cast<std::uint8_t>(rgb >> 8);
         p[2] = static_cast<std::uint8_t>(rgb);
     };
-    for (int ring = 1; ring <= line; ++ring) {
-        const int left = std::clamp(box.minX - ring, 0, width - 1);
-        const int right = std::clamp(box.maxX + ring, 0, width - 1);
-        const int top = std::clamp(box.minY - ring, 0, height - 1);
-        const int bottom = std::clamp(box.maxY + ring, 0, height - 1);
+    const ObjectBox outer = FrameOf(box, width, height, line);
+    for (int ring = 0; ring < line; ++ring) {
+        const int left = outer.minX + ring;
+        const int right = outer.maxX - ring;
+        const int top = outer.minY + ring;
+        const int bottom = outer.maxY - ring;
+        if (left > right || top > bottom)
+            return;
         for (int x = left; x <= right; ++x) {
             put(x, top);
             put(x, bottom);
@@ -109,8 +121,9 @@ const Digits& DigitsOfSize(int size)
     return *digits;
 }
 
-// The number on a white label at the box's top-left corner, above the frame
-// where there is room, in the colour of the frame.
+// The number on a label of the frame's colour at the box's top-left
+// corner, above the frame where there is room, in black or white, whichever
+// reads on that colour.
 void Number(QImage& image, int number, const ObjectBox& box, int width, int height, int line, int size,
             std::uint32_t rgb)
 {
@@ -126,10 +139,16 @@ void Number(QImage& image, int number, const ObjectBox& box, int width, int heig
         y = std::min(std::max(0, box.minY), std::max(0, height - labelHeight));
     const int right = std::min(width, x + labelWidth);
     const int bottom = std::min(height, y + labelHeight);
-    for (int row = y; row < bottom; ++row)
-        std::memset(image.scanLine(row) + 3 * x, 0xFF, static_cast<std::size_t>(3 * (right - x)));
-    const int colour[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
-                           static_cast<int>(rgb & 0xFF)};
+    const int fill[3] = {static_cast<int>(rgb >> 16), static_cast<int>((rgb >> 8) & 0xFF),
+                         static_cast<int>(rgb & 0xFF)};
+    for (int row = y; row < bottom; ++row) {
+        std::uint8_t* p = image.scanLine(row) + 3 * x;
+        for (int i = 0; i < right - x; ++i)
+            for (int k = 0; k < 3; ++k)
+                p[3 * i + k] = static_cast<std::uint8_t>(fill[k]);
+    }
+    const int ink = qGray(fill[0], fill[1], fill[2]) >= 128 ? 0 : 255;
+    const int colour[3] = {ink, ink, ink};
     int at = x + 1;
     for (const char c : text) {
         const QImage& glyph = digits.glyphs[static_cast<std::size_t>(c - '0')];
@@ -149,9 +168,9 @@ void Number(QImage& image, int number, const ObjectBox& box, int width, int heig
     }
 }
 
-QString Plural(int count, const char* one, const char* many)
+std::string Plural(int count, const char* one, const char* many)
 {
-    return QStringLiteral("%1 %2").arg(count).arg(QString::fromUtf8(count == 1 ? one : many));
+    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace
@@ -176,6 +195,29 @@ int OverlayLegendHeight(int width, int height)
 int OverlayWidth(int width, int height)
 {
     return std::max(width, static_cast<int>(BaseMinimumWidth * Scale(width, height)));
+}
+
+std::vector<std::pair<OverlayKind, std::string>> OverlayLegend(const ImageAnalysisResult& analysis)
+{
+    std::array<int, OverlayKindCount> counts{};
+    for (const OverlayObject& object : OverlayObjects(analysis))
+        ++counts[static_cast<std::size_t>(object.kind)];
+    int droppedCells = 0;
+    for (const RedCell& cell : analysis.cells)
+        droppedCells += cell.outcome == CellOutcome::Nucleated ? 1 : 0;
+    const int countedNuclei = counts[static_cast<std::size_t>(OverlayKind::Nucleated)] - droppedCells;
+    const auto count = [&](OverlayKind kind) { return std::to_string(counts[static_cast<std::size_t>(kind)]); };
+    return {
+        {OverlayKind::Circular, "accepted, circular: " + count(OverlayKind::Circular)},
+        {OverlayKind::Elliptic, "accepted, elliptic: " + count(OverlayKind::Elliptic)},
+        {OverlayKind::Corcholata, "accepted, corcholata: " + count(OverlayKind::Corcholata)},
+        {OverlayKind::NoShape, "accepted, no shape: " + count(OverlayKind::NoShape)},
+        {OverlayKind::Border, "rejected, touches the border: " + count(OverlayKind::Border)},
+        {OverlayKind::Size, "rejected, too small or too large: " + count(OverlayKind::Size)},
+        {OverlayKind::Nucleated, "nucleated: " + Plural(droppedCells, "red cell", "red cells") + " dropped, " +
+                                     Plural(countedNuclei, "nucleated cell", "nucleated cells") + " counted"},
+        {OverlayKind::NucleusTooSmall, "nucleoli too small to count: " + count(OverlayKind::NucleusTooSmall)},
+    };
 }
 
 std::vector<OverlayObject> OverlayObjects(const ImageAnalysisResult& analysis)
@@ -206,23 +248,16 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
     for (int y = 0; y < height; ++y)
         std::memcpy(image.scanLine(y), smear.Row(y), smear.RowBytes());
 
-    std::array<int, OverlayKindCount> counts{};
     const std::vector<OverlayObject> objects = OverlayObjects(analysis);
     if (width > 0 && height > 0) {
-        for (const OverlayObject& object : objects) {
-            Frame(image, object.box, width, height, line, OverlayColour(object.kind));
-            ++counts[static_cast<std::size_t>(object.kind)];
-        }
-        // The numbers after every frame, so that no frame hides one.
+        // The numbers first: a label may hide a neighbour's small object
+        // whole, while a frame crossing a label leaves its digits readable.
         const int numberSize = std::max(9, textSize * 10 / 13);
         for (const OverlayObject& object : objects)
             Number(image, object.number, object.box, width, height, line, numberSize, OverlayColour(object.kind));
+        for (const OverlayObject& object : objects)
+            Frame(image, object.box, width, height, line, OverlayColour(object.kind));
     }
-    int droppedCells = 0;
-    for (const RedCell& cell : analysis.cells)
-        droppedCells += cell.outcome == CellOutcome::Nucleated ? 1 : 0;
-    const int countedNuclei = counts[static_cast<std::size_t>(OverlayKind::Nucleated)] - droppedCells;
-
     // Qt letters text on pictures in any thread: its font caches are each
     // thread's own.
     QPainter painter(&image);
@@ -230,35 +265,19 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(textSize);
     int y = height + margin;
-    const auto text = [&](int x, const QString& words, bool bold = false) {
+    const auto text = [&](int x, const std::string& words, bool bold = false) {
         font.setBold(bold);
         painter.setFont(font);
         painter.setPen(Qt::black);
         painter.drawText(QRect(x, y, image.width() - x - margin, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         words);
+                         QString::fromStdString(words));
     };
-    text(margin, QString::fromStdString(title), true);
+    text(margin, title, true);
     y += lineHeight;
-    text(margin, QStringLiteral("Verdict %1: %2")
-                     .arg(analysis.Verdict())
-                     .arg(QString::fromStdString(analysis.classification.message)));
+    text(margin, "Verdict " + std::to_string(analysis.Verdict()) + ": " + analysis.classification.message);
     y += lineHeight + margin / 2;
-    const auto count = [&](OverlayKind kind) { return counts[static_cast<std::size_t>(kind)]; };
-    const std::pair<OverlayKind, QString> entries[] = {
-        {OverlayKind::Circular, QStringLiteral("accepted, circular: %1").arg(count(OverlayKind::Circular))},
-        {OverlayKind::Elliptic, QStringLiteral("accepted, elliptic: %1").arg(count(OverlayKind::Elliptic))},
-        {OverlayKind::Corcholata, QStringLiteral("accepted, corcholata: %1").arg(count(OverlayKind::Corcholata))},
-        {OverlayKind::NoShape, QStringLiteral("accepted, no shape: %1").arg(count(OverlayKind::NoShape))},
-        {OverlayKind::Border, QStringLiteral("rejected, touches the border: %1").arg(count(OverlayKind::Border))},
-        {OverlayKind::Size, QStringLiteral("rejected, too small or too large: %1").arg(count(OverlayKind::Size))},
-        {OverlayKind::Nucleated, QStringLiteral("nucleated: %1 dropped, %2 counted")
-                                     .arg(Plural(droppedCells, "red cell", "red cells"))
-                                     .arg(Plural(countedNuclei, "nucleated cell", "nucleated cells"))},
-        {OverlayKind::NucleusTooSmall,
-         QStringLiteral("nucleoli too small to count: %1").arg(count(OverlayKind::NucleusTooSmall))},
-    };
     const int swatch = textSize * 12 / 13;
-    for (const auto& [kind, words] : entries) {
+    for (const auto& [kind, words] : OverlayLegend(analysis)) {
         painter.fillRect(QRect(margin, y + (lineHeight - swatch) / 2, swatch, swatch), ColourOf(OverlayColour(kind)));
         text(margin + swatch + margin, words);
         y += lineHeight;

@@ -2,7 +2,6 @@
 
 #include "frame/Error.h"
 
-#include <cmath>
 #include <cstdio>
 #include <ostream>
 
@@ -53,12 +52,13 @@ std::string BatchProgress::Bar(std::size_t done, std::size_t total, std::chrono:
     bar += " images";
     if (done == 0 || done >= total)
         return bar;
-    // The time left at the pace so far, rounded up: images remain, so less
-    // than a second left still reads "0:01".
+    // The time left at the pace so far, from the time to the fraction of a
+    // second (whole seconds would make every image of the first second take
+    // none); images remain, so it reads "0:01" at the least.
     const double seconds = std::chrono::duration<double>(elapsed).count();
     const double left = seconds / static_cast<double>(done) * static_cast<double>(total - done);
     bar += ", ";
-    bar += Clock(std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(left))));
+    bar += Clock(std::max<std::int64_t>(1, static_cast<std::int64_t>(left)));
     bar += " left";
     return bar;
 }
