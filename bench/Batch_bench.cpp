@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -128,9 +128,8 @@ const std::string& DerivedFolder(int& count)
         for (const fs::path& smear : smears) {
             const valto::Picture picture = valto::ReadBitmapFile(smear.string());
             for (int way = 0; way < DerivedWays; ++way) {
-                valto::WriteBitmapFile(
-                    (where / (smear.stem().string() + "-" + std::to_string(way) + ".bmp")).string(),
-                    Derived(picture, way));
+                valto::WriteBitmapFile((where / (smear.stem().string() + "-" + std::to_string(way) + ".bmp")).string(),
+                                       Derived(picture, way));
                 ++made;
             }
         }
@@ -150,8 +149,8 @@ void BM_BatchOverlays(benchmark::State& state)
     int count = 0;
     const std::string& folder = DerivedFolder(count);
     const std::string overlays = folder + "-overlays";
-    const std::string batch = std::string("'") + VALTO_CLI + "' batch --magnification 1000 --ee-dir '" VALTO_EE_DIR
-                                                           "' --jobs " +
+    const std::string batch = std::string("'") + VALTO_CLI +
+                              "' batch --magnification 1000 --ee-dir '" VALTO_EE_DIR "' --jobs " +
                               std::to_string(jobs) + " '" + folder + "'";
     const std::string drawn = batch + " --overlays '" + overlays + "' >/dev/null 2>&1";
     // The peer: the same batch without overlays, in the same iterations.

@@ -6,7 +6,7 @@
 #include "analysis/FieldQuality.h"
 #include "analysis/ImageAnalysis.h"
 #include "analysis/OverlayPalette.h"
-#include "analysis/SamplePool.h"
+#include "classifier/PooledCounts.h"
 
 #include <chrono>
 #include <cstddef>
@@ -59,7 +59,7 @@ struct BatchRun {
 struct BatchSample {
     std::string name;
     std::vector<std::size_t> images;  // indices into the batch's images
-    PooledSample pool;  // of the analysable fields
+    PooledClassification pool;  // of the analysable fields
     // The flags of its fields, but for the cell counts, which are the pool's:
     // no-cells when it holds no accepted cell, few-cells when fewer than the minimum.
     QualityFlags flags;

@@ -175,9 +175,8 @@ void CheckOverlayFolder(const std::string& overlays)
 BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::vector<std::string>& elements,
                                    std::vector<std::string>& missingElements)
 {
-    const Arguments args =
-        ParseArguments(words, {"--magnification", "--ee-dir", "--jobs", "--csv", "--cells", "--overlays",
-                               "--sample-by", "--samples", "--html", "--min-cells"});
+    const Arguments args = ParseArguments(words, {"--magnification", "--ee-dir", "--jobs", "--csv", "--cells",
+                                                  "--overlays", "--sample-by", "--samples", "--html", "--min-cells"});
     if (args.positional.empty())
         throw UsageError("expected IMAGE_OR_FOLDER..., got no file name");
     if (!args.Has("--magnification"))
@@ -406,7 +405,7 @@ Json SampleJson(const BatchSample& sample)
     Json entry = Json::MakeObject();
     entry.Set("sample", sample.name)
         .Set("fields", sample.pool.fields)
-        .Set("cells", static_cast<long long>(sample.pool.cells))
+        .Set("cells", sample.pool.cells)
         .Set("verdict", sample.pool.classification.verdict)
         .Set("message", sample.pool.classification.message)
         .Set("counts", CountsJson(sample.pool.counts))

@@ -76,8 +76,8 @@ std::string HtmlIndex(const std::vector<BatchImage>& images, const std::vector<B
         "th,td{border:1px solid #bbb;padding:2px 6px;text-align:left;vertical-align:top}"
         "td.n{text-align:right}tr.bad{background:#fde8d8}img{width:160px;height:auto;display:block}\n</style>\n"
         "</head>\n<body>\n<h1>valto-cli batch</h1>\n<p>";
-    page += "version " + Escape(run.version) + ", magnification " + std::to_string(run.magnification) +
-            ", elements " + Escape(PrintableName(run.elementFolder)) + " (";
+    page += "version " + Escape(run.version) + ", magnification " + std::to_string(run.magnification) + ", elements " +
+            Escape(PrintableName(run.elementFolder)) + " (";
     for (std::size_t i = 0; i < run.elements.size(); ++i)
         page += (i == 0 ? "" : ", ") + Escape(run.elements[i]);
     page += "), " + Escape(run.date) + ", " + std::to_string(run.jobs) + " jobs</p>\n";

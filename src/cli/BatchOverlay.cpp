@@ -108,8 +108,7 @@ const Digits& DigitsOfSize(int size)
     digits->height = metrics.height();
     for (int d = 0; d < 10; ++d) {
         const QString text = QString::number(d);
-        QImage glyph(std::max(1, metrics.horizontalAdvance(text)), digits->height,
-                     QImage::Format_ARGB32_Premultiplied);
+        QImage glyph(std::max(1, metrics.horizontalAdvance(text)), digits->height, QImage::Format_ARGB32_Premultiplied);
         glyph.fill(Qt::transparent);
         QPainter painter(&glyph);
         painter.setFont(font);
@@ -311,8 +310,8 @@ struct CompressorDeleter {
 
 void WriteOverlay(const std::string& path, const QImage& overlay)
 {
-    const QImage rgb = overlay.format() == QImage::Format_RGB888 ? overlay
-                                                                   : overlay.convertToFormat(QImage::Format_RGB888);
+    const QImage rgb =
+        overlay.format() == QImage::Format_RGB888 ? overlay : overlay.convertToFormat(QImage::Format_RGB888);
     const auto width = static_cast<std::size_t>(rgb.width());
     const auto height = static_cast<std::size_t>(rgb.height());
     // Each row filtered by the row above ("up"): the cheapest filter that
@@ -335,8 +334,8 @@ void WriteOverlay(const std::string& path, const QImage& overlay)
     if (!compressor)
         throw std::runtime_error(path + ": not enough memory to compress the overlay");
     std::vector<std::uint8_t> deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-    deflated.resize(libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(),
-                                             deflated.size()));
+    deflated.resize(
+        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(), deflated.size()));
     if (deflated.empty())
         throw std::runtime_error(path + ": the overlay cannot be compressed");
 

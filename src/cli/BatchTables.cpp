@@ -58,26 +58,44 @@ std::string ImagesCsv(const std::vector<BatchImage>& images, const BatchRun& run
 {
     // The columns of earlier versions first, in their order, so that tables
     // joined across versions keep their meaning.
-    std::string csv = Row({"file", "verdict", "message", "circular", "elliptic", "corcholata", "normalSize", "big",
-                           "small", "normalHaemoglobin", "full", "empty", "nucleated", "error", "analysable", "flags",
-                           "width", "height", "greyClasses", "magnification", "version"});
+    std::string csv = Row({"file",       "verdict",    "message",   "circular",    "elliptic",
+                           "corcholata", "normalSize", "big",       "small",       "normalHaemoglobin",
+                           "full",       "empty",      "nucleated", "error",       "analysable",
+                           "flags",      "width",      "height",    "greyClasses", "magnification",
+                           "version"});
     const std::string magnification = Number(run.magnification);
     for (const BatchImage& image : images) {
         const std::string width = image.width > 0 ? Number(image.width) : "";
         const std::string height = image.height > 0 ? Number(image.height) : "";
         if (!image.analysis) {
-            csv += Row({image.file, "", "", "", "", "", "", "", "", "", "", "", "", image.error, "false", "", width,
-                        height, "", magnification, run.version});
+            csv += Row({image.file, "", "", "",          "",      "", "",    "",     "", "",
+                        "",         "", "", image.error, "false", "", width, height, "", magnification,
+                        run.version});
             continue;
         }
         const ImageAnalysisResult& a = *image.analysis;
         const auto& c = a.counts.counts;
-        csv += Row({image.file, Number(a.Verdict()), a.classification.message, Number(c[CountCircular]),
-                    Number(c[CountElliptic]), Number(c[CountCorcholata]), Number(c[CountNormalSize]),
-                    Number(c[CountBig]), Number(c[CountSmall]), Number(c[CountNormalHaemoglobin]), Number(c[CountFull]),
-                    Number(c[CountEmpty]), Number(c[CountNucleated]), image.error,
-                    image.quality.analysable ? "true" : "false", image.quality.flags.Text(), width, height,
-                    GreyClassesText(a), magnification, run.version});
+        csv += Row({image.file,
+                    Number(a.Verdict()),
+                    a.classification.message,
+                    Number(c[CountCircular]),
+                    Number(c[CountElliptic]),
+                    Number(c[CountCorcholata]),
+                    Number(c[CountNormalSize]),
+                    Number(c[CountBig]),
+                    Number(c[CountSmall]),
+                    Number(c[CountNormalHaemoglobin]),
+                    Number(c[CountFull]),
+                    Number(c[CountEmpty]),
+                    Number(c[CountNucleated]),
+                    image.error,
+                    image.quality.analysable ? "true" : "false",
+                    image.quality.flags.Text(),
+                    width,
+                    height,
+                    GreyClassesText(a),
+                    magnification,
+                    run.version});
     }
     return csv;
 }
@@ -116,7 +134,7 @@ std::string SamplesCsv(const std::vector<BatchSample>& samples)
                            "normalSize", "big", "small", "normalHaemoglobin", "full", "empty", "nucleated", "flags"});
     for (const BatchSample& sample : samples) {
         const auto& c = sample.pool.counts.counts;
-        csv += Row({sample.name, Number(static_cast<std::int64_t>(sample.pool.fields)), Number(sample.pool.cells),
+        csv += Row({sample.name, Number(sample.pool.fields), Number(sample.pool.cells),
                     Number(sample.pool.classification.verdict), sample.pool.classification.message,
                     Number(c[CountCircular]), Number(c[CountElliptic]), Number(c[CountCorcholata]),
                     Number(c[CountNormalSize]), Number(c[CountBig]), Number(c[CountSmall]),
@@ -166,7 +184,7 @@ std::vector<BatchSample> GroupSamples(const std::vector<BatchImage>& images, Sam
             if (image.quality.analysable)
                 fields.push_back(image.analysis->counts);
         }
-        sample.pool = PoolFields(fields);
+        sample.pool = ClassifyPooled(fields);
         // A sample of many small fields is what pooling is for: its cell
         // flags are the pool's, not its fields'.
         sample.flags.Remove(QualityFlag::NoCells);

@@ -225,18 +225,20 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
 
     const CsvRows images = ReadCsv(ReadWholeFile(Path("images.csv")));
     ASSERT_EQ(images.size(), 4u);
-    EXPECT_EQ(images[0], (std::vector<std::string>{"file", "verdict", "message", "circular", "elliptic", "corcholata",
-                                                   "normalSize", "big", "small", "normalHaemoglobin", "full", "empty",
-                                                   "nucleated", "error", "analysable", "flags", "width", "height",
-                                                   "greyClasses", "magnification", "version"}));
+    EXPECT_EQ(images[0],
+              (std::vector<std::string>{"file",       "verdict",    "message",   "circular",    "elliptic",
+                                        "corcholata", "normalSize", "big",       "small",       "normalHaemoglobin",
+                                        "full",       "empty",      "nucleated", "error",       "analysable",
+                                        "flags",      "width",      "height",    "greyClasses", "magnification",
+                                        "version"}));
     const CsvRows cells = ReadCsv(ReadWholeFile(Path("cells.csv")));
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells[0], (std::vector<std::string>{"file", "kind", "object", "class", "left", "top", "right", "bottom",
                                                   "area", "scaledArea", "shape", "size", "holeRatio", "haemoglobin",
                                                   "outcome", "nucleoli"}));
-    EXPECT_EQ(images[3],
-              (std::vector<std::string>{missing, "", "", "", "", "", "", "", "", "", "", "", "",
-                                        missing + ": no such file", "false", "", "", "", "", "1000", ProgramVersion()}));
+    EXPECT_EQ(images[3], (std::vector<std::string>{missing, "", "", "", "", "",     "",
+                                                   "",      "", "", "", "", "",     missing + ": no such file",
+                                                   "false", "", "", "", "", "1000", ProgramVersion()}));
 
     std::size_t row = 1;
     for (std::size_t i = 0; i < 2; ++i) {
@@ -547,8 +549,8 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     for (std::size_t s = 0; s < samples.size(); ++s) {
         const Value& sample = samples[s];
         SCOPED_TRACE(sample["sample"].text);
-        EXPECT_EQ(sample.Keys(), (std::vector<std::string>{"cells", "counts", "fields", "flags", "message", "sample",
-                                                            "verdict"}));
+        EXPECT_EQ(sample.Keys(),
+                  (std::vector<std::string>{"cells", "counts", "fields", "flags", "message", "sample", "verdict"}));
         EXPECT_EQ(sample["sample"].text, Path("p" + std::to_string(s + 1)).string());
         // The sum of its analysable fields, with their nucleolus values in field order.
         std::vector<long long> sums(std::size(keys));
@@ -582,10 +584,9 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
         EXPECT_EQ(sample["verdict"].number, expected["verdicts"].items.at(0).number);
         EXPECT_EQ(sample["message"].text, expected["messages"].items.at(0).text);
         // The table holds the same row.
-        std::vector<std::string> row = {sample["sample"].text, std::to_string(fields),
-                                        std::to_string(sums[3] + sums[4] + sums[5]),
-                                        std::to_string(static_cast<int>(sample["verdict"].number)),
-                                        sample["message"].text};
+        std::vector<std::string> row = {
+            sample["sample"].text, std::to_string(fields), std::to_string(sums[3] + sums[4] + sums[5]),
+            std::to_string(static_cast<int>(sample["verdict"].number)), sample["message"].text};
         for (const long long sum : sums)
             row.push_back(std::to_string(sum));
         row.push_back(sample["flags"].text);
@@ -628,9 +629,7 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
         {"--csv in a folder that does not exist",
          {"--csv", missing},
          "--csv: '" + missing + "': '" + Path("missing").string() + "' does not exist"},
-        {"--cells under a file",
-         {"--cells", underFile},
-         "--cells: '" + underFile + "': '" + one + "' is not a folder"},
+        {"--cells under a file", {"--cells", underFile}, "--cells: '" + underFile + "': '" + one + "' is not a folder"},
         {"--samples in a folder that does not exist",
          {"--sample-by", "folder", "--samples", missing},
          "--samples: '" + missing + "': '" + Path("missing").string() + "' does not exist"},
@@ -669,8 +668,8 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
 TEST_F(BatchCli, OverlaysFrameExactlyTheObjectsOfTheCellsTable)
 {
     const std::string smear = Smear("chula-rbc-12/chula-002.bmp", "smear.bmp");
-    const CliResult r = RunCli({"batch", "--magnification", "1000", "--cells", Path("cells.csv").string(),
-                                "--overlays", Path("overlays").string(), smear});
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--cells", Path("cells.csv").string(), "--overlays",
+                                Path("overlays").string(), smear});
     ASSERT_EQ(r.status, 0) << r.err;
     const CsvRows rows = ReadCsv(ReadWholeFile(Path("cells.csv")));
     PredesignedElements elements(StartupFolder());
@@ -694,12 +693,12 @@ TEST_F(BatchCli, OverlaysFrameExactlyTheObjectsOfTheCellsTable)
                   std::to_string(o.box.minX) + " " + std::to_string(o.box.minY) + " " + std::to_string(o.box.maxX) +
                       " " + std::to_string(o.box.maxY));
         const std::string outcome = row[14];
-        const OverlayKind expected = o.nucleus ? (outcome == "counted" ? OverlayKind::Nucleated
-                                                                       : OverlayKind::NucleusTooSmall)
-                                   : outcome == "border"                 ? OverlayKind::Border
-                                   : outcome == "small" || outcome == "large" ? OverlayKind::Size
-                                   : outcome == "nucleated"                   ? OverlayKind::Nucleated
-                                                                              : OverlayKindOf(a.cells[i]);
+        const OverlayKind expected =
+            o.nucleus             ? (outcome == "counted" ? OverlayKind::Nucleated : OverlayKind::NucleusTooSmall)
+            : outcome == "border" ? OverlayKind::Border
+            : outcome == "small" || outcome == "large" ? OverlayKind::Size
+            : outcome == "nucleated"                   ? OverlayKind::Nucleated
+                                                       : OverlayKindOf(a.cells[i]);
         EXPECT_EQ(o.kind, expected);
         // Its frame shows its colour, whatever frames and numbers were drawn over it.
         const ObjectBox b = o.box;
@@ -723,8 +722,8 @@ TEST_F(BatchCli, InputsOfOneNameKeepOverlaysAndLegendsApart)
     fs::create_directories(Path("p2"));
     const std::string first = Smear("chula-rbc-12/chula-001.bmp", "p1/x.png");
     const std::string second = Smear("chula-rbc-12/chula-001.bmp", "p2/x.png");
-    const CliResult r = RunCli({"batch", "--magnification", "1000", "--overlays", Path("overlays").string(),
-                                "--html", Path("overlays/index.html").string(), first, second});
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--overlays", Path("overlays").string(), "--html",
+                                Path("overlays/index.html").string(), first, second});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("valto-cli: p2/x.png: overlay x-2.overlay.png, as x.overlay.png is p1/x.png's\n"),
               std::string::npos)
@@ -797,7 +796,8 @@ TEST_F(BatchCli, AnObjectAsLargeAsThePictureIsFramedOnTheCanvas)
         DrawOverlay(smear, Objects({CellOf(ObjectBox{0, 59, 0, 39}, CellOutcome::TooLarge)}), "whole.bmp")
             .convertToFormat(QImage::Format_RGB32);
     const std::uint32_t size = OverlayColour(OverlayKind::Size);
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{59, 39}, {0, 30}, {1, 30}, {59, 20}, {30, 39}, {30, 38}})
+    for (const auto& [x, y] :
+         std::vector<std::pair<int, int>>{{59, 39}, {0, 30}, {1, 30}, {59, 20}, {30, 39}, {30, 38}})
         EXPECT_EQ(Rgb(overlay, x, y), size) << x << "," << y;
     EXPECT_EQ(Rgb(overlay, 30, 20), SmearBackground * 0x010101u);
 }

@@ -34,16 +34,11 @@ bool MakesUnanalysable(QualityFlag flag)
     return flag != QualityFlag::FewCells && flag != QualityFlag::GreyClasses;
 }
 
-std::int64_t AcceptedCells(const PatternCounts& counts)
-{
-    return std::int64_t{counts.counts[CountSmall]} + counts.counts[CountNormalSize] + counts.counts[CountBig];
-}
-
 FieldQuality AssessField(const ImageAnalysisResult& analysis, int width, int height, int minimumCells,
                          bool missingElement)
 {
     FieldQuality quality;
-    const std::int64_t accepted = AcceptedCells(analysis.counts);
+    const int accepted = AcceptedCells(analysis.counts);
     if (accepted == 0)
         quality.flags.Add(QualityFlag::NoCells);
     else if (accepted < minimumCells)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/ImageAnalysis.h"
+#include "classifier/PooledCounts.h"
 
 #include <cstdint>
 #include <string>
@@ -60,10 +61,6 @@ const char* QualityFlagName(QualityFlag flag);
 // cells is what pooling is for, and two or four classes still give measured
 // cells).
 bool MakesUnanalysable(QualityFlag flag);
-
-// The accepted red cells of a field's counts: every accepted cell has a
-// size class, so this is small + normal + big.
-std::int64_t AcceptedCells(const PatternCounts& counts);
 
 struct FieldQuality {
     QualityFlags flags;
