@@ -265,6 +265,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::v
 std::vector<std::string> ShownNames(const std::vector<std::string>& files)
 {
     std::vector<fs::path> paths;
+    paths.reserve(files.size());
     for (const std::string& file : files) {
         std::error_code error;
         const fs::path absolute = fs::absolute(fs::path(file), error);
@@ -272,14 +273,16 @@ std::vector<std::string> ShownNames(const std::vector<std::string>& files)
     }
     fs::path root = paths.front().parent_path();
     for (const fs::path& path : paths) {
+        const fs::path folder = path.parent_path();
         fs::path common;
         auto a = root.begin();
-        auto b = path.parent_path().begin();
-        for (; a != root.end() && b != path.parent_path().end() && *a == *b; ++a, ++b)
+        auto b = folder.begin();
+        for (; a != root.end() && b != folder.end() && *a == *b; ++a, ++b)
             common /= *a;
         root = common;
     }
     std::vector<std::string> names;
+    names.reserve(paths.size());
     for (const fs::path& path : paths)
         names.push_back(path.lexically_relative(root).generic_string());
     return names;
@@ -293,6 +296,7 @@ std::vector<std::string> OverlayPaths(const std::vector<BatchImage>& images, con
 {
     std::map<std::string, std::size_t> taken;  // name, the image that took it
     std::vector<std::string> paths;
+    paths.reserve(images.size());
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string stem = fs::path(images[i].file).stem().string();
         std::string name = stem;

@@ -80,6 +80,8 @@ std::string HtmlIndex(const std::vector<BatchImage>& images, const std::vector<B
             Escape(PrintableName(run.elementFolder)) + " (";
     for (std::size_t i = 0; i < run.elements.size(); ++i)
         page += (i == 0 ? "" : ", ") + Escape(run.elements[i]);
+    if (run.elements.empty())
+        page += "none found";
     page += "), " + Escape(run.date) + ", " + std::to_string(run.jobs) + " jobs</p>\n";
 
     if (!samples.empty()) {
