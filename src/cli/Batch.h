@@ -139,7 +139,9 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
 
 // The PNG file of the overlay, written whole or not at all. The fastest
 // deflate level: the smear's noise leaves little to gain from the slower
-// ones, which cost several times the analysis itself.
+// ones, which cost several times the analysis itself. It reaches the disk
+// when the batch syncs the overlays' file system once after the last
+// image (a sync per file would cost as much as the drawing).
 void WriteOverlay(const std::string& path, const QImage& overlay);
 
 // Progress on standard error: on a terminal, one line redrawn in place with

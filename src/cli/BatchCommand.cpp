@@ -475,6 +475,9 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     for (std::thread& worker : workers)
         worker.join();
     progress.Finish(images);
+    // The overlays on the disk before anything says they are done.
+    if (!args.overlays.empty())
+        SyncFileSystemOf(args.overlays);
     const std::vector<BatchSample> samples = GroupSamples(images, args.sampleBy, args.minimumCells);
 
     // The tables before the answer: a table that cannot be written is a

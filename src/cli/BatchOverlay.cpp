@@ -314,10 +314,14 @@ void WriteOverlay(const std::string& path, const QImage& overlay)
         overlay.format() == QImage::Format_RGB888 ? overlay : overlay.convertToFormat(QImage::Format_RGB888);
     const auto width = static_cast<std::size_t>(rgb.width());
     const auto height = static_cast<std::size_t>(rgb.height());
+    // A worker's buffers serve all its overlays: fresh ones of a megabyte
+    // or more each time cost the system as much as the filtering.
+    thread_local std::vector<std::uint8_t> rows;
+    thread_local std::vector<std::uint8_t> png;
     // Each row filtered by the row above ("up"): the cheapest filter that
     // helps the smear's smooth background.
     const std::size_t rowBytes = 3 * width + 1;
-    std::vector<std::uint8_t> rows(rowBytes * height);
+    rows.resize(rowBytes * height);
     for (std::size_t y = 0; y < height; ++y) {
         std::uint8_t* row = rows.data() + y * rowBytes;
         const std::uint8_t* line = rgb.constScanLine(static_cast<int>(y));
@@ -333,22 +337,31 @@ void WriteOverlay(const std::string& path, const QImage& overlay)
     thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(1));
     if (!compressor)
         throw std::runtime_error(path + ": not enough memory to compress the overlay");
-    std::vector<std::uint8_t> deflated(libdeflate_zlib_compress_bound(compressor.get(), rows.size()));
-    deflated.resize(
-        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), deflated.data(), deflated.size()));
-    if (deflated.empty())
-        throw std::runtime_error(path + ": the overlay cannot be compressed");
 
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    png.reserve(png.size() + deflated.size() + 64);
+    // The file is made in place: signature, header, then the deflated rows
+    // straight into the data chunk.
+    png.assign({0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
     std::vector<std::uint8_t> header;
     Put32(header, static_cast<std::uint32_t>(width));
     Put32(header, static_cast<std::uint32_t>(height));
     header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
     Chunk(png, "IHDR", header.data(), header.size());
-    Chunk(png, "IDAT", deflated.data(), deflated.size());
+    const std::size_t lengthAt = png.size();
+    Put32(png, 0);
+    png.insert(png.end(), {'I', 'D', 'A', 'T'});
+    const std::size_t dataAt = png.size();
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), rows.size());
+    png.resize(dataAt + bound);
+    const std::size_t deflated =
+        libdeflate_zlib_compress(compressor.get(), rows.data(), rows.size(), png.data() + dataAt, bound);
+    if (deflated == 0)
+        throw std::runtime_error(path + ": the overlay cannot be compressed");
+    png.resize(dataAt + deflated);
+    for (int k = 0; k < 4; ++k)
+        png[lengthAt + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(deflated >> (24 - 8 * k));
+    Put32(png, libdeflate_crc32(0, png.data() + dataAt - 4, deflated + 4));
     Chunk(png, "IEND", nullptr, 0);
-    WriteFileAtomically(path, png);
+    WriteFileAtomically(path, png, SaveTemporary::UnnamedWherePossible, SaveSync::Later);
 }
 
 }  // namespace valto::cli
