@@ -63,6 +63,11 @@ struct BatchSample {
     // The flags of its fields, but for the cell counts, which are the pool's:
     // no-cells when it holds no accepted cell, few-cells when fewer than the minimum.
     QualityFlags flags;
+    // Whether the pool has a verdict: a sample none of whose fields could be
+    // analysed has none (the rule base would call its empty counts "Es otra
+    // enfermedad", a diagnosis resting on no cell), and its verdict and
+    // message are left empty.
+    bool Classified() const { return pool.fields > 0; }
 };
 
 enum class SampleBy { None, Folder, Prefix };
@@ -90,7 +95,8 @@ std::string ImagesCsv(const std::vector<BatchImage>& images, const BatchRun& run
 std::string CellsCsv(const std::vector<BatchImage>& images);
 
 // The table of samples: sample, fields, cells, verdict, message, the ten
-// counts, flags; one row per sample in order.
+// counts, flags; one row per sample in order. A sample of no analysable
+// field has empty verdict and message.
 std::string SamplesCsv(const std::vector<BatchSample>& samples);
 
 // The grey classes of an analysis as "84;122;144".

@@ -410,8 +410,8 @@ Json SampleJson(const BatchSample& sample)
     entry.Set("sample", sample.name)
         .Set("fields", sample.pool.fields)
         .Set("cells", sample.pool.cells)
-        .Set("verdict", sample.pool.classification.verdict)
-        .Set("message", sample.pool.classification.message)
+        .Set("verdict", sample.Classified() ? Json(sample.pool.classification.verdict) : Json(nullptr))
+        .Set("message", sample.Classified() ? Json(sample.pool.classification.message) : Json(nullptr))
         .Set("counts", CountsJson(sample.pool.counts))
         .Set("flags", sample.flags.Text());
     return entry;

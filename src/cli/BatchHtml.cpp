@@ -91,8 +91,9 @@ std::string HtmlIndex(const std::vector<BatchImage>& images, const std::vector<B
         for (const BatchSample& sample : samples) {
             page += std::string(sample.pool.fields == 0 ? "<tr class=\"bad\">" : "<tr>") +
                     Cell(PrintableName(sample.name)) + Cell(std::to_string(sample.pool.fields)) +
-                    Cell(std::to_string(sample.pool.cells)) + Cell(std::to_string(sample.pool.classification.verdict)) +
-                    Cell(sample.pool.classification.message) + CountCells(sample.pool.counts) +
+                    Cell(std::to_string(sample.pool.cells)) +
+                    Cell(sample.Classified() ? std::to_string(sample.pool.classification.verdict) : "") +
+                    Cell(sample.Classified() ? sample.pool.classification.message : "") + CountCells(sample.pool.counts) +
                     Cell(sample.flags.Text()) + "</tr>\n";
         }
         page += "</table>\n";

@@ -134,8 +134,10 @@ std::string SamplesCsv(const std::vector<BatchSample>& samples)
                            "normalSize", "big", "small", "normalHaemoglobin", "full", "empty", "nucleated", "flags"});
     for (const BatchSample& sample : samples) {
         const auto& c = sample.pool.counts.counts;
+        const bool classified = sample.Classified();
         csv += Row({sample.name, Number(sample.pool.fields), Number(sample.pool.cells),
-                    Number(sample.pool.classification.verdict), sample.pool.classification.message,
+                    classified ? Number(sample.pool.classification.verdict) : std::string(),
+                    classified ? sample.pool.classification.message : std::string(),
                     Number(c[CountCircular]), Number(c[CountElliptic]), Number(c[CountCorcholata]),
                     Number(c[CountNormalSize]), Number(c[CountBig]), Number(c[CountSmall]),
                     Number(c[CountNormalHaemoglobin]), Number(c[CountFull]), Number(c[CountEmpty]),

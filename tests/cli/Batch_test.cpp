@@ -578,15 +578,21 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
             EXPECT_EQ(sample["counts"][keys[k]].number, static_cast<double>(sums[k])) << keys[k];
             counts.append(k == 0 ? "" : ",").append(std::to_string(sums[k]));
         }
-        const CliResult classified = RunCli({"classify", "--counts", counts, "--nucleoli", nucleoli});
-        ASSERT_EQ(classified.status, 0) << classified.err;
-        const Value expected = ParseJson(classified.out);
-        EXPECT_EQ(sample["verdict"].number, expected["verdicts"].items.at(0).number);
-        EXPECT_EQ(sample["message"].text, expected["messages"].items.at(0).text);
+        if (fields == 0) {
+            // No field to rest on: no verdict, rather than the rule base's answer to no cell at all.
+            EXPECT_EQ(sample["verdict"].kind, Value::Kind::Null);
+            EXPECT_EQ(sample["message"].kind, Value::Kind::Null);
+        } else {
+            const CliResult classified = RunCli({"classify", "--counts", counts, "--nucleoli", nucleoli});
+            ASSERT_EQ(classified.status, 0) << classified.err;
+            const Value expected = ParseJson(classified.out);
+            EXPECT_EQ(sample["verdict"].number, expected["verdicts"].items.at(0).number);
+            EXPECT_EQ(sample["message"].text, expected["messages"].items.at(0).text);
+        }
         // The table holds the same row.
         std::vector<std::string> row = {
             sample["sample"].text, std::to_string(fields), std::to_string(sums[3] + sums[4] + sums[5]),
-            std::to_string(static_cast<int>(sample["verdict"].number)), sample["message"].text};
+            fields == 0 ? "" : std::to_string(static_cast<int>(sample["verdict"].number)), sample["message"].text};
         for (const long long sum : sums)
             row.push_back(std::to_string(sum));
         row.push_back(sample["flags"].text);
