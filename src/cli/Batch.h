@@ -126,22 +126,27 @@ std::vector<OverlayObject> OverlayObjects(const ImageAnalysisResult& analysis);
 // nucleated cell counted", "nucleoli too small to count: 0".
 std::vector<std::pair<OverlayKind, std::string>> OverlayLegend(const ImageAnalysisResult& analysis);
 
+// The legend's line on the field's quality: "Quality: no flag",
+// "Quality: few-cells", or "Not analysable: no-cells;grey-classes".
+std::string OverlayQualityLine(const FieldQuality& quality);
+
 // The width of an overlay's frames and the pixel size of its letters for a
 // smear of that size: 2 and 13 up to 640 x 480, growing with the smaller
 // side beyond (12 and 81 for 4000 x 3000), so that both read alike at any size.
 int OverlayLineWidth(int width, int height);
 int OverlayTextSize(int width, int height);
-// The height of the legend's band below the smear (200 up to 640 x 480),
+// The height of the legend's band below the smear (218 up to 640 x 480),
 // and the overlay's width: the smear's, or more where the legend needs it.
 int OverlayLegendHeight(int width, int height);
 int OverlayWidth(int width, int height);
 
 // The overlay of one analysed smear: the picture with a frame in its kind's
 // colour around every measured object (just outside its box, kept inside
-// the canvas) and the object's number at its top-left corner, and below it
-// a white band with `title`, the verdict and a legend of the colours with
-// their counts. Needs a QGuiApplication for its text.
-QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, const std::string& title);
+// the canvas) and the object's number at its top-left corner (a nucleus's
+// after an "n"), and below it a white band with `title`, the verdict, the
+// field's quality and a legend of the colours with their counts. Needs a QGuiApplication for its text.
+QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, const FieldQuality& quality,
+                   const std::string& title);
 
 // The PNG file of the overlay, written whole or not at all. The fastest
 // deflate level: the smear's noise leaves little to gain from the slower

@@ -375,7 +375,7 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args)
     if (image.overlay.empty())
         return;
     try {
-        WriteOverlay(image.overlay, DrawOverlay(picture, *image.analysis, image.shownName));
+        WriteOverlay(image.overlay, DrawOverlay(picture, *image.analysis, image.quality, image.shownName));
     } catch (const std::exception& e) {
         image.error = name + ": its overlay cannot be written: " + PrintableName(e.what());
     }

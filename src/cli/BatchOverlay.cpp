@@ -85,13 +85,21 @@ void Frame(QImage& image, const ObjectBox& box, int width, int height, int line,
     }
 }
 
-// The ten digits at one pixel size, lettered once per thread (Qt's font
-// caches are the thread's own), then stamped by hand: a smear has a hundred
-// numbers or more, which would cost more through the painter than the
-// analysis.
+// The ten digits and the "n" of a nucleus's number at one pixel size,
+// lettered once per thread (Qt's font caches are the thread's own), then
+// stamped by hand: a smear has a hundred numbers or more, which would cost
+// more through the painter than the analysis.
+constexpr const char* LabelLetters = "0123456789n";
+constexpr std::size_t LabelLetterCount = 11;
+
 struct Digits {
-    std::array<QImage, 10> glyphs;  // the digit's coverage in the alpha channel
+    std::array<QImage, LabelLetterCount> glyphs;  // the letter's coverage in the alpha channel
     int height = 0;
+
+    const QImage& Of(char letter) const
+    {
+        return glyphs[letter == 'n' ? 10 : static_cast<std::size_t>(letter - '0')];
+    }
 };
 
 const Digits& DigitsOfSize(int size)
@@ -106,8 +114,8 @@ const Digits& DigitsOfSize(int size)
     font.setBold(true);
     const QFontMetrics metrics(font);
     digits->height = metrics.height();
-    for (int d = 0; d < 10; ++d) {
-        const QString text = QString::number(d);
+    for (std::size_t d = 0; d < LabelLetterCount; ++d) {
+        const QString text = QString(QChar::fromLatin1(LabelLetters[d]));
         QImage glyph(std::max(1, metrics.horizontalAdvance(text)), digits->height, QImage::Format_ARGB32_Premultiplied);
         glyph.fill(Qt::transparent);
         QPainter painter(&glyph);
@@ -115,22 +123,22 @@ const Digits& DigitsOfSize(int size)
         painter.setPen(Qt::black);
         painter.drawText(0, metrics.ascent(), text);
         painter.end();
-        digits->glyphs[static_cast<std::size_t>(d)] = std::move(glyph);
+        digits->glyphs[d] = std::move(glyph);
     }
     return *digits;
 }
 
 // The number on a label of the frame's colour at the box's top-left
 // corner, above the frame where there is room, in black or white, whichever
-// reads on that colour.
-void Number(QImage& image, int number, const ObjectBox& box, int width, int height, int line, int size,
+// reads on that colour; a group of nucleoli's begins with "n" ("n2"), as
+// the cells table numbers cells and nuclei each from 1.
+void Number(QImage& image, const std::string& text, const ObjectBox& box, int width, int height, int line, int size,
             std::uint32_t rgb)
 {
     const Digits& digits = DigitsOfSize(size);
-    const std::string text = std::to_string(number);
     int labelWidth = 2;
     for (const char c : text)
-        labelWidth += digits.glyphs[static_cast<std::size_t>(c - '0')].width();
+        labelWidth += digits.Of(c).width();
     const int labelHeight = digits.height;
     int x = std::clamp(box.minX - line, 0, std::max(0, width - labelWidth));
     int y = box.minY - line - labelHeight;
@@ -150,7 +158,7 @@ void Number(QImage& image, int number, const ObjectBox& box, int width, int heig
     const int colour[3] = {ink, ink, ink};
     int at = x + 1;
     for (const char c : text) {
-        const QImage& glyph = digits.glyphs[static_cast<std::size_t>(c - '0')];
+        const QImage& glyph = digits.Of(c);
         for (int gy = 0; gy < glyph.height() && y + gy < bottom; ++gy) {
             const auto* coverage = reinterpret_cast<const QRgb*>(glyph.constScanLine(gy));
             std::uint8_t* out = image.scanLine(y + gy);
@@ -165,6 +173,15 @@ void Number(QImage& image, int number, const ObjectBox& box, int width, int heig
         }
         at += glyph.width();
     }
+}
+
+// "12" for a cell, "n2" for a group of nucleoli.
+std::string LabelText(const OverlayObject& object)
+{
+    std::string text = std::to_string(object.number);
+    if (object.nucleus)
+        text.insert(text.begin(), 'n');
+    return text;
 }
 
 std::string Plural(int count, const char* one, const char* many)
@@ -187,13 +204,20 @@ int OverlayTextSize(int width, int height)
 int OverlayLegendHeight(int width, int height)
 {
     const int textSize = OverlayTextSize(width, height);
-    constexpr int LegendLines = 2 + OverlayKindCount;  // the title, the verdict, one line per kind
+    constexpr int LegendLines = 3 + OverlayKindCount;  // the title, the verdict, the quality, one line per kind
     return 2 * Margin(textSize) + LegendLines * LineHeight(textSize) + Margin(textSize) / 2;
 }
 
 int OverlayWidth(int width, int height)
 {
     return std::max(width, static_cast<int>(BaseMinimumWidth * Scale(width, height)));
+}
+
+std::string OverlayQualityLine(const FieldQuality& quality)
+{
+    if (!quality.analysable)
+        return "Not analysable: " + quality.flags.Text();
+    return "Quality: " + (quality.flags.Empty() ? std::string("no flag") : quality.flags.Text());
 }
 
 std::vector<std::pair<OverlayKind, std::string>> OverlayLegend(const ImageAnalysisResult& analysis)
@@ -231,7 +255,8 @@ std::vector<OverlayObject> OverlayObjects(const ImageAnalysisResult& analysis)
     return objects;
 }
 
-QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, const std::string& title)
+QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, const FieldQuality& quality,
+                   const std::string& title)
 {
     const int width = smear.Width();
     const int height = smear.Height();
@@ -253,7 +278,7 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
         // whole, while a frame crossing a label leaves its digits readable.
         const int numberSize = std::max(9, textSize * 10 / 13);
         for (const OverlayObject& object : objects)
-            Number(image, object.number, object.box, width, height, line, numberSize, OverlayColour(object.kind));
+            Number(image, LabelText(object), object.box, width, height, line, numberSize, OverlayColour(object.kind));
         for (const OverlayObject& object : objects)
             Frame(image, object.box, width, height, line, OverlayColour(object.kind));
     }
@@ -264,16 +289,21 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(textSize);
     int y = height + margin;
+    // A line longer than the canvas (a deep path, every flag on a small
+    // picture) ends in "..." rather than being cut mid-letter.
     const auto text = [&](int x, const std::string& words, bool bold = false) {
         font.setBold(bold);
         painter.setFont(font);
         painter.setPen(Qt::black);
-        painter.drawText(QRect(x, y, image.width() - x - margin, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QString::fromStdString(words));
+        const int room = image.width() - x - margin;
+        painter.drawText(QRect(x, y, room, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(QString::fromStdString(words), Qt::ElideMiddle, room));
     };
     text(margin, title, true);
     y += lineHeight;
     text(margin, "Verdict " + std::to_string(analysis.Verdict()) + ": " + analysis.classification.message);
+    y += lineHeight;
+    text(margin, OverlayQualityLine(quality), !quality.analysable);
     y += lineHeight + margin / 2;
     const int swatch = textSize * 12 / 13;
     for (const auto& [kind, words] : OverlayLegend(analysis)) {

@@ -799,7 +799,8 @@ TEST_F(BatchCli, AnObjectAsLargeAsThePictureIsFramedOnTheCanvas)
     static QGuiApplication application(count, argv);
     const Picture smear = SmearBackdrop(60, 40);
     const QImage overlay =
-        DrawOverlay(smear, Objects({CellOf(ObjectBox{0, 59, 0, 39}, CellOutcome::TooLarge)}), "whole.bmp")
+        DrawOverlay(smear, Objects({CellOf(ObjectBox{0, 59, 0, 39}, CellOutcome::TooLarge)}), FieldQuality{},
+                    "whole.bmp")
             .convertToFormat(QImage::Format_RGB32);
     const std::uint32_t size = OverlayColour(OverlayKind::Size);
     for (const auto& [x, y] :
@@ -814,11 +815,11 @@ TEST(BatchOverlaySizes, FramesAndLettersGrowWithThePicture)
         int width, height, line, text, legend;
     };
     const Row rows[] = {
-        {1, 1, 2, 13, 200},
-        {640, 480, 2, 13, 200},
-        {800, 479, 2, 13, 200},
-        {960, 960, 4, 26, 2 * 16 + 10 * 36 + 8},
-        {4000, 3000, 12, 81, 2 * 49 + 10 * 112 + 24},
+        {1, 1, 2, 13, 218},
+        {640, 480, 2, 13, 218},
+        {800, 479, 2, 13, 218},
+        {960, 960, 4, 26, 2 * 16 + 11 * 36 + 8},
+        {4000, 3000, 12, 81, 2 * 49 + 11 * 112 + 24},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
@@ -826,6 +827,22 @@ TEST(BatchOverlaySizes, FramesAndLettersGrowWithThePicture)
         EXPECT_EQ(OverlayTextSize(row.width, row.height), row.text);
         EXPECT_EQ(OverlayLegendHeight(row.width, row.height), row.legend);
     }
+}
+
+// The legend says whether the field's verdict may be trusted, as the
+// table's analysable and flags columns do.
+TEST(BatchOverlayLegend, SaysTheFieldsQuality)
+{
+    FieldQuality clean;
+    FieldQuality few;
+    few.flags.Add(QualityFlag::FewCells);
+    FieldQuality none;
+    none.flags.Add(QualityFlag::NoCells);
+    none.flags.Add(QualityFlag::GreyClasses);
+    none.analysable = false;
+    EXPECT_EQ(OverlayQualityLine(clean), "Quality: no flag");
+    EXPECT_EQ(OverlayQualityLine(few), "Quality: few-cells");
+    EXPECT_EQ(OverlayQualityLine(none), "Not analysable: no-cells;grey-classes");
 }
 
 TEST(BatchOverlayLegend, NamesEachRejectionAndCountsInTheSingular)
