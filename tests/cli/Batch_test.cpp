@@ -611,7 +611,8 @@ TEST_F(BatchCli, ByPrefixASampleIsTheNameUpToItsLastDashOrUnderscore)
     const std::string three = Smear("chula-rbc-12/chula-003.bmp", "ben.bmp");
     const CliResult r = RunCli({"batch", "--magnification", "1000", "--sample-by", "prefix", one, three, two});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<Value>& samples = ParseJson(r.out)["samples"].items;
+    const Value answer = ParseJson(r.out);
+    const std::vector<Value>& samples = answer["samples"].items;
     ASSERT_EQ(samples.size(), 2u);
     EXPECT_EQ(samples[0]["sample"].text, "anna-lopez");
     EXPECT_EQ(samples[0]["fields"].number, 2);
