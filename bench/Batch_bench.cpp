@@ -11,7 +11,9 @@
 // peer). Reports images_per_second, images_per_second_per_core, on every
 // core efficiency (the speed-up over one job divided by the jobs), and the
 // peer's without_overlays_images_per_second with the overlays' cost per
-// image and core, overlay_ms_per_image. The time is the batch with overlays.
+// image and core, overlay_ms_per_image, and the processor time of the batch
+// with overlays per image, cpu_ms_per_image. The time is the batch with
+// overlays.
 #include "imaging/BitmapFile.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -141,6 +144,15 @@ const std::string& DerivedFolder(int& count)
     return folder;
 }
 
+// The processor time, user and system, of the finished child processes so far.
+double ChildrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double oneJobOverlaySeconds = 0;
 
 void BM_BatchOverlays(benchmark::State& state)
@@ -157,14 +169,18 @@ void BM_BatchOverlays(benchmark::State& state)
     const std::string plain = batch + " >/dev/null 2>&1";
     double seconds = 0;
     double plainSeconds = 0;
+    double cpuSeconds = 0;  // of the batches with overlays, every thread's
     for (auto _ : state) {
         for (const auto& [command, total] : {std::pair{&drawn, &seconds}, std::pair{&plain, &plainSeconds}}) {
+            const double cpuBefore = ChildrenCpuSeconds();
             const auto start = std::chrono::steady_clock::now();
             if (std::system(command->c_str()) != 0) {
                 state.SkipWithError("valto-cli batch failed");
                 return;
             }
             *total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (command == &drawn)
+                cpuSeconds += ChildrenCpuSeconds() - cpuBefore;
         }
     }
     fs::remove_all(overlays);
@@ -172,6 +188,9 @@ void BM_BatchOverlays(benchmark::State& state)
     const double plainMean = plainSeconds / static_cast<double>(state.iterations());
     state.counters["without_overlays_images_per_second"] = static_cast<double>(count) / plainMean;
     state.counters["overlay_ms_per_image"] = (mean - plainMean) * 1000 * jobs / static_cast<double>(count);
+    // On a machine shared with other work, the processor time of the run
+    // tells the batch's own cost of more jobs from the cores it did not get.
+    state.counters["cpu_ms_per_image"] = cpuSeconds * 1000 / static_cast<double>(state.iterations()) / count;
     state.counters["images"] = count;
     state.counters["images_per_second"] = static_cast<double>(count) / mean;
     state.counters["images_per_second_per_core"] = static_cast<double>(count) / mean / jobs;
