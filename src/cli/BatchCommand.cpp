@@ -25,6 +25,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -323,6 +324,22 @@ std::string IsoDate(std::chrono::system_clock::time_point instant)
     return text;
 }
 
+// Each analysis makes and drops a dozen pictures of the smear's size. The
+// allocator maps blocks that large afresh and unmaps them when freed, and
+// every unmapping in a process of many threads makes each core running one
+// of them flush its address cache; with these limits a worker reuses its
+// own freed blocks for the next image (on fifteen jobs over 640 x 480
+// smears, half the system time). Pictures of 32 MB and more (4000 x 3000)
+// are still mapped for each, so that freed blocks kept for reuse never
+// hold more than a few such pictures' worth.
+void KeepWorkingPicturesMapped()
+{
+    constexpr int MapFrom = 32 << 20;
+    constexpr int TrimFrom = 64 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, MapFrom);
+    ::mallopt(M_TRIM_THRESHOLD, TrimFrom);
+}
+
 // The desktop's message boxes of one image, kept for its progress line.
 class CollectingSink : public MessageSink {
 public:
@@ -436,6 +453,7 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     run.jobs = args.jobs;
     run.minimumCells = args.minimumCells;
     qInstallMessageHandler(QtFailuresOnly);
+    KeepWorkingPicturesMapped();
     const std::unique_ptr<QCoreApplication> application = args.overlays.empty() ? nullptr : FontApplication();
 
     std::vector<BatchImage> images(args.files.size());
