@@ -91,13 +91,14 @@ std::string ImagesCsv(const std::vector<BatchImage>& images, const BatchRun& run
 // order, every object of the red-cell class ("cell", in label order) and
 // then every group of nucleoli the nucleus stage labelled ("nucleus"):
 // file, kind, object, class, left, top, right, bottom, area, scaledArea,
-// shape, size, holeRatio, haemoglobin, outcome, nucleoli.
-std::string CellsCsv(const std::vector<BatchImage>& images);
+// shape, size, holeRatio, haemoglobin, outcome, nucleoli, magnification,
+// version.
+std::string CellsCsv(const std::vector<BatchImage>& images, const BatchRun& run);
 
 // The table of samples: sample, fields, cells, verdict, message, the ten
-// counts, flags; one row per sample in order. A sample of no analysable
-// field has empty verdict and message.
-std::string SamplesCsv(const std::vector<BatchSample>& samples);
+// counts, flags, magnification, version; one row per sample in order. A
+// sample of no analysable field has empty verdict and message.
+std::string SamplesCsv(const std::vector<BatchSample>& samples, const BatchRun& run);
 
 // The grey classes of an analysis as "84;122;144".
 std::string GreyClassesText(const ImageAnalysisResult& analysis);

@@ -503,9 +503,9 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     if (!args.csv.empty())
         WriteText(args.csv, ImagesCsv(images, run));
     if (!args.cells.empty())
-        WriteText(args.cells, CellsCsv(images));
+        WriteText(args.cells, CellsCsv(images, run));
     if (!args.samples.empty())
-        WriteText(args.samples, SamplesCsv(samples));
+        WriteText(args.samples, SamplesCsv(samples, run));
     if (!args.html.empty())
         WriteText(args.html, HtmlIndex(images, samples, run, args.html));
 

@@ -100,10 +100,14 @@ std::string ImagesCsv(const std::vector<BatchImage>& images, const BatchRun& run
     return csv;
 }
 
-std::string CellsCsv(const std::vector<BatchImage>& images)
+std::string CellsCsv(const std::vector<BatchImage>& images, const BatchRun& run)
 {
+    // A scaled area depends on the magnification: cells tables joined across
+    // runs keep it beside each row, as the table of images does.
     std::string csv = Row({"file", "kind", "object", "class", "left", "top", "right", "bottom", "area", "scaledArea",
-                           "shape", "size", "holeRatio", "haemoglobin", "outcome", "nucleoli"});
+                           "shape", "size", "holeRatio", "haemoglobin", "outcome", "nucleoli", "magnification",
+                           "version"});
+    const std::string magnification = Number(run.magnification);
     for (const BatchImage& image : images) {
         if (!image.analysis)
             continue;
@@ -115,23 +119,25 @@ std::string CellsCsv(const std::vector<BatchImage>& images)
                      Number(cell.box.minY), Number(cell.box.maxX), Number(cell.box.maxY), Number(cell.area),
                      Number(cell.scaledArea), measured ? Number(cell.shape) : "", std::string(SizeClassName(cell.size)),
                      measured ? Ratio(cell.holeRatio) : "", std::string(HaemoglobinClassName(cell.haemoglobin)),
-                     std::string(OutcomeName(cell.outcome)), ""});
+                     std::string(OutcomeName(cell.outcome)), "", magnification, run.version});
         }
         for (const NucleatedCell& nucleus : a.nucleatedCells) {
             csv += Row({image.file, "nucleus", Number(nucleus.label + 1), ClassText(a.nucleolusClass),
                         Number(nucleus.box.minX), Number(nucleus.box.minY), Number(nucleus.box.maxX),
                         Number(nucleus.box.maxY), Number(nucleus.area), "", "", "", "", "",
                         nucleus.Counted() ? "counted" : "small",
-                        nucleus.Counted() ? Number(*nucleus.nucleolusValue) : ""});
+                        nucleus.Counted() ? Number(*nucleus.nucleolusValue) : "", magnification, run.version});
         }
     }
     return csv;
 }
 
-std::string SamplesCsv(const std::vector<BatchSample>& samples)
+std::string SamplesCsv(const std::vector<BatchSample>& samples, const BatchRun& run)
 {
     std::string csv = Row({"sample", "fields", "cells", "verdict", "message", "circular", "elliptic", "corcholata",
-                           "normalSize", "big", "small", "normalHaemoglobin", "full", "empty", "nucleated", "flags"});
+                           "normalSize", "big", "small", "normalHaemoglobin", "full", "empty", "nucleated", "flags",
+                           "magnification", "version"});
+    const std::string magnification = Number(run.magnification);
     for (const BatchSample& sample : samples) {
         const auto& c = sample.pool.counts.counts;
         const bool classified = sample.Classified();
@@ -141,7 +147,7 @@ std::string SamplesCsv(const std::vector<BatchSample>& samples)
                     Number(c[CountCircular]), Number(c[CountElliptic]), Number(c[CountCorcholata]),
                     Number(c[CountNormalSize]), Number(c[CountBig]), Number(c[CountSmall]),
                     Number(c[CountNormalHaemoglobin]), Number(c[CountFull]), Number(c[CountEmpty]),
-                    Number(c[CountNucleated]), sample.flags.Text()});
+                    Number(c[CountNucleated]), sample.flags.Text(), magnification, run.version});
     }
     return csv;
 }

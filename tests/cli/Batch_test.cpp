@@ -235,7 +235,7 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
     ASSERT_FALSE(cells.empty());
     EXPECT_EQ(cells[0], (std::vector<std::string>{"file", "kind", "object", "class", "left", "top", "right", "bottom",
                                                   "area", "scaledArea", "shape", "size", "holeRatio", "haemoglobin",
-                                                  "outcome", "nucleoli"}));
+                                                  "outcome", "nucleoli", "magnification", "version"}));
     EXPECT_EQ(images[3], (std::vector<std::string>{missing, "", "", "", "", "",     "",
                                                    "",      "", "", "", "", "",     missing + ": no such file",
                                                    "false", "", "", "", "", "1000", ProgramVersion()}));
@@ -262,7 +262,7 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
         ASSERT_GE(cells.size(), row + a.cells.size() + a.nucleatedCells.size());
         for (const RedCell& cell : a.cells) {
             const std::vector<std::string>& line = cells[row++];
-            ASSERT_EQ(line.size(), 16u);
+            ASSERT_EQ(line.size(), 18u);
             EXPECT_EQ(line[0], file);
             EXPECT_EQ(line[1], "cell");
             EXPECT_EQ(line[2], std::to_string(cell.label + 1));
@@ -273,6 +273,7 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
             EXPECT_EQ(line[8], std::to_string(cell.area));
             EXPECT_EQ(line[9], std::to_string(cell.scaledArea));
             EXPECT_EQ(line[14], OutcomeName(cell.outcome));
+            EXPECT_EQ(line[16] + " " + line[17], std::string("1000 ") + ProgramVersion());
             if (cell.outcome == CellOutcome::Accepted) {
                 EXPECT_EQ(line[10], std::to_string(cell.shape));
                 EXPECT_EQ(line[11], SizeClassName(cell.size));
@@ -289,11 +290,13 @@ TEST_F(BatchCli, TheTwoTablesReadBackWithTheirHeaders)
         }
         for (const NucleatedCell& nucleus : a.nucleatedCells) {
             const std::vector<std::string>& line = cells[row++];
+            ASSERT_EQ(line.size(), 18u);
             EXPECT_EQ(line[1], "nucleus");
             EXPECT_EQ(line[3], std::to_string(*a.nucleolusClass));
             EXPECT_EQ(line[8], std::to_string(nucleus.area));
             EXPECT_EQ(line[14], nucleus.Counted() ? "counted" : "small");
             EXPECT_EQ(line[15], nucleus.Counted() ? std::to_string(*nucleus.nucleolusValue) : "");
+            EXPECT_EQ(line[16] + " " + line[17], std::string("1000 ") + ProgramVersion());
         }
     }
     EXPECT_EQ(row, cells.size());
@@ -541,7 +544,8 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     ASSERT_EQ(csv.size(), 4u);
     EXPECT_EQ(csv[0], (std::vector<std::string>{"sample", "fields", "cells", "verdict", "message", "circular",
                                                 "elliptic", "corcholata", "normalSize", "big", "small",
-                                                "normalHaemoglobin", "full", "empty", "nucleated", "flags"}));
+                                                "normalHaemoglobin", "full", "empty", "nucleated", "flags",
+                                                "magnification", "version"}));
     const char* const keys[] = {"circular", "elliptic",          "corcholata", "normalSize", "big",
                                 "small",    "normalHaemoglobin", "full",       "empty",      "nucleated"};
     const std::size_t expectedFields[] = {2, 1, 0};
@@ -595,7 +599,7 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
             fields == 0 ? "" : std::to_string(static_cast<int>(sample["verdict"].number)), sample["message"].text};
         for (const long long sum : sums)
             row.push_back(std::to_string(sum));
-        row.push_back(sample["flags"].text);
+        row.insert(row.end(), {sample["flags"].text, "1000", ProgramVersion()});
         EXPECT_EQ(csv[s + 1], row);
     }
     // Two fields of 29 and 27 cells: the pool is short of a hundred; chula-012 has none.
