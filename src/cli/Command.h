@@ -31,7 +31,8 @@ struct Arguments {
 };
 
 // Splits `words`; `valued` are the options that take a value. An unknown
-// option, or a valued one without its value, is bad usage.
+// option, or a valued one without its value, is bad usage. "--" ends the
+// options: every word after it is positional.
 Arguments ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued);
 
 // Demands exactly `count` positional words, naming them in the error.

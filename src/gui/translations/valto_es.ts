@@ -264,6 +264,14 @@
         <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
     </message>
     <message>
+        <source>%1: the database is damaged: %2</source>
+        <translation>%1: la base de datos está dañada: %2</translation>
+    </message>
+    <message>
+        <source>%1: a record needs an ID; nothing was added</source>
+        <translation>%1: un registro necesita un ID; no se añadió nada</translation>
+    </message>
+    <message>
         <source>%1: not a field of the table General1</source>
         <translation>%1: no es un campo de la tabla General1</translation>
     </message>
@@ -278,6 +286,10 @@
     <message>
         <source>it has no table General1</source>
         <translation>no tiene la tabla General1</translation>
+    </message>
+    <message>
+        <source>database disk image is malformed</source>
+        <translation>la imagen de disco de la base de datos está mal formada</translation>
     </message>
 </context>
 </TS>
