@@ -2,7 +2,9 @@
 
 #include "frame/Error.h"
 #include "frame/InputFile.h"
+#include "imagefiles/DecoderMessages.h"
 #include "imagefiles/FileStructure.h"
+#include "imagefiles/PngFile.h"
 #include "imaging/BitmapFile.h"
 
 #include <QBuffer>
@@ -99,6 +101,16 @@ std::uint8_t Over16(std::uint64_t c, std::uint64_t a)
     return static_cast<std::uint8_t>(((c * a + 65535 * (65535 - a)) * 255 + whole / 2) / whole);
 }
 
+Picture PictureOf(const QImage& image, const std::string& name)
+{
+    try {
+        return PictureFromImage(image);
+    } catch (const std::bad_alloc&) {
+        Fail(name, "not enough memory for a picture of " + std::to_string(image.width()) + " x " +
+                       std::to_string(image.height()) + " pixels");
+    }
+}
+
 Picture QtPicture(std::span<const std::uint8_t> bytes, PictureKind kind, const std::string& name)
 {
     RaiseAllocationLimit();
@@ -117,18 +129,23 @@ Picture QtPicture(std::span<const std::uint8_t> bytes, PictureKind kind, const s
         Fail(name, "picture too large, " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                        " pixels (at most " + std::to_string(Picture::MaxPixels) + ")");
     QImage image;
+    // What libjpeg and libtiff say while they decode is this picture's, on
+    // this thread: a warning of libjpeg's is damage it papered over (grey
+    // where the data ended, wrong blocks where bytes changed), so the picture
+    // is refused with it rather than analysed.
+    const DecoderMessages messages;
     // A TIFF file of several pictures gives its first.
-    if (!reader.read(&image) || image.isNull()) {
+    const bool read = reader.read(&image) && !image.isNull();
+    if (!messages.TiffErrors().empty())
+        Fail(name, "broken " + what + ", " + messages.TiffErrors().front());
+    if (!messages.Warnings().empty())
+        Fail(name, "damaged " + what + ", " + messages.Warnings().front());
+    if (!read) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             Fail(name, "the " + what + " reader is not installed");
         Fail(name, "broken " + what);
     }
-    try {
-        return PictureFromImage(image);
-    } catch (const std::bad_alloc&) {
-        Fail(name, "not enough memory for a picture of " + std::to_string(image.width()) + " x " +
-                       std::to_string(image.height()) + " pixels");
-    }
+    return PictureOf(image, name);
 }
 
 }  // namespace
@@ -160,6 +177,8 @@ Picture DecodePictureFile(std::span<const std::uint8_t> bytes, const std::string
         Fail(name, "not a " + KindText(named) + " file");
     }
     CheckPictureStructure(kind, bytes, name);
+    if (kind == PictureKind::Png)
+        return PictureOf(DecodePng(bytes, name), name);
     return QtPicture(bytes, kind, name);
 }
 
