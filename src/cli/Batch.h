@@ -61,6 +61,11 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
 // The PNG file of the overlay, written whole or not at all.
 void WriteOverlay(const std::string& path, const QImage& overlay);
 
+// Writes `lines` (whole lines, or the bar redrawn in place) to standard error
+// in one write, under the one lock that every writer of a batch takes: the
+// progress and Qt's failures, from whichever thread.
+void WriteWholeLines(std::ostream& err, const std::string& lines);
+
 // Progress on standard error: on a terminal, one line redrawn in place with
 // a bar, the images done, the total and the time left; otherwise one line
 // per image as it is done. Thread-safe: workers report as they finish.

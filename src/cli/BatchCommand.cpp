@@ -8,6 +8,7 @@
 #include "Json.h"
 
 #include "frame/Error.h"
+#include "imagefiles/DecoderMessages.h"
 #include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 #include "morphology/ElementFile.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
@@ -209,13 +211,14 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
     }
 }
 
-// Qt's notes (a runtime folder not set, a font substituted, a JPEG's
-// recovered damage) are not the batch's to print: its standard error is its
-// progress. Only Qt's failures are shown.
+// Qt's notes (a runtime folder not set, a font substituted) are not the
+// batch's to print: its standard error is its progress. Only Qt's failures
+// are shown, as whole lines; what the decoders say of a picture is that
+// picture's error.
 void QtFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "valto-cli: Qt: %s\n", text.toLocal8Bit().constData());
+        WriteWholeLines(std::cerr, "valto-cli: Qt: " + OneLine(text.toStdString()) + "\n");
 }
 
 // The overlays letter their legends with Qt's fonts, which need a GUI

@@ -139,6 +139,48 @@ TEST_F(BatchCli, AFolderIsAnalysedInNameOrderAndABrokenFileDoesNotStopIt)
         EXPECT_NE(r.err.find(done), std::string::npos) << r.err;
 }
 
+// Files whose decoders fail in their own words (libpng, libtiff, libjpeg),
+// read by four threads at once: standard error holds the batch's own
+// progress lines only, each whole, one per file, the reason in each.
+TEST_F(BatchCli, Issue29_FailingFilesGiveWholeProgressLinesOnly)
+{
+    const QImage image = ImageOf(PatternPicture(160, 120));
+    std::vector<std::uint8_t> badData = EncodeWithQt(image, "png");
+    badData[FindChunk(badData, "IDAT") + 20] ^= 0x55;
+    FixChunkCrc(badData, FindChunk(badData, "IDAT"));
+    const std::vector<std::uint8_t> unknownScheme = WithTiffTag(EncodeWithQt(image, "tiff"), 259, 12345);
+    std::vector<std::uint8_t> cutJpeg = EncodeWithQt(image, "jpeg", 90);
+    cutJpeg.resize(cutJpeg.size() * 2 / 3);
+    cutJpeg.insert(cutJpeg.end(), {0xFF, 0xD9});
+    fs::create_directories(Path("failing"));
+    constexpr int Copies = 8;
+    for (int n = 0; n < Copies; ++n) {
+        const std::string number = std::to_string(n);
+        WriteBytes(Path("failing") / std::string("p").append(number).append(".png"), badData);
+        WriteBytes(Path("failing") / std::string("t").append(number).append(".tif"), unknownScheme);
+        WriteBytes(Path("failing") / std::string("j").append(number).append(".jpg"), cutJpeg);
+    }
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--jobs", "4", Path("failing").string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+    const std::string total = std::string("/").append(std::to_string(3 * Copies)).append("] ");
+    std::size_t lines = 0;
+    for (std::size_t at = 0, end; at < r.err.size(); at = end + 1) {
+        end = r.err.find('\n', at);
+        const std::string line = r.err.substr(at, end - at);
+        SCOPED_TRACE(line);
+        ++lines;
+        EXPECT_EQ(line.front(), '[');
+        EXPECT_NE(line.find(total + Path("failing").string()), std::string::npos);
+        const bool reason = line.find(": broken PNG file, IDAT: invalid") != std::string::npos ||
+                            line.find(": broken TIFF file, Compression scheme 12345") != std::string::npos ||
+                            line.find(": damaged JPEG file, Corrupt JPEG data: premature end") != std::string::npos;
+        EXPECT_TRUE(reason);
+    }
+    EXPECT_EQ(lines, std::size_t{3 * Copies});
+}
+
 TEST_F(BatchCli, TheAnswerIsTheSameForAnyNumberOfJobs)
 {
     std::vector<std::string> files;

@@ -61,48 +61,6 @@ bool SixteenBitChannels(QImage::Format format)
     return format == QImage::Format_Grayscale16 || QImage::toPixelFormat(format).bitsPerPixel() == 64;
 }
 
-std::uint32_t Crc(std::span<const std::uint8_t> bytes)
-{
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (const std::uint8_t byte : bytes) {
-        c ^= byte;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    }
-    return c ^ 0xFFFFFFFFu;
-}
-
-void PutBigEndian(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-std::uint32_t GetBigEndian(const std::vector<std::uint8_t>& b, std::size_t at)
-{
-    return (std::uint32_t{b[at]} << 24) | (std::uint32_t{b[at + 1]} << 16) | (std::uint32_t{b[at + 2]} << 8) |
-           b[at + 3];
-}
-
-// Where the chunk of this type starts (its length field) in a PNG file.
-std::size_t FindChunk(const std::vector<std::uint8_t>& png, const std::string& type)
-{
-    std::size_t at = 8;
-    while (at + 8 <= png.size()) {
-        if (std::string(png.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                        png.begin() + static_cast<std::ptrdiff_t>(at + 8)) == type)
-            return at;
-        at += 12 + GetBigEndian(png, at);
-    }
-    throw std::runtime_error("no chunk " + type);
-}
-
-void FixChunkCrc(std::vector<std::uint8_t>& png, std::size_t chunk)
-{
-    const std::uint32_t length = GetBigEndian(png, chunk);
-    PutBigEndian(png, chunk + 8 + length, Crc(std::span(png).subspan(chunk + 4, length + 4)));
-}
-
 TEST(PictureFile, LosslessFilesGiveTheBitmapsPictureExactly)
 {
     const Picture colour = PatternPicture(37, 23);
@@ -407,20 +365,7 @@ TEST(PictureFile, Issue29_LibraryFailuresAreTheReasonOfOneLine)
                         badFilter.begin() + static_cast<std::ptrdiff_t>(idat + 12 + length));
         badFilter.insert(badFilter.begin() + static_cast<std::ptrdiff_t>(idat), chunk.begin(), chunk.end());
     }
-    // A TIFF whose compression (tag 259) is a scheme nobody knows.
-    std::vector<std::uint8_t> unknownScheme = EncodeWithQt(image, "tiff");
-    {
-        ASSERT_EQ(unknownScheme[0], 'I');
-        const std::size_t directory = unknownScheme[4] | (unknownScheme[5] << 8);
-        const std::size_t entries = unknownScheme[directory] | (unknownScheme[directory + 1] << 8);
-        for (std::size_t i = 0; i < entries; ++i) {
-            const std::size_t entry = directory + 2 + 12 * i;
-            if ((unknownScheme[entry] | (unknownScheme[entry + 1] << 8)) == 259) {
-                unknownScheme[entry + 8] = 12345 & 0xFF;
-                unknownScheme[entry + 9] = 12345 >> 8;
-            }
-        }
-    }
+    const std::vector<std::uint8_t> unknownScheme = WithTiffTag(EncodeWithQt(image, "tiff"), 259, 12345);
     struct Row {
         const char* name;
         std::vector<std::uint8_t> bytes;
