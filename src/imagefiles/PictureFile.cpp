@@ -5,6 +5,7 @@
 #include "imagefiles/DecoderMessages.h"
 #include "imagefiles/FileStructure.h"
 #include "imagefiles/PngFile.h"
+#include "imagefiles/TiledTiff.h"
 #include "imaging/BitmapFile.h"
 
 #include <QBuffer>
@@ -179,6 +180,9 @@ Picture DecodePictureFile(std::span<const std::uint8_t> bytes, const std::string
     CheckPictureStructure(kind, bytes, name);
     if (kind == PictureKind::Png)
         return PictureOf(DecodePng(bytes, name), name);
+    if (kind == PictureKind::Tiff)
+        if (const auto stripped = StrippedCopyOfTiledTiff(bytes))
+            return QtPicture(*stripped, kind, name);
     return QtPicture(bytes, kind, name);
 }
 

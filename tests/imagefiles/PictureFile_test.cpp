@@ -385,6 +385,109 @@ TEST(PictureFile, Issue29_LibraryFailuresAreTheReasonOfOneLine)
     }
 }
 
+// A little-endian TIFF file of the picture in uncompressed tiles of
+// `tile` x `tile` pixels, RGB or (grey) its red channel; the tiles at the
+// right and the bottom reach past the picture, as the format has them.
+std::vector<std::uint8_t> TiledTiff(const Picture& picture, std::uint32_t tile, bool grey)
+{
+    const std::uint32_t samples = grey ? 1 : 3;
+    const std::uint32_t across = (static_cast<std::uint32_t>(picture.Width()) + tile - 1) / tile;
+    const std::uint32_t down = (static_cast<std::uint32_t>(picture.Height()) + tile - 1) / tile;
+    const std::uint32_t tileBytes = tile * tile * samples;
+    std::vector<std::uint8_t> out = {'I', 'I', 42, 0, 8, 0, 0, 0};
+    const auto put16 = [&out](std::uint32_t v) {
+        out.push_back(static_cast<std::uint8_t>(v & 0xFF));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    const auto put32 = [&](std::uint32_t v) {
+        put16(v & 0xFFFF);
+        put16(v >> 16);
+    };
+    struct Tag {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    const std::uint32_t entries = 11;
+    const std::uint32_t afterDirectory = 8 + 2 + entries * 12 + 4;
+    const std::uint32_t bitsAt = afterDirectory;
+    const std::uint32_t offsetsAt = bitsAt + 6;
+    const std::uint32_t countsAt = offsetsAt + 4 * across * down;
+    const std::uint32_t tilesAt = countsAt + 4 * across * down;
+    const Tag tags[] = {
+        {256, 3, 1, static_cast<std::uint32_t>(picture.Width())},
+        {257, 3, 1, static_cast<std::uint32_t>(picture.Height())},
+        {258, 3, samples, grey ? 8u : bitsAt},
+        {259, 3, 1, 1},
+        {262, 3, 1, grey ? 1u : 2u},
+        {277, 3, 1, samples},
+        {284, 3, 1, 1},
+        {322, 3, 1, tile},
+        {323, 3, 1, tile},
+        {324, 4, across * down, across * down == 1 ? tilesAt : offsetsAt},
+        {325, 4, across * down, across * down == 1 ? tileBytes : countsAt},
+    };
+    put16(entries);
+    for (const Tag& t : tags) {
+        put16(t.tag);
+        put16(t.type);
+        put32(t.count);
+        if (t.type == 3 && t.count == 1) {
+            put16(t.value);
+            put16(0);
+        } else {
+            put32(t.value);
+        }
+    }
+    put32(0);
+    for (int i = 0; i < 3; ++i)
+        put16(8);
+    for (std::uint32_t i = 0; i < across * down; ++i)
+        put32(tilesAt + i * tileBytes);
+    for (std::uint32_t i = 0; i < across * down; ++i)
+        put32(tileBytes);
+    for (std::uint32_t ty = 0; ty < down; ++ty)
+        for (std::uint32_t tx = 0; tx < across; ++tx)
+            for (std::uint32_t y = 0; y < tile; ++y)
+                for (std::uint32_t x = 0; x < tile; ++x) {
+                    const int px = static_cast<int>(tx * tile + x), py = static_cast<int>(ty * tile + y);
+                    const bool inside = px < picture.Width() && py < picture.Height();
+                    for (std::uint32_t c = 0; c < samples; ++c)
+                        out.push_back(inside ? picture.Row(py)[3 * px + static_cast<int>(c)] : 0);
+                }
+    return out;
+}
+
+// Uncompressed tiles of any size open, 16 x 16 RGB ones (768 bytes, which
+// Debian's libtiff refuses from memory) included.
+TEST(PictureFile, Issue29_TiledTiffFilesOpen)
+{
+    const Picture colour = PatternPicture(40, 30);
+    Picture grey(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            grey.SetGrey(x, y, colour.Row(y)[3 * x]);
+    struct Row {
+        const char* name;
+        std::uint32_t tile;
+        bool grey;
+    };
+    const Row rows[] = {{"RGB in 16 x 16 tiles", 16, false},
+                        {"grey in 16 x 16 tiles", 16, true},
+                        {"RGB in one 64 x 64 tile", 64, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        Picture read;
+        EXPECT_EQ(StandardErrorOf([&] {
+                      error =
+                          ErrorOf([&] { read = DecodePictureFile(TiledTiff(colour, row.tile, row.grey), "t.tif"); });
+                  }),
+                  "");
+        ASSERT_EQ(error, "(no error)");
+        EXPECT_TRUE(read == (row.grey ? grey : colour));
+    }
+}
+
 TEST(PictureFile, ReadingKeepsTheRulesOfInputFiles)
 {
     const auto folder = std::filesystem::temp_directory_path() / ("valto-picturefile-" + std::to_string(::getpid()));
