@@ -47,7 +47,9 @@ struct BatchArguments {
 
 // The picture files of a folder, sorted by name; not its subfolders, and not
 // hidden files (the "._x.png" companions that copies from some systems leave
-// beside each picture are no pictures).
+// beside each picture are no pictures). Anything else named like a picture
+// (a link to nothing, a loop of links, a named pipe) is listed, so that it
+// gets its line and its error as a file named on the command line does.
 std::vector<std::string> PicturesIn(const std::string& folder)
 {
     std::vector<std::pair<std::string, std::string>> found;  // name, path
@@ -55,7 +57,7 @@ std::vector<std::string> PicturesIn(const std::string& folder)
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        if (name.empty() || name.front() == '.' || !HasPictureSuffix(name) || !it->is_regular_file(kind))
+        if (name.empty() || name.front() == '.' || !HasPictureSuffix(name) || it->is_directory(kind))
             continue;
         found.emplace_back(name, (fs::path(folder) / name).string());
     }

@@ -129,8 +129,9 @@ double ParseReal(const std::string& text, const std::string& what)
     return value;
 }
 
-std::string CsvField(const std::string& text)
+std::string CsvField(const std::string& raw)
 {
+    const std::string text = ValidUtf8(raw);
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string quoted = "\"";

@@ -50,7 +50,8 @@ int ParseWhole(const std::string& text, const std::string& what);
 double ParseReal(const std::string& text, const std::string& what);
 
 // A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
+// comma, a quote or a line break; as it is otherwise. Bytes that are not
+// UTF-8 are written \xNN (ValidUtf8), so that the table stays UTF-8.
 std::string CsvField(const std::string& text);
 
 // Reads an input picture (a bitmap, PNG, JPEG or TIFF file, as 24 bits); a

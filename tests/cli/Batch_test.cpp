@@ -14,6 +14,10 @@
 #include "morphology/ElementFile.h"
 
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace valto::cli {
@@ -179,6 +184,54 @@ TEST_F(BatchCli, Issue29_FailingFilesGiveWholeProgressLinesOnly)
         EXPECT_TRUE(reason);
     }
     EXPECT_EQ(lines, std::size_t{3 * Copies});
+}
+
+// A file name that is not UTF-8 keeps the JSON answer and the table UTF-8
+// (its bytes written \xNN), and what a folder holds under a picture's name
+// that is no file (a link to nothing, a loop of links, a named pipe) gets its
+// row and its error as a file named on the command line does.
+TEST_F(BatchCli, Issue29_OddNamesAndEntriesOfAFolderKeepTheAnswersReadable)
+{
+    fs::create_directories(Path("odd"));
+    WriteBytes(Path("odd") / "\xff\xfe.png", EncodeWithQt(ImageOf(PatternPicture(24, 16)), "png"));
+    fs::create_symlink("nothing.png", Path("odd") / "gone.png");
+    fs::create_symlink("loop.png", Path("odd") / "loop.png");
+    ASSERT_EQ(::mkfifo(Path("odd/pipe.png").c_str(), 0600), 0);
+    const std::string csv = Path("images.csv").string();
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--csv", csv, Path("odd").string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+
+    QJsonParseError error{};
+    const QJsonDocument answer = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray images = answer.object().value("images").toArray();
+    const std::string folder = Path("odd").string() + "/";
+    struct Row {
+        std::string file;
+        std::string error;  // empty: analysed
+    };
+    const Row rows[] = {
+        {folder + "gone.png", folder + "gone.png: no such file"},
+        {folder + "loop.png", folder + "loop.png: cannot be read: Too many levels of symbolic links"},
+        {folder + "pipe.png", folder + "pipe.png: is a named pipe, not a PNG file"},
+        {folder + "\\xff\\xfe.png", ""},
+    };
+    ASSERT_EQ(images.size(), static_cast<qsizetype>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].file);
+        const QJsonObject image = images[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(image.value("file").toString().toStdString(), rows[i].file);
+        EXPECT_EQ(image.value("error").toString().toStdString(), rows[i].error);
+        EXPECT_NE(r.err.find("] " + (rows[i].error.empty() ? rows[i].file + ": " : rows[i].error)), std::string::npos)
+            << r.err;
+    }
+    const std::string table = ReadWholeFile(csv);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(QByteArray::fromStdString(table));
+    EXPECT_FALSE(utf8.hasError()) << table;
+    const CsvRows csvRows = ReadCsv(table);
+    ASSERT_EQ(csvRows.size(), 1 + std::size(rows));
+    EXPECT_EQ(csvRows[4][0], folder + "\\xff\\xfe.png");
 }
 
 TEST_F(BatchCli, TheAnswerIsTheSameForAnyNumberOfJobs)
