@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
 
 namespace valto {
 namespace {
@@ -43,8 +44,13 @@ void TiffError(const char* module, const char* format, va_list arguments)
 {
     if (current != nullptr) {
         // The module is a function of libtiff's, or "foo", the name Qt's
-        // reader opens every file under: the file's own name comes first.
-        current->AddTiffError(OneLine(Formatted(nullptr, format, arguments)));
+        // reader opens every file under, which some texts also begin with:
+        // the file's own name comes first.
+        std::string text = OneLine(Formatted(nullptr, format, arguments));
+        constexpr std::string_view qtName = "foo: ";
+        if (text.starts_with(qtName))
+            text.erase(0, qtName.size());
+        current->AddTiffError(std::move(text));
         return;
     }
     PrintTiff("", Formatted(module, format, arguments));

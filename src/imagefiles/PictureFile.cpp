@@ -122,25 +122,29 @@ Picture QtPicture(std::span<const std::uint8_t> bytes, PictureKind kind, const s
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // What libjpeg and libtiff say while they read this picture, from its
+    // header on, is this picture's, on this thread: a warning of libjpeg's is
+    // damage it papered over (grey where the data ended, wrong blocks where
+    // bytes changed), so the picture is refused with it rather than analysed.
+    const DecoderMessages messages;
+    const auto failOnMessages = [&]() {
+        if (!messages.TiffErrors().empty())
+            Fail(name, "broken " + what + ", " + messages.TiffErrors().front());
+        if (!messages.Warnings().empty())
+            Fail(name, "damaged " + what + ", " + messages.Warnings().front());
+    };
     QImageReader reader(&buffer, QtFormat(kind));
     // A camera's picture is shown the way up its file says.
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    failOnMessages();
     if (size.isValid() && std::int64_t{size.width()} * size.height() > Picture::MaxPixels)
         Fail(name, "picture too large, " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                        " pixels (at most " + std::to_string(Picture::MaxPixels) + ")");
     QImage image;
-    // What libjpeg and libtiff say while they decode is this picture's, on
-    // this thread: a warning of libjpeg's is damage it papered over (grey
-    // where the data ended, wrong blocks where bytes changed), so the picture
-    // is refused with it rather than analysed.
-    const DecoderMessages messages;
     // A TIFF file of several pictures gives its first.
     const bool read = reader.read(&image) && !image.isNull();
-    if (!messages.TiffErrors().empty())
-        Fail(name, "broken " + what + ", " + messages.TiffErrors().front());
-    if (!messages.Warnings().empty())
-        Fail(name, "damaged " + what + ", " + messages.Warnings().front());
+    failOnMessages();
     if (!read) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             Fail(name, "the " + what + " reader is not installed");

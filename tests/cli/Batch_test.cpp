@@ -147,7 +147,7 @@ TEST_F(BatchCli, AFolderIsAnalysedInNameOrderAndABrokenFileDoesNotStopIt)
 // Files whose decoders fail in their own words (libpng, libtiff, libjpeg),
 // read by four threads at once: standard error holds the batch's own
 // progress lines only, each whole, one per file, the reason in each.
-TEST_F(BatchCli, Issue29_FailingFilesGiveWholeProgressLinesOnly)
+TEST_F(BatchCli, FailingFilesGiveWholeProgressLinesOnly)
 {
     const QImage image = ImageOf(PatternPicture(160, 120));
     std::vector<std::uint8_t> badData = EncodeWithQt(image, "png");
@@ -190,7 +190,7 @@ TEST_F(BatchCli, Issue29_FailingFilesGiveWholeProgressLinesOnly)
 // (its bytes written \xNN), and what a folder holds under a picture's name
 // that is no file (a link to nothing, a loop of links, a named pipe) gets its
 // row and its error as a file named on the command line does.
-TEST_F(BatchCli, Issue29_OddNamesAndEntriesOfAFolderKeepTheAnswersReadable)
+TEST_F(BatchCli, OddNamesAndEntriesOfAFolderKeepTheAnswersReadable)
 {
     fs::create_directories(Path("odd"));
     WriteBytes(Path("odd") / "\xff\xfe.png", EncodeWithQt(ImageOf(PatternPicture(24, 16)), "png"));

@@ -144,7 +144,7 @@ TEST_F(RecordsCli, BadRecordFilesAreRefusedWithOneLine)
     EXPECT_EQ(Ids(), std::vector<std::string>{"P0"});
 }
 
-TEST_F(RecordsCli, Issue29_RecordsThatCannotBeStoredAsWrittenAreRefused)
+TEST_F(RecordsCli, RecordsThatCannotBeStoredAsWrittenAreRefused)
 {
     Add(R"({"ID": "P0"})");
     struct Row {
@@ -171,7 +171,7 @@ TEST_F(RecordsCli, Issue29_RecordsThatCannotBeStoredAsWrittenAreRefused)
     EXPECT_EQ(Ids(), (std::vector<std::string>{"P0", "P\xF0\x9F\x98\x80"}));
 }
 
-TEST_F(RecordsCli, Issue29_AfterTwoDashesAnIdIsNeverAnOption)
+TEST_F(RecordsCli, AfterTwoDashesAnIdIsNeverAnOption)
 {
     Add(R"({"ID": "--help"})");
     Add(R"({"ID": "--db"})");
@@ -186,7 +186,7 @@ TEST_F(RecordsCli, Issue29_AfterTwoDashesAnIdIsNeverAnOption)
 
 // A store damaged after its records were added: every command says so in one
 // line (exit 1) instead of listing or exporting what it read before the damage.
-TEST_F(RecordsCli, Issue29_ADamagedStoreIsOneLineNeverAShortList)
+TEST_F(RecordsCli, ADamagedStoreIsOneLineNeverAShortList)
 {
     for (int n = 0; n < 40; ++n)
         Add(R"({"ID": "P)" + std::to_string(100 + n) + R"(", "Nombre": ")" + std::string(150, 'n') + R"("})");

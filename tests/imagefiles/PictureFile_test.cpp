@@ -254,7 +254,7 @@ std::vector<std::size_t> ScanStarts(const std::vector<std::uint8_t>& jpeg)
 // the picture libjpeg makes up (grey where data ended, wrong blocks where
 // bytes changed); a frame far larger than the data is refused before it is
 // decoded, and so is a file of more scans than any encoder writes.
-TEST(PictureFile, Issue29_DamagedJpegFilesAreRefusedInOneLine)
+TEST(PictureFile, DamagedJpegFilesAreRefusedInOneLine)
 {
     const QImage image = ImageOf(PatternPicture(160, 120));
     const std::vector<std::uint8_t> jpeg = EncodeWithQt(image, "jpeg", 90);
@@ -338,7 +338,7 @@ TEST(PictureFile, Issue29_DamagedJpegFilesAreRefusedInOneLine)
 
 // libpng's and libtiff's failures come back as the reason of one line, and
 // nothing of theirs reaches standard error.
-TEST(PictureFile, Issue29_LibraryFailuresAreTheReasonOfOneLine)
+TEST(PictureFile, LibraryFailuresAreTheReasonOfOneLine)
 {
     const QImage image = ImageOf(PatternPicture(40, 30));
     // A PNG whose first row has the filter type 7 (there are five), its
@@ -376,6 +376,10 @@ TEST(PictureFile, Issue29_LibraryFailuresAreTheReasonOfOneLine)
         {"a PNG row of an unknown filter", badFilter, "x.png", "x.png: broken PNG file, bad adaptive filter value"},
         {"a TIFF of an unknown compression", unknownScheme, "x.tif",
          "x.tif: broken TIFF file, Compression scheme 12345 strip decoding is not implemented"},
+        // Refused while its directory is read, before any row: libtiff names
+        // the file Qt opened it under ("foo") inside its own text.
+        {"a TIFF of no samples a pixel", WithTiffTag(EncodeWithQt(image, "tiff"), 277, 0), "x.tif",
+         "x.tif: broken TIFF file, Bad value 0 for \"SamplesPerPixel\" tag"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -459,7 +463,7 @@ std::vector<std::uint8_t> TiledTiff(const Picture& picture, std::uint32_t tile, 
 
 // Uncompressed tiles of any size open, 16 x 16 RGB ones (768 bytes, which
 // Debian's libtiff refuses from memory) included.
-TEST(PictureFile, Issue29_TiledTiffFilesOpen)
+TEST(PictureFile, TiledTiffFilesOpen)
 {
     const Picture colour = PatternPicture(40, 30);
     Picture grey(40, 30);

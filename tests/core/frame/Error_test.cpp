@@ -10,7 +10,7 @@ namespace {
 // Every byte that is not part of well-formed UTF-8 becomes \xNN; valid text
 // is kept byte for byte, so JSON and CSV answers stay UTF-8 whatever a file
 // name holds.
-TEST(ValidUtf8, Issue29_BytesThatAreNotUtf8AreEscaped)
+TEST(ValidUtf8, BytesThatAreNotUtf8AreEscaped)
 {
     struct Row {
         const char* name;

@@ -343,7 +343,7 @@ std::string OpeningRefusalWithoutRights(const std::string& path)
 
 // A damaged store is said to be damaged: never read as a shorter table,
 // never written into. Forty records fill several pages of the table.
-TEST_F(PatientStoreTest, Issue29_ADamagedStoreIsNeverReadAsASoundOne)
+TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
 {
     const auto fill = [](const std::string& path) {
         PatientStore store(path);
@@ -441,7 +441,7 @@ TEST_F(PatientStoreTest, Issue29_ADamagedStoreIsNeverReadAsASoundOne)
     }
 }
 
-TEST_F(PatientStoreTest, Issue29_AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
+TEST_F(PatientStoreTest, AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
 {
     PatientStore store(Db());
     EXPECT_THROW(store.Append(Patient("")), Error);
@@ -453,7 +453,7 @@ TEST_F(PatientStoreTest, Issue29_AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved
 
 // A database that cannot be made whole (here the file may not grow past one
 // kilobyte, as on a full disk) is not left behind as an empty file.
-TEST_F(PatientStoreTest, Issue29_AFailedCreationLeavesNothingBehind)
+TEST_F(PatientStoreTest, AFailedCreationLeavesNothingBehind)
 {
     const std::string path = Db("new.db");
     const pid_t child = ::fork();

@@ -556,7 +556,7 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
 // beside the target: the next save into that folder removes it, but never
 // the hidden file of a save still running (it holds a lock on it), a file of
 // another name, or anything that is not a regular file.
-TEST_F(BitmapFileTest, Issue29_TheNextSaveRemovesTheHiddenNamesOfKilledSaves)
+TEST_F(BitmapFileTest, TheNextSaveRemovesTheHiddenNamesOfKilledSaves)
 {
     const Bytes bytes = EncodeBitmap(Picture(3, 2));
     const std::vector<std::string> stale = {".result.bmp.2863311530123456789.tmp", ".other.png.42.tmp"};
