@@ -413,10 +413,25 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
     return records;
 }
 
+namespace {
+
+// The IDs in order, each read with the last field of its record: SQLite
+// reads a record only as far as the fields asked for, and a record damaged
+// past its first bytes would give its ID as if the rest were sound. Read to
+// its end, it fails here as it fails in ReadAll.
+QString IdWalkStatement()
+{
+    return QStringLiteral("SELECT \"ID\", \"%1\" FROM General1 ORDER BY \"ID\"")
+        .arg(QString::fromUtf8(PatientFields[FieldCount - 1].name.data(),
+                               static_cast<qsizetype>(PatientFields[FieldCount - 1].name.size())));
+}
+
+}  // namespace
+
 std::vector<std::string> PatientStore::Ids() const
 {
     QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
+    if (!query.exec(IdWalkStatement()))
         FailRead(path_, query.lastError());
     std::vector<std::string> ids;
     while (query.next())
@@ -425,12 +440,11 @@ std::vector<std::string> PatientStore::Ids() const
     return ids;
 }
 
+// Counted over the records themselves: count(*) counts the cells of the
+// table's pages without reading one.
 std::size_t PatientStore::Count() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM General1")) || !query.next())
-        FailRead(path_, query.lastError());
-    return static_cast<std::size_t>(query.value(0).toLongLong());
+    return Ids().size();
 }
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
@@ -514,7 +528,7 @@ int PatientStore::DeleteMatching(const std::string& id)
     Transaction transaction(db, path_);
     CheckBeforeWriting();
     QSqlQuery walk(db);
-    if (!walk.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
+    if (!walk.exec(IdWalkStatement()))
         FailRead(path_, walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {

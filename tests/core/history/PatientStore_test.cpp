@@ -374,6 +374,24 @@ TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
         {"32 bytes flipped in a page",
          [&](const std::string& path) { changeBytes(path, std::filesystem::file_size(path) - 4096, 32); },
          Refused::AtReading, "the database is damaged"},
+        // The first record of the first leaf of General1 said to be 8191
+        // bytes long: its ID still reads, the rest of it runs into a page
+        // that is not there.
+        {"a record's size changed",
+         [](const std::string& path) {
+             std::string bytes = ReadWholeFile(path);
+             std::size_t page = 4096;
+             while (page < bytes.size() && bytes[page] != 0x0A)  // a leaf (of a table without row IDs)
+                 page += 4096;
+             ASSERT_LT(page, bytes.size());
+             const std::size_t cell = page + ((static_cast<std::size_t>(static_cast<unsigned char>(bytes[page + 8])) << 8) |
+                                              static_cast<unsigned char>(bytes[page + 9]));
+             ASSERT_NE(bytes[cell] & 0x80, 0) << "a size of two bytes";
+             bytes[cell] = static_cast<char>(0xBF);
+             bytes[cell + 1] = 0x7F;
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         Refused::AtReading, "the database is damaged"},
         {"cut at half its size",
          [](const std::string& path) {
              std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 / 4096 * 4096);
