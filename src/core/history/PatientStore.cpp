@@ -286,7 +286,7 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
                 if (name == QStringLiteral("General1") && type == QStringLiteral("table"))
                     table = true;
                 else if (!own && foreign.empty())
-                    foreign = S(type) + " " + PrintableName(S(name));
+                    foreign = S(type) + " \"" + PrintableName(S(name)) + "\"";
             }
             if (query.lastError().type() != QSqlError::NoError)
                 fail("cannot read the database");

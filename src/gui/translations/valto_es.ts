@@ -140,6 +140,10 @@
         <translation>%1: no se puede abrir la base de datos: %2</translation>
     </message>
     <message>
+        <source>%1: not a patient database (it holds the %2 &quot;%3&quot;, which VALTO does not make)</source>
+        <translation>%1: no es una base de datos de pacientes (contiene %2 &quot;%3&quot;, que VALTO no crea)</translation>
+    </message>
+    <message>
         <source>%1: not a patient database (%2)</source>
         <translation>%1: no es una base de datos de pacientes (%2)</translation>
     </message>
@@ -290,6 +294,22 @@
     <message>
         <source>database disk image is malformed</source>
         <translation>la imagen de disco de la base de datos está mal formada</translation>
+    </message>
+    <message>
+        <source>table</source>
+        <translation>la tabla</translation>
+    </message>
+    <message>
+        <source>view</source>
+        <translation>la vista</translation>
+    </message>
+    <message>
+        <source>trigger</source>
+        <translation>el disparador</translation>
+    </message>
+    <message>
+        <source>index</source>
+        <translation>el índice</translation>
     </message>
 </context>
 </TS>

@@ -401,12 +401,12 @@ TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
          [](const std::string& path) {
              RunSql(path, "CREATE TRIGGER wipe AFTER INSERT ON General1 BEGIN DELETE FROM General1; END");
          },
-         Refused::AtOpening, "holds the trigger wipe, which VALTO does not make"},
+         Refused::AtOpening, "holds the trigger \"wipe\", which VALTO does not make"},
         {"a view", [](const std::string& path) { RunSql(path, "CREATE VIEW Names AS SELECT Nombre FROM General1"); },
-         Refused::AtOpening, "holds the view Names"},
+         Refused::AtOpening, "holds the view \"Names\""},
         {"an index of someone else's",
          [](const std::string& path) { RunSql(path, "CREATE INDEX ByName ON General1 (Nombre)"); }, Refused::AtOpening,
-         "holds the index ByName"},
+         "holds the index \"ByName\""},
         {"a file the user may not read", [](const std::string& path) { ::chmod(path.c_str(), 0); },
          Refused::AtOpeningWithoutRights, "cannot be read: Permission denied"},
     };
