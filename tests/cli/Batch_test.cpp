@@ -154,6 +154,8 @@ TEST_F(BatchCli, FailingFilesGiveWholeProgressLinesOnly)
     badData[FindChunk(badData, "IDAT") + 20] ^= 0x55;
     FixChunkCrc(badData, FindChunk(badData, "IDAT"));
     const std::vector<std::uint8_t> unknownScheme = WithTiffTag(EncodeWithQt(image, "tiff"), 259, 12345);
+    // Refused by libtiff while the reader asks its size, before any row.
+    const std::vector<std::uint8_t> noSamples = WithTiffTag(EncodeWithQt(image, "tiff"), 277, 0);
     std::vector<std::uint8_t> cutJpeg = EncodeWithQt(image, "jpeg", 90);
     cutJpeg.resize(cutJpeg.size() * 2 / 3);
     cutJpeg.insert(cutJpeg.end(), {0xFF, 0xD9});
@@ -164,12 +166,13 @@ TEST_F(BatchCli, FailingFilesGiveWholeProgressLinesOnly)
         WriteBytes(Path("failing") / std::string("p").append(number).append(".png"), badData);
         WriteBytes(Path("failing") / std::string("t").append(number).append(".tif"), unknownScheme);
         WriteBytes(Path("failing") / std::string("j").append(number).append(".jpg"), cutJpeg);
+        WriteBytes(Path("failing") / std::string("s").append(number).append(".tif"), noSamples);
     }
     const CliResult r = RunCli({"batch", "--magnification", "1000", "--jobs", "4", Path("failing").string()});
     EXPECT_EQ(r.status, 1) << r.err;
     ASSERT_FALSE(r.err.empty());
     EXPECT_EQ(r.err.back(), '\n');
-    const std::string total = std::string("/").append(std::to_string(3 * Copies)).append("] ");
+    const std::string total = std::string("/").append(std::to_string(4 * Copies)).append("] ");
     std::size_t lines = 0;
     for (std::size_t at = 0, end; at < r.err.size(); at = end + 1) {
         end = r.err.find('\n', at);
@@ -180,10 +183,11 @@ TEST_F(BatchCli, FailingFilesGiveWholeProgressLinesOnly)
         EXPECT_NE(line.find(total + Path("failing").string()), std::string::npos);
         const bool reason = line.find(": broken PNG file, IDAT: invalid") != std::string::npos ||
                             line.find(": broken TIFF file, Compression scheme 12345") != std::string::npos ||
+                            line.find(": broken TIFF file, Bad value 0 for \"SamplesPerPixel\"") != std::string::npos ||
                             line.find(": damaged JPEG file, Corrupt JPEG data: premature end") != std::string::npos;
         EXPECT_TRUE(reason);
     }
-    EXPECT_EQ(lines, std::size_t{3 * Copies});
+    EXPECT_EQ(lines, std::size_t{4 * Copies});
 }
 
 // A file name that is not UTF-8 keeps the JSON answer and the table UTF-8
