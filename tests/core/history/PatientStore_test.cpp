@@ -7,7 +7,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -366,7 +368,7 @@ TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
         const char* name;
         std::function<void(const std::string&)> damage;
         Refused refused;
-        const char* reason;
+        std::string reason;
     };
     const Row rows[] = {
         // The header of the last page, a leaf of General1 after the first:
@@ -408,7 +410,7 @@ TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
          [](const std::string& path) { RunSql(path, "CREATE INDEX ByName ON General1 (Nombre)"); }, Refused::AtOpening,
          "holds the index \"ByName\""},
         {"a file the user may not read", [](const std::string& path) { ::chmod(path.c_str(), 0); },
-         Refused::AtOpeningWithoutRights, "cannot be read: Permission denied"},
+         Refused::AtOpeningWithoutRights, std::string("cannot be read: ") + std::strerror(EACCES)},
     };
     int n = 0;
     for (const Row& row : rows) {
