@@ -129,13 +129,13 @@ double ParseReal(const std::string& text, const std::string& what)
     return value;
 }
 
-std::string CsvField(const std::string& raw)
+std::string CsvField(const std::string& text)
 {
-    const std::string text = ValidUtf8(raw);
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    std::string field = ValidUtf8(text);
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : field) {
         if (c == '"')
             quoted += '"';
         quoted += c;
