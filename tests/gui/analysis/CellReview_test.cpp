@@ -52,9 +52,9 @@ Picture Smear()
 const QString DatasetSmear = QStringLiteral(VALTO_DATASETS "/bccd/bccd-001.bmp");
 
 // The --cells table of valto-cli batch, run in the program's start-up folder
-// as the desktop runs there: its rows without the header, split at commas
-// (the scratch folder's names hold none).
-QList<QStringList> CliCells(const QString& picture, const QString& table, int magnification)
+// as the desktop runs there: one map of column name to field per row (the
+// scratch folder's names hold no comma).
+QList<QHash<QString, QString>> CliCells(const QString& picture, const QString& table, int magnification)
 {
     QProcess cli;
     cli.start(QStringLiteral(VALTO_CLI), {QStringLiteral("batch"), QStringLiteral("--magnification"),
@@ -63,10 +63,19 @@ QList<QStringList> CliCells(const QString& picture, const QString& table, int ma
     QFile file(table);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QList<QStringList> rows;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    for (qsizetype i = 1; i < lines.size(); ++i)
-        rows << lines[i].split(QLatin1Char(','));
+    if (lines.isEmpty())
+        return {};
+    const QStringList header = lines.front().split(QLatin1Char(','));
+    QList<QHash<QString, QString>> rows;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(QLatin1Char(','));
+        QHash<QString, QString> row;
+        for (qsizetype c = 0; c < header.size() && c < fields.size(); ++c)
+            row.insert(header[c], fields[c]);
+        if (fields.size() == header.size())
+            rows << row;
+    }
     return rows;
 }
 
@@ -107,28 +116,29 @@ private slots:
         QVERIFY(window->Overlay() && window->Overlay()->isVisible());
         QVERIFY(window->Action(QStringLiteral("VerAnalisis"))->isChecked());
 
-        const QList<QStringList> rows = CliCells(path, dir_.filePath(QStringLiteral("cells.csv")), 1000);
+        const QList<QHash<QString, QString>> rows = CliCells(path, dir_.filePath(QStringLiteral("cells.csv")), 1000);
         QCOMPARE(rows.size(), session->ObjectCount());
         QVERIFY(session->ObjectCount() > 10);
         for (int row = 0; row < session->ObjectCount(); ++row) {
-            const QStringList& cli = rows[row];
-            QCOMPARE(cli.size(), 16);
+            const QHash<QString, QString>& cli = rows[row];
+            const auto number = [&](const char* column) { return cli.value(QString::fromUtf8(column)).toInt(); };
             const ReviewedObject object = session->ObjectAt(row);
             const ObjectBox box = session->BoxAt(row);
-            QCOMPARE(cli[1], object.kind == ReviewedKind::Cell ? QStringLiteral("cell") : QStringLiteral("nucleus"));
-            QCOMPARE(cli[2].toInt(), object.number);
-            QCOMPARE((QList<int>{cli[4].toInt(), cli[5].toInt(), cli[6].toInt(), cli[7].toInt()}),
+            QCOMPARE(cli.value(QStringLiteral("kind")),
+                     object.kind == ReviewedKind::Cell ? QStringLiteral("cell") : QStringLiteral("nucleus"));
+            QCOMPARE(number("object"), object.number);
+            QCOMPARE((QList<int>{number("left"), number("top"), number("right"), number("bottom")}),
                      (QList<int>{box.minX, box.minY, box.maxX, box.maxY}));
             if (const RedCell* cell = session->CellAt(row)) {
-                QCOMPARE(cli[8].toInt(), cell->area);
-                QCOMPARE(cli[14], QString::fromUtf8(OutcomeName(cell->outcome).data()));
+                QCOMPARE(number("area"), cell->area);
+                QCOMPARE(cli.value(QStringLiteral("outcome")), QString::fromUtf8(OutcomeName(cell->outcome).data()));
                 if (cell->outcome == CellOutcome::Accepted) {
-                    QCOMPARE(cli[10].toInt(), cell->shape);
-                    QCOMPARE(cli[11], QString::fromUtf8(SizeClassName(cell->size).data()));
-                    QCOMPARE(cli[12].toFloat(), cell->holeRatio);
+                    QCOMPARE(number("shape"), cell->shape);
+                    QCOMPARE(cli.value(QStringLiteral("size")), QString::fromUtf8(SizeClassName(cell->size).data()));
+                    QCOMPARE(cli.value(QStringLiteral("holeRatio")).toFloat(), cell->holeRatio);
                 }
             } else {
-                QCOMPARE(cli[14],
+                QCOMPARE(cli.value(QStringLiteral("outcome")),
                          session->NucleusAt(row)->Counted() ? QStringLiteral("counted") : QStringLiteral("small"));
             }
         }
