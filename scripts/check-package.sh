@@ -28,6 +28,15 @@ fi
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
 
+# The desktop program answers --help and --version without any display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" --help >"$root/valto-help.txt" ||
+  fail "valto --help failed without a display"
+grep -q "^Uso: valto" "$root/valto-help.txt" || fail "valto --help printed no usage"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" --version | grep -q "^valto [0-9]" ||
+  fail "valto --version printed no version"
+grep -q "^Exec=valto %F$" "$root/install/usr/share/applications/valto.desktop" ||
+  fail "the desktop entry does not hand the files to valto"
+
 # Run in a folder without the predesigned elements, the installed programs
 # read them from their own share/valto/ee.
 mkdir -p "$root/home" "$root/elsewhere"

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -78,6 +79,7 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
 {
     setObjectName(QStringLiteral("VALTOMain"));
     setWindowTitle(QStringLiteral("V A L T O"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/valto.png")));
     setStatusTip(QStringLiteral("Bienvenidos al Morvanel"));
 
     area_ = new ClientAreaWithPicture(this);
@@ -297,6 +299,7 @@ void TVALTOMain::TimerTimer()
 {
     timer_.stop();
     setEnabled(true);
+    OpenPendingStartupFiles();
 }
 
 TChild* TVALTOMain::ActiveImageWindow() const

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -146,6 +147,12 @@ public:
     // The shell's own commands.
     void TimerTimer();
     void ArchivoAbririmagenExecute();
+    // Opens one picture file as "&Abrir imagen..." does after its file
+    // dialog: the scale question, then the window. False when the scale was cancelled.
+    bool OpenImageFile(const QString& path);
+    // The files named on the command line, each opened with its scale
+    // question once the start-up pause is over (at once when it is).
+    void OpenStartupFiles(const QStringList& paths);
     void ArchivoGuardarimagenExecute();
     void ArchivoGuardarimagencomoExecute();
     void ArchivoCerrarimagenExecute();
@@ -173,6 +180,7 @@ private:
     // abort path and the guard: status text, progress bar, working copies
     // and cursor. Does nothing while no operation runs.
     void RestoreFrame();
+    void OpenPendingStartupFiles();
 
     Prompts& prompts_;
     MainWindowState state_;
@@ -188,6 +196,7 @@ private:
     QLabel* statusPanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer timer_;
+    QStringList startupFiles_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
 

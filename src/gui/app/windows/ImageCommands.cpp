@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+#include <utility>
+
 namespace valto {
 namespace {
 
@@ -47,9 +49,14 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     const QString path = prompts_.OpenImagePath(state_.LastImageFolder);
     if (path.isEmpty())
         return;
+    OpenImageFile(path);
+}
+
+bool TVALTOMain::OpenImageFile(const QString& path)
+{
     const int magnification = prompts_.AskScale();
     if (magnification == 2)
-        return;
+        return false;
     state_.LastImageFolder = FolderOf(path);
     // The file is read before the window is made, so that a file that cannot
     // be read leaves no window behind and enables nothing.
@@ -67,6 +74,22 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     PlaceInsideArea(*window);
     window->SetImagePath(path);
     EnableImageCommands();
+    return true;
+}
+
+void TVALTOMain::OpenStartupFiles(const QStringList& paths)
+{
+    startupFiles_ = paths;
+    if (!timer_.isActive())
+        OpenPendingStartupFiles();
+}
+
+void TVALTOMain::OpenPendingStartupFiles()
+{
+    // Each file on its own: one that cannot be read says so and the others still open.
+    const QStringList paths = std::exchange(startupFiles_, {});
+    for (const QString& path : paths)
+        Guarded([this, &path] { OpenImageFile(QFileInfo(path).absoluteFilePath()); });
 }
 
 TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture, int magnification)
