@@ -86,7 +86,7 @@ WizardView ViewOf(const WizardState& state)
         view.nextEnabled = state.step == 0 || state.step == 4;
     else
         view.nextEnabled = state.step < StepCount;
-    view.cancelCaption = details ? "Salir" : state.cancelledOnce ? "Cancelar" : "Cancel";
+    view.cancelCaption = details ? "Salir" : "Cancelar";
     if (state.memo < 0) {
         for (std::size_t i = 0; i < WizardWelcomeLines.size(); ++i) {
             if (i)

@@ -61,8 +61,9 @@ struct WizardView {
 // Idle at step s the markers of the steps before s show ("Siguiente >>",
 // enabled, for steps 0 to 3; "Ver Detalles" with "Salir" at 4, disabled at
 // 5); while a step runs its own marker shows too, and "Siguiente >>" is
-// disabled during steps 1 to 3. The cancel button reads "Cancel" until the
-// first cancellation, then "Cancelar", and "Salir" from step 4 on.
+// disabled during steps 1 to 3. The cancel button reads "Cancelar", in the
+// language of every other caption from the first showing on, and "Salir"
+// from step 4 on.
 WizardView ViewOf(const WizardState& state);
 
 // The seven lines of the welcome text.

@@ -68,8 +68,8 @@ bool VerifyAdvancedPassword(QSettings& settings, const QString& typed)
 TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts),
       message_(new QLabel(QStringLiteral("Pasword para entrar al menu avanzado"), this)),
-      password_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+      password_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Pasword para Menu Avanzado"));

@@ -10,8 +10,8 @@
 namespace valto {
 
 TOKBottomDlg::TOKBottomDlg(QWidget* parent)
-    : QDialog(parent), bevel_(new QFrame(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(parent), bevel_(new QFrame(this)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Dialog"));

@@ -2,6 +2,7 @@
 
 #include "app/windows/Unidad_Colores.h"
 #include "morphology/ElementFile.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 
 #include <QContextMenuEvent>
@@ -238,7 +239,7 @@ void TCrea_EE::AbrirClick()
     try {
         opened = ReadElementFile(path.toStdString());
     } catch (const std::exception& error) {
-        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        prompts_.Show(QStringLiteral("VALTO"), ErrorText(error.what()), MessageIcon::Error);
         return;
     }
     element_ = opened;
@@ -257,7 +258,7 @@ void TCrea_EE::GuardarClick()
     try {
         WriteElementFile(path.toStdString(), element_);
     } catch (const std::exception& error) {
-        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        prompts_.Show(QStringLiteral("VALTO"), ErrorText(error.what()), MessageIcon::Error);
     }
 }
 

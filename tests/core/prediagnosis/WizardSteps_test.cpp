@@ -39,8 +39,8 @@ constexpr bool o = false, X = true;
 TEST(WizardSteps, EachClickMovesOneRowDown)
 {
     const Row rows[] = {
-        {0, {o, o, o, o}, "Siguiente >>", true, "Cancel"}, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"},
-        {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"}, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"},
+        {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"}, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"},
+        {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"}, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
         {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},  {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
     };
     const WizardAction actions[] = {WizardAction::OpenImage,   WizardAction::AnalyseImage,
@@ -112,7 +112,7 @@ TEST(WizardSteps, TheCloseBoxAfterTheFirstClickKeepsTheRow)
 {
     WizardState state = Click(WizardState{});
     state = NextStep(state, WizardInput::CloseBox);
-    ExpectView(state, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"});
+    ExpectView(state, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"});
     EXPECT_EQ(ActionOfStep(state.step), WizardAction::AnalyseImage);
 }
 
@@ -122,7 +122,7 @@ TEST(WizardSteps, AnErrorEndsTheClickAndTheStepCanBeTriedAgain)
     state = NextStep(state, WizardInput::Click);
     ASSERT_TRUE(state.running);
     state = NextStep(state, WizardInput::StepFailed);
-    ExpectView(state, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+    ExpectView(state, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
     EXPECT_EQ(ActionOfStep(state.step), WizardAction::FinalPrediagnosis);
     // A stray completion after the failure moves nothing.
     EXPECT_EQ(NextStep(state, WizardInput::StepDone).step, 3);

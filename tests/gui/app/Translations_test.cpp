@@ -130,10 +130,10 @@ private slots:
         QCOMPARE(f.Action("ArchivoAbririmagen")->text(), QStringLiteral("&Abrir imagen..."));
         QCOMPARE(f.main->windowTitle(), QStringLiteral("V A L T O"));
         TScale scale;
-        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("OK"));
-        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancel"));
-        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("OK"));
-        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancelar"));
     }
 
     void AFileThatCannotBeOpenedIsReportedInSpanish()

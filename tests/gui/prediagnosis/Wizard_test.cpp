@@ -102,7 +102,7 @@ private slots:
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->document()->blockCount(), 7);
         QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Bienvenido al Asistente para el Prediagnostico \n")));
-        ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancel"});
+        ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
     }
 
     void FiveClicksFromAnImageToTheDetails()
@@ -116,8 +116,8 @@ private slots:
         QStringList shownTitles;
         s.Show([&](TWin_Wizard& w) {
             const Row rows[] = {
-                {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"}, {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"},
-                {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"}, {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
+                {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"}, {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"},
+                {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"}, {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
                 {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
             };
             // Step 0 asks the picture and its magnification.
@@ -178,7 +178,7 @@ private slots:
         s.Show([&](TWin_Wizard& w) {
             w.OKBtn()->click();  // the open dialog, cancelled: the step moves on
             w.OKBtn()->click();  // no image to analyse
-            ExpectRow(w, {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"});
             w.CancelBtn()->click();
             ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
             QVERIFY(!s.f.main->State().WizardMode);
@@ -212,7 +212,7 @@ private slots:
         s.f.Open(s.SmearPath(), 2000);
         const int opened = static_cast<int>(s.f.prompts.openFolders.size());
         s.Show([&](TWin_Wizard& w) {
-            ExpectRow(w, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"});
             w.OKBtn()->click();  // step 1: the analysis, not another open dialog
         });
         QCOMPARE(static_cast<int>(s.f.prompts.openFolders.size()), opened);
@@ -232,9 +232,9 @@ private slots:
             });
             for (int i = 0; i < 3; ++i)
                 w.OKBtn()->click();
-            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
             w.OKBtn()->click();  // the final prediagnosis stops on the haemoglobin
-            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
             QVERIFY(!s.f.main->State().WizardMode);
             // With the value mended (as the form would hold it after a correction) the step runs again.
             FormEdit(s.f, "EditHemoglobina")->setText(QStringLiteral("15"));

@@ -27,8 +27,8 @@ QString WithSystemSeparator(QString text)
 
 TDataDialog::TDataDialog(QWidget* parent)
     : QDialog(parent), label_(new QLabel(this)), edit_(new QLineEdit(this)), upDown_(new UpDown(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
-      help_(new QPushButton(QStringLiteral("&Help"), this))
+      ok_(new QPushButton(QStringLiteral("Aceptar"), this)), cancel_(new QPushButton(QStringLiteral("Cancelar"), this)),
+      help_(new QPushButton(QStringLiteral("Ay&uda"), this))
 {
     setObjectName(QStringLiteral("DataDialog"));
     setToolTip(QStringLiteral("Introduce los datos necesarios para la funcion seleccionada"));
