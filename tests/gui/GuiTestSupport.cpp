@@ -2,11 +2,23 @@
 
 #include "imaging/BitmapFile.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 
 namespace valto::test {
 
@@ -121,6 +133,94 @@ QString Typed(const QString& number)
 {
     QString text = number;
     return text.replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+
+namespace {
+
+void AddText(QStringList& texts, const QObject& from, QString text)
+{
+    text.remove(QLatin1Char('&'));
+    if (!text.trimmed().isEmpty())
+        texts << from.objectName() + QStringLiteral(": ") + text;
+}
+
+void AddActions(QStringList& texts, const QList<QAction*>& actions)
+{
+    for (const QAction* action : actions) {
+        AddText(texts, *action, action->text());
+        AddText(texts, *action, action->statusTip());
+        AddText(texts, *action, action->toolTip());
+        if (const QMenu* menu = action->menu())
+            AddActions(texts, menu->actions());
+    }
+}
+
+void AddHeaders(QStringList& texts, const QAbstractItemView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c)
+        AddText(texts, view, model->headerData(c, Qt::Horizontal).toString());
+}
+
+}  // namespace
+
+QStringList ShownTexts(QWidget& top)
+{
+    QStringList texts;
+    QList<QWidget*> widgets = top.findChildren<QWidget*>();
+    widgets.prepend(&top);
+    AddText(texts, top, top.windowTitle());
+    for (QWidget* widget : widgets) {
+        AddText(texts, *widget, widget->toolTip());
+        AddText(texts, *widget, widget->statusTip());
+        AddActions(texts, widget->actions());
+        if (const auto* label = qobject_cast<QLabel*>(widget))
+            AddText(texts, *label,
+                    Qt::mightBeRichText(label->text()) ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                                       : label->text());
+        else if (const auto* button = qobject_cast<QAbstractButton*>(widget))
+            AddText(texts, *button, button->text());
+        else if (const auto* box = qobject_cast<QGroupBox*>(widget))
+            AddText(texts, *box, box->title());
+        else if (const auto* tabs = qobject_cast<QTabWidget*>(widget))
+            for (int i = 0; i < tabs->count(); ++i)
+                AddText(texts, *tabs, tabs->tabText(i));
+        else if (const auto* edit = qobject_cast<QLineEdit*>(widget))
+            AddText(texts, *edit, edit->placeholderText());
+        else if (const auto* combo = qobject_cast<QComboBox*>(widget))
+            for (int i = 0; i < combo->count(); ++i)
+                AddText(texts, *combo, combo->itemText(i));
+        else if (const auto* memo = qobject_cast<QPlainTextEdit*>(widget))
+            AddText(texts, *memo, memo->toPlainText());
+        else if (const auto* rich = qobject_cast<QTextEdit*>(widget))
+            AddText(texts, *rich, rich->toPlainText());
+        else if (const auto* menu = qobject_cast<QMenu*>(widget))
+            AddText(texts, *menu, menu->title());
+        if (const auto* view = qobject_cast<QAbstractItemView*>(widget))
+            AddHeaders(texts, *view);
+    }
+    return texts;
+}
+
+QStringList EnglishWords(const QStringList& texts)
+{
+    // Words of Qt's untranslated dialogs and of the core's English lines
+    // that are no Spanish words (so not "error", "no" or "bytes"). The system's own "Password" (the
+    // dialog's caption and "Password Incorrecto") and the "Untitled" of
+    // result file names are kept as they are and are not on the list.
+    static const QRegularExpression english(
+        QStringLiteral("\\b(OK|Cancel|Help|Yes|Open|Save|Close|Apply|Dialog|File|Files|Folder|Look in|Size|Name|"
+                       "Type|Date Modified|Back|Forward|Detail View|List View|Create New Folder|Parent Directory|"
+                       "the|of|and|not|cannot|is|no such|truncated|broken|empty|record|already|nothing|"
+                       "unknown|reader|installed|chunk|marker|strip|tag)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList found;
+    for (const QString& text : texts)
+        for (auto it = english.globalMatch(text); it.hasNext();)
+            found << text + QStringLiteral(" [") + it.next().captured(1) + QStringLiteral("]");
+    return found;
 }
 
 }  // namespace valto::test

@@ -34,6 +34,15 @@ void WritePicture(const QString& path, const Picture& picture);
 // whose pixel (x, y) uses entry (x + 3 * y) % 256.
 void WritePaletteBitmap(const QString& path, int width, int height);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// Every text a user can read on `top` and its children, hidden ones too (a
+// tab not shown yet): titles, captions, labels, tabs, menus and their
+// items, hints, list items and the column headers of views, each as
+// "objectName: text" without the "&" of the shortcut.
+QStringList ShownTexts(QWidget& top);
+// The words of `texts` that are English words of the program's screens
+// ("OK", "Cancel", "Look in", "the"...), each as "text [word]".
+QStringList EnglishWords(const QStringList& texts);
+
 // A number written with "." as a user types it in a form: with the decimal
 // separator of the locale the test runs in ("0,5" under es_ES.UTF-8).
 QString Typed(const QString& number);

@@ -14,7 +14,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
       cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("OKBottomDlg"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Diálogo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bevel_->setObjectName(QStringLiteral("Bevel1"));
     bevel_->setFrameShape(QFrame::Box);

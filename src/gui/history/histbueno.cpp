@@ -7,8 +7,8 @@
 #include "history/PatientStore.h"
 #include "history/RecordBinding.h"
 #include "history/SaveConversions.h"
-#include "platform/ErrorText.h"
 #include "platform/ButtonLock.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 
@@ -791,9 +791,10 @@ void THistorialClinico::ReportError(const std::exception& error)
     // The refusal of a second record under one ID is the user's own doing
     // and needs no word of where the database lives.
     if (const auto* duplicate = dynamic_cast<const DuplicateRecord*>(&error)) {
-        prompts_.Show(ErrorTitle,
-                      ErrorText("a record with the ID \"" + duplicate->Id() + "\" is already in the table; nothing was added"),
-                      MessageIcon::Error);
+        prompts_.Show(
+            ErrorTitle,
+            ErrorText("a record with the ID \"" + duplicate->Id() + "\" is already in the table; nothing was added"),
+            MessageIcon::Error);
         return;
     }
     prompts_.Show(ErrorTitle, ErrorText(error.what()), MessageIcon::Error);

@@ -41,7 +41,7 @@ TEST(WizardSteps, EachClickMovesOneRowDown)
     const Row rows[] = {
         {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"}, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"},
         {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"}, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
-        {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},  {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
+        {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},    {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
     };
     const WizardAction actions[] = {WizardAction::OpenImage,   WizardAction::AnalyseImage,
                                     WizardAction::OpenHistory, WizardAction::FinalPrediagnosis,

@@ -116,8 +116,10 @@ private slots:
         QStringList shownTitles;
         s.Show([&](TWin_Wizard& w) {
             const Row rows[] = {
-                {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"}, {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"},
-                {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"}, {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
+                {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"},
+                {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"},
+                {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
                 {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
             };
             // Step 0 asks the picture and its magnification.
