@@ -227,7 +227,8 @@ void THistorialClinico::BuildMenu()
     QMenu* abrir = menu_->addMenu(QStringLiteral("Abrir"));
     abrir->setObjectName(QStringLiteral("Abrir1"));
     action(abrir, "Nuevo1", "Nuevo", &THistorialClinico::Nuevo1Click);
-    action(abrir, "Existente1", "Existente", nullptr);  // has no operation
+    // An existing record is opened by finding it: the search dialog.
+    action(abrir, "Existente1", "Existente", &THistorialClinico::Buscar1Click);
     abrir->addSeparator();
     action(abrir, "HistoMenuSalir", "Salir", &THistorialClinico::HistoMenuSalirClick);
     action(nullptr, "Buscar1", "Buscar", &THistorialClinico::Buscar1Click);

@@ -529,6 +529,19 @@ private slots:
         QCOMPARE(f.Edit("GralIDEdit")->text(), QString(20, QLatin1Char('x')));
     }
 
+    // Issue 27: "Existente" opens an existing record through the search dialog.
+    void Issue27_ExistenteFindsARecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.Save(QStringLiteral("P2"), QStringLiteral("Berta"));
+        f.Answer(QStringLiteral("P1"));
+        f.Action("Existente1")->trigger();
+        QCOMPARE(f.prompts.modalForms, QStringList({QStringLiteral("IDBusca")}));
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Ana"));
+    }
+
     void DuplicateIdIsRefusedAndNothingTypedIsLost()
     {
         FormFixture f;
