@@ -16,7 +16,8 @@ fail() { echo "package: $*" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "no computed dependency on Qt Widgets"
 for file in usr/bin/valto usr/bin/valto-cli usr/share/applications/valto.desktop \
     usr/share/icons/hicolor/48x48/apps/valto.png usr/share/valto/translations/valto_es.qm \
-    usr/share/valto/ee/EE1_X800.ee usr/share/valto/ee/EE2_X2000.ee; do
+    usr/share/valto/ee/EE1_X800.ee usr/share/valto/ee/EE2_X2000.ee usr/share/doc/valto/manual/index.html \
+    usr/share/doc/valto/manual/indice.html; do
   [ -s "$root/install/$file" ] || fail "$file is missing"
 done
 

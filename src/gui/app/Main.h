@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
@@ -27,6 +28,7 @@ namespace valto {
 class FrameProgress;
 class Prompts;
 class TChild;
+class THelpWindow;
 class TColores;
 class TCrea_EE;
 class THistorialClinico;
@@ -162,9 +164,18 @@ public:
     void VentanaCascadaExecute();
     void VentanaArreglaIconosExecute();
     void AyudaAcercadeExecute();
+    void AyudaContenidoExecute();
+    void AyudaIndiceExecute();
+    // The help window at `page` of the manual ("analisis.html#limites"),
+    // above whichever dialog is open.
+    void ShowHelp(const QString& page);
+    // The help window, once shown; nullptr before.
+    THelpWindow* HelpWindow() const;
 
 protected:
     bool event(QEvent* event) override;
+    // F1 in a dialog or form of the program: its page of the manual.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -197,6 +208,7 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QTimer timer_;
     QStringList startupFiles_;
+    QPointer<THelpWindow> help_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
 
