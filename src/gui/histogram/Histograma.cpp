@@ -6,6 +6,7 @@
 #include "histogram/HistogramPlot.h"
 #include "histogram/Segmentation.h"
 #include "platform/CoreText.h"
+#include "platform/LocaleNumber.h"
 #include "platform/Prompts.h"
 #include "segmentation/ObjectCommands.h"
 
@@ -257,7 +258,7 @@ void THistograma::PaintPlot()
         LineTo(painter, {PlotLeft, PlotBaseline}, {PlotLeft + PlotWidth, PlotBaseline}, White);
         TextOut(painter, 104, 235, ToQString(PlotHorizontalLabel), White);
 
-        TextOut(painter, 3, 13, ToQString(GeneralThreeDigits(displayMaximum_)), White);
+        TextOut(painter, 3, 13, MaximumText(), White);
         TextOut(painter, 276, 230, QStringLiteral("255"), White);
         TextOut(painter, 3, 220, QStringLiteral("0.0"), White);
         TextOut(painter, 20, 230, QStringLiteral("0"), White);
@@ -286,7 +287,7 @@ void THistograma::FormMouseMove(int x, int y)
         painter.fillRect(QRect(QPoint(1, 250), QPoint(64, 279)), Black);
         painter.setFont(PlotFont());
         TextOut(painter, 1, 250, ToQString(readout->x), Lime);
-        TextOut(painter, 1, 265, ToQString(readout->y), Lime);
+        TextOut(painter, 1, 265, WithSystemSeparator(ToQString(readout->y)), Lime);
     }
     canvas_->Refresh();
 }
@@ -429,6 +430,11 @@ THistograma* OpenHistogramWindow(TVALTOMain& main, TChild& image, bool besideAct
     window->SetHint(window->Hint() + image.Caption());
     window->SetHistogram(*image.CachedHistogram());
     return window;
+}
+
+QString THistograma::MaximumText() const
+{
+    return WithSystemSeparator(ToQString(GeneralThreeDigits(displayMaximum_)));
 }
 
 }  // namespace valto

@@ -933,7 +933,7 @@ void THistorialClinico::FechaChange()
     Edit("GralFechNacEdit")->setText(text);
 }
 
-void THistorialClinico::EvaluateLabValue(int column)
+void THistorialClinico::EvaluateLabValue(int column, bool report)
 {
     const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
     const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
@@ -943,7 +943,11 @@ void THistorialClinico::EvaluateLabValue(int column)
         label->setText(Text(LabStateText(state)));
         SetTextColour(label, LabStateColour(state));
     } catch (const std::exception& error) {
-        ReportError(error);  // the label keeps its state
+        // The label keeps its state. A text that is no number yet ("12." on
+        // the way to "12.5") is said once, when the field is left: a message
+        // at the keystroke would take the focus and lose the keys after it.
+        if (report)
+            ReportError(error);
     }
 }
 
@@ -959,9 +963,12 @@ void THistorialClinico::ConnectAgeAndLaboratory()
     connect(Edit("GralEdadEdit"), &QLineEdit::textChanged, this, &THistorialClinico::UpdateAgeBand);
     connect(selEdad_, &RadioGroup::Changed, this, &THistorialClinico::UpdateAgeBand);
     connect(fecha_, &QDateEdit::dateChanged, this, &THistorialClinico::FechaChange);
-    for (const LabColumn& lab : LabColumns)
-        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
-                [this, column = lab.column] { EvaluateLabValue(column); });
+    for (const LabColumn& lab : LabColumns) {
+        auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+        connect(edit, &QLineEdit::textChanged, this, [this, column = lab.column] { EvaluateLabValue(column, false); });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, column = lab.column] { EvaluateLabValue(column, true); });
+    }
     connect(historial_, &QTabWidget::currentChanged, this, [this] {
         if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
             EstudiolabShow();

@@ -3,6 +3,7 @@
 #include "app/Password.h"
 #include "app/windows/DialogoDatos.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace valto {
@@ -71,6 +72,11 @@ int ScriptedPrompts::AskParameter(const ParameterSpec& question)
     } else {
         dialog.EditDataDlg()->setText(answer.text);
         dialog.OKBtnDataDlgClick();
+        // Refused, the dialog stays open; the scripted user gives up then.
+        if (dialog.Refused()) {
+            parameterRefusals << dialog.NumberRefusal()->text();
+            dialog.CancelBtnDataDlgClick();
+        }
     }
     return dialog.result();
 }
