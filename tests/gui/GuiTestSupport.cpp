@@ -15,7 +15,9 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -202,6 +204,89 @@ QStringList ShownTexts(QWidget& top)
             AddHeaders(texts, *view);
     }
     return texts;
+}
+
+namespace {
+
+void AddCut(QStringList& cut, const QWidget& widget, const QString& text, int needs, int has)
+{
+    if (needs > has)
+        cut << QStringLiteral("%1: %2 (needs %3, has %4)").arg(widget.objectName(), text).arg(needs).arg(has);
+}
+
+QString Plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+}  // namespace
+
+QStringList CutTexts(QWidget& top)
+{
+    // Room a window manager takes from a title bar for its icon and buttons.
+    constexpr int TitleButtons = 110;
+    QStringList cut;
+    const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
+    if (!top.windowTitle().isEmpty())
+        AddCut(cut, top, top.windowTitle(), titleMetrics.horizontalAdvance(top.windowTitle()) + TitleButtons,
+               top.width());
+    QList<QWidget*> widgets = top.findChildren<QWidget*>();
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisibleTo(&top))
+            continue;
+        const QFontMetrics metrics(widget->font());
+        if (const auto* label = qobject_cast<QLabel*>(widget)) {
+            if (label->wordWrap() || !label->pixmap().isNull() || label->text().isEmpty() ||
+                Qt::mightBeRichText(label->text()))
+                continue;
+            int widest = 0;
+            // A buddy's "&" shows as an underline; spaces at the ends show as nothing.
+            const QString text = label->buddy() ? Plain(label->text()) : label->text();
+            for (const QString& line : text.split(QLatin1Char('\n')))
+                widest = std::max(widest, metrics.horizontalAdvance(line.trimmed()));
+            AddCut(cut, *label, text, widest, label->contentsRect().width());
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            if (button->text().isEmpty())
+                continue;
+            // A push button's hint has a style's least width (wider than a
+            // short text needs) and the style's own margins (narrower than
+            // the estimate): the text is whole at either.
+            const QString text = Plain(button->text());
+            const int needs = qobject_cast<QPushButton*>(button)
+                                  ? std::min(button->sizeHint().width(), metrics.horizontalAdvance(text) + 12)
+                                  : button->sizeHint().width();
+            AddCut(cut, *button, text, needs, button->width());
+        } else if (const auto* box = qobject_cast<QGroupBox*>(widget)) {
+            if (!box->title().isEmpty())
+                AddCut(cut, *box, Plain(box->title()), metrics.horizontalAdvance(Plain(box->title())) + 16,
+                       box->width());
+        } else if (const auto* combo = qobject_cast<QComboBox*>(widget)) {
+            if (!combo->currentText().isEmpty() && !combo->isEditable())
+                AddCut(cut, *combo, combo->currentText(), metrics.horizontalAdvance(combo->currentText()) + 30,
+                       combo->width());
+        } else if (const auto* header = qobject_cast<QHeaderView*>(widget)) {
+            if (header->orientation() != Qt::Horizontal || !header->model())
+                continue;
+            for (int c = 0; c < header->count(); ++c) {
+                if (header->isSectionHidden(c))
+                    continue;
+                const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+                AddCut(cut, *header, text, metrics.horizontalAdvance(text) + 12, header->sectionSize(c));
+            }
+        } else if (const auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            const QTabBar* bar = tabs->tabBar();
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!bar->isTabVisible(i))
+                    continue;
+                const QString text = Plain(tabs->tabText(i));
+                const QRect rect = bar->tabRect(i);
+                AddCut(cut, *tabs, text, metrics.horizontalAdvance(text) + 8, rect.width());
+                if (!bar->rect().contains(rect))
+                    cut << tabs->objectName() + QStringLiteral(": ") + text + QStringLiteral(" (outside the tab bar)");
+            }
+        }
+    }
+    return cut;
 }
 
 QStringList EnglishWords(const QStringList& texts)

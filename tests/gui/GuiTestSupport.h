@@ -43,6 +43,15 @@ QStringList ShownTexts(QWidget& top);
 // ("OK", "Cancel", "Look in", "the"...), each as "text [word]".
 QStringList EnglishWords(const QStringList& texts);
 
+// The texts of `top` and its shown children that their widgets cut: a
+// label, button, check box or group box title narrower than its text (by
+// QFontMetrics in the widget's font), a tab narrower than its caption or
+// behind the tab bar's scroll arrows, and the window's title where the
+// title bar (the window's width less room for its buttons) is too narrow;
+// also a combo box's current item and a view's column headers.
+// Each as "objectName: text (needs N, has M)".
+QStringList CutTexts(QWidget& top);
+
 // A number written with "." as a user types it in a form: with the decimal
 // separator of the locale the test runs in ("0,5" under es_ES.UTF-8).
 QString Typed(const QString& number);

@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "platform/DialogButtons.h"
+#include "platform/TitleStrut.h"
 #include "platform/Prompts.h"
 
 #include <QCryptographicHash>
@@ -84,6 +85,7 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     layout->addWidget(message_);
     layout->addWidget(password_);
     layout->addLayout(buttons);
+    layout->addWidget(TitleStrut(*this));
     connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnClick(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

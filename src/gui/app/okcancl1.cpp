@@ -1,6 +1,7 @@
 #include "app/okcancl1.h"
 
 #include "platform/DialogButtons.h"
+#include "platform/TitleStrut.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -24,6 +25,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bevel_, 1);
     layout->addLayout(buttons);
+    layout->addWidget(TitleStrut(*this));
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

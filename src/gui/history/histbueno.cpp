@@ -157,6 +157,9 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     BuildMenu();
     historial_ = new QTabWidget(this);
     historial_->setObjectName(QStringLiteral("Historial"));
+    // Every tab in view, caption whole: the form is as wide as its tabs.
+    historial_->setUsesScrollButtons(false);
+    historial_->setElideMode(Qt::ElideNone);
     historial_->addTab(BuildGeneral(), QStringLiteral("General"));
     historial_->addTab(BuildHeredo(), QStringLiteral("Heredo-Familiar"));
     historial_->addTab(BuildNoPato(), QStringLiteral("No Patologicos"));

@@ -5,17 +5,22 @@
 #include "app/windows/EscalaImage.h"
 #include "imagefiles/PictureFile.h"
 #include "platform/PictureImage.h"
+#include "platform/TitleStrut.h"
 
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
+#include <QTreeView>
+
+#include <algorithm>
 
 namespace valto {
 namespace {
@@ -30,6 +35,29 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Qt's file dialog opens at a size that elides its folder, its filters and
+// its column headings: wide enough for them, within a laptop's screen.
+void FitFileDialog(QFileDialog& dialog)
+{
+    dialog.resize(std::max(dialog.sizeHint().width(), 940), std::max(dialog.sizeHint().height(), 540));
+    for (auto* view : dialog.findChildren<QTreeView*>()) {
+        QHeaderView* header = view->header();
+        const QFontMetrics metrics(header->font());
+        for (int c = 0; c < header->count(); ++c) {
+            const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
+            header->resizeSection(c, std::max(header->sectionSize(c), metrics.horizontalAdvance(text) + 32));
+        }
+    }
+}
+
+// A message box is as wide as its text; a longer title ("Resultados de
+// Conteo" over a count of one line) widens it.
+void KeepTitleWhole(QMessageBox& box)
+{
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addWidget(TitleStrut(box), grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 // The preview beside the file list: the selected picture, read as the open
@@ -81,6 +109,7 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     if (!name.isEmpty())
         dialog.selectFile(name);
+    FitFileDialog(dialog);
     auto* preview = new PicturePreview(&dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
@@ -140,6 +169,7 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Elemento Estructura (*.EE)"));
     dialog.setDefaultSuffix(QStringLiteral("EE"));
+    FitFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -150,6 +180,7 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
 void QtPrompts::Show(const QString& title, const QString& text, MessageIcon icon)
 {
     QMessageBox box(BoxIcon(icon), title, text, QMessageBox::Ok, parent_);
+    KeepTitleWhole(box);
     // A message may quote what the user typed or a file's name: it is shown
     // as it is, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -199,6 +230,7 @@ void QtPrompts::AskPassword(TPasswordDlg& dialog)
 bool QtPrompts::AskYesNo(const QString& title, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    KeepTitleWhole(box);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;

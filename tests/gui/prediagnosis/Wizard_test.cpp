@@ -93,7 +93,8 @@ private slots:
         Session s;
         TWin_Wizard& w = s.Wizard();
         QCOMPARE(w.windowTitle(), QStringLiteral("Asistente para diagnostico"));
-        QCOMPARE(w.size(), QSize(284, 298));
+        // Issue 27: at least its designed size, and as large as its welcome text needs.
+        QVERIFY(w.width() >= 284 && w.height() >= 298);
         QVERIFY(!w.OKBtn()->isDefault());
         const char* labels[] = {"Abrir Imagen", "Procesar Imagen", "Abrir Hostorial", "Prediagnosticar"};
         for (int i = 0; i < 4; ++i)

@@ -3,6 +3,7 @@
 #include "app/CommandGuard.h"
 #include "platform/CoreText.h"
 #include "platform/LocaleNumber.h"
+#include "platform/TitleStrut.h"
 #include "platform/UpDown.h"
 
 #include <QApplication>
@@ -62,6 +63,7 @@ TDataDialog::TDataDialog(QWidget* parent)
     buttons->addWidget(cancel_);
     buttons->addWidget(help_);
     layout->addLayout(buttons, 4, 0, 1, 3);
+    layout->addWidget(TitleStrut(*this), 5, 0, 1, 3);
 
     connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnDataDlgClick(); }); });
     connect(cancel_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { CancelBtnDataDlgClick(); }); });

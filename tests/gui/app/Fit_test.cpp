@@ -1,0 +1,183 @@
+#include "GuiTestSupport.h"
+
+#include "app/About.h"
+#include "app/Password.h"
+#include "app/Translations.h"
+#include "app/windows/DialogoDatos.h"
+#include "app/windows/EscalaImage.h"
+#include "app/windows/Unidad_Colores.h"
+#include "histogram/Histograma.h"
+#include "history/BuscaID.h"
+#include "history/histbueno.h"
+#include "morphology/Unidad_EE.h"
+#include "operations/ImageOperations.h"
+#include "platform/QtPrompts.h"
+#include "prediagnosis/Wizard.h"
+
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
+
+using namespace valto;
+using namespace valto::test;
+
+namespace {
+
+// A laptop's screen less a desktop panel.
+const QSize Screen(1366, 768 - 40);
+
+void ExpectWhole(QWidget& form, const char* name)
+{
+    form.show();
+    QApplication::processEvents();
+    QStringList cut = CutTexts(form);
+    if (form.width() > Screen.width() || form.height() > Screen.height())
+        cut << QStringLiteral("the window is %1 x %2").arg(form.width()).arg(form.height());
+    QVERIFY2(cut.isEmpty(), qPrintable(QString::fromUtf8(name) + QLatin1Char('\n') + cut.join(QLatin1Char('\n'))));
+}
+
+#define EXPECT_WHOLE(form, name)                                                                                       \
+    do {                                                                                                               \
+        ExpectWhole(form, name);                                                                                       \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
+QStringList CutInModal(const std::function<void()>& show)
+{
+    QStringList cut;
+    QTimer::singleShot(0, [&cut] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) {
+            cut << QStringLiteral("no window");
+            return;
+        }
+        QApplication::processEvents();
+        cut = CutTexts(*modal);
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    });
+    show();
+    return cut;
+}
+
+}  // namespace
+
+// Every form and dialog at its own size on a 1366 x 768 screen, in Spanish,
+// with the font the platform gives: no text is cut and no window is larger
+// than the screen.
+class FitTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void initTestCase()
+    {
+        InstallSpanishTranslations(*QApplication::instance(), {QStringLiteral(VALTO_TRANSLATIONS_DIR)});
+    }
+
+    void TheDialogs()
+    {
+        ScriptedPrompts prompts;
+        TScale scale;
+        EXPECT_WHOLE(scale, "scale");
+        TIDBusca search;
+        EXPECT_WHOLE(search, "search");
+        TPasswordDlg password(prompts);
+        EXPECT_WHOLE(password, "password");
+        TAboutBox about(QStringLiteral("https://example.org/valto"), prompts);
+        EXPECT_WHOLE(about, "about");
+        TColores colours;
+        EXPECT_WHOLE(colours, "grey value");
+        TCrea_EE editor(prompts);
+        EXPECT_WHOLE(editor, "element editor");
+    }
+
+    void EveryParameterDialog()
+    {
+        for (const ImageOperation& op : ImageOperations())
+            for (const ParameterSpec& spec : op.params) {
+                TDataDialog dialog;
+                dialog.SetupDataDialog(spec);
+                EXPECT_WHOLE(dialog, op.action.data());
+            }
+    }
+
+    void TheWizardShowsItsWelcomeWhole()
+    {
+        MainFixture f;
+        TWin_Wizard* wizard = f.main->Win_Wizard();
+        EXPECT_WHOLE(*wizard, "wizard");
+        for (auto* memo : wizard->findChildren<QPlainTextEdit*>())
+            QVERIFY2(!memo->verticalScrollBar()->isVisible(), qPrintable(memo->objectName()));
+        for (auto* memo : wizard->findChildren<QTextEdit*>())
+            QVERIFY2(!memo->verticalScrollBar()->isVisible(), qPrintable(memo->objectName()));
+    }
+
+    void EveryTabOfTheClinicalHistory()
+    {
+        MainFixture f;
+        THistorialClinico* form = f.main->HistorialClinico();
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("Historial"));
+        QVERIFY(tabs);
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            EXPECT_WHOLE(*form, qPrintable(tabs->tabText(i)));
+        }
+    }
+
+    void TheHistogramWindow()
+    {
+        MainFixture f;
+        f.prompts.QueuePassword(QStringLiteral("brondex"));
+        f.Action("PWOptions")->trigger();
+        const QString path = dir_.filePath(QStringLiteral("frotis-0001.bmp"));
+        WritePicture(path, Gradient(40, 30));
+        f.Open(path);
+        f.Action("OpcionesHistograma")->trigger();
+        auto* window = f.main->findChild<THistograma*>();
+        QVERIFY(window);
+        QStringList cut = CutTexts(*window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    void TheMainWindow()
+    {
+        MainFixture f;
+        f.main->resize(Screen);
+        QApplication::processEvents();
+        const QStringList cut = CutTexts(*f.main);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    void TheMessageBoxesAndFileDialogs()
+    {
+        QtPrompts prompts;
+        const std::pair<const char*, std::function<void()>> rows[] = {
+            {"count", [&] { prompts.Show(QStringLiteral("Resultados de Conteo"), QStringLiteral("1"), MessageIcon::None); }},
+            {"password", [&] { prompts.Show(QStringLiteral("Password"), QStringLiteral("Password Incorrecto"), MessageIcon::Warning); }},
+            {"report",
+             [&] {
+                 prompts.Show(QStringLiteral("Deteccion de patrones de la imagen"), QStringLiteral("Patrones"),
+                              MessageIcon::None);
+             }},
+            {"open picture", [&] { prompts.OpenImagePath(dir_.path()); }},
+            {"save picture", [&] { prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")); }},
+            {"open element", [&] { prompts.OpenElementPath(); }},
+        };
+        for (const auto& [name, show] : rows) {
+            const QStringList cut = CutInModal(show);
+            QVERIFY2(cut.isEmpty(), qPrintable(QString::fromUtf8(name) + QLatin1Char('\n') + cut.join('\n')));
+        }
+    }
+};
+
+VALTO_GUI_TEST_MAIN(FitTest)
+#include "Fit_test.moc"
