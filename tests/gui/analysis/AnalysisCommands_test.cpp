@@ -82,7 +82,7 @@ private slots:
                 state.ImageVerdict == 4);
         // The program's table learned from the run.
         QVERIFY(!(ProgramPrototypes() == before));
-        // Issue 27: the status says the run is over, not its last stage.
+        // The status says the run is over, not its last stage.
         QCOMPARE(f->main->StatusText(), QString::fromUtf8("Análisis de imagen terminado"));
         QVERIFY(f->main->ProgressBar()->isHidden());
         QVERIFY(!QApplication::overrideCursor());
@@ -141,8 +141,8 @@ private slots:
         QVERIFY(ProgramPrototypes() == before);
     }
 
-    // Issue 27: with no image the commands say so, and change nothing.
-    void Issue27_NoImageWindowSaysWhy()
+    // With no image the commands say so, and change nothing.
+    void NoImageWindowSaysWhy()
     {
         MainFixture f;
         f.main->State().ImageVerdict = 4;
@@ -177,7 +177,7 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("Numero de Celulas con Nucleo: 1\n"
                                                "--------------------------------------\n"
                                                "Celula 1: 0 Nucleos \n"));
-        // It stores nothing; issue 27: it ends saying so, the progress bar gone.
+        // It stores nothing: it ends saying so, the progress bar gone.
         QCOMPARE(f->main->State().ImageVerdict, 4);
         QCOMPARE(f->main->StatusText(), QString::fromUtf8("Conteo de núcleos terminado"));
         QVERIFY(f->main->ProgressBar()->isHidden());

@@ -627,11 +627,11 @@ private slots:
         QCOMPARE(child->geometry().bottom() + 1, f.main->ClientArea()->viewport()->height());
         QCOMPARE(child->x(), 0);
     }
-    // Issue 27: "Abrir con VALTO" hands the files to the program; each opens
+    // "Abrir con VALTO" hands the files to the program; each opens
     // with its own scale question once the start-up pause is over, a
     // cancelled scale skips only its file and a file that cannot be read
     // says so while the others still open.
-    void Issue27_FilesGivenAtStartOpenWithTheirScale()
+    void FilesGivenAtStartOpenWithTheirScale()
     {
         MainFixture f(false);
         const QString first = SmallPicture("first.bmp");
@@ -656,7 +656,7 @@ private slots:
         QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
     }
 
-    void Issue27_FilesGivenAfterThePauseOpenAtOnce()
+    void FilesGivenAfterThePauseOpenAtOnce()
     {
         MainFixture f;
         f.prompts.QueueScale(1260);
@@ -664,7 +664,7 @@ private slots:
         QCOMPARE(f.ChildCount(), 1);
     }
 
-    void Issue27_TheMainWindowHasTheProgramsIcon()
+    void TheMainWindowHasTheProgramsIcon()
     {
         MainFixture f;
         QVERIFY(!f.main->windowIcon().availableSizes().isEmpty());

@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(image->CachedLargestCount(), 96u);
         QCOMPARE(image->CachedLowestCount(), 1u);
         QCOMPARE(window->DisplayMaximum(), 0.75f);
-        // Issue 27: the axis speaks the locale's separator, as the forms beside it do.
+        // The axis speaks the locale's separator, as the forms beside it do.
         QCOMPARE(window->MaximumText(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("75"));
         QVERIFY(f->Action("OpcionesCierraHisto")->isEnabled());
         QVERIFY(!QApplication::overrideCursor());

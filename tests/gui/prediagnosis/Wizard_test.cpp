@@ -93,7 +93,7 @@ private slots:
         Session s;
         TWin_Wizard& w = s.Wizard();
         QCOMPARE(w.windowTitle(), QStringLiteral("Asistente para diagnostico"));
-        // Issue 27: at least its designed size, and as large as its welcome text needs.
+        // At least its designed size, and as large as its welcome text needs.
         QVERIFY(w.width() >= 284 && w.height() >= 298);
         QVERIFY(!w.OKBtn()->isDefault());
         const char* labels[] = {"Abrir Imagen", "Procesar Imagen", "Abrir Hostorial", "Prediagnosticar"};

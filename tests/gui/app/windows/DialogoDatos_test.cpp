@@ -90,7 +90,7 @@ private slots:
         QVERIFY(dialog.NumberRefusal()->isHidden());
     }
 
-    // Issue 27: the label's limits take the separator of the box under it.
+    // The label's limits take the separator of the box under it.
     void TheLabelShowsTheLocalesSeparator()
     {
         QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
@@ -194,7 +194,7 @@ private slots:
         QTest::newRow("point: up to the upper limit") << point << "1.0"
                                                       << "254.995" << true << "255"
                                                       << "254.5" << 25450;
-        // Issue 27: the other separator is refused; 0 means the dialog stays open.
+        // The other separator is refused; 0 means the dialog stays open.
         QTest::newRow("point: a comma is refused") << point << "1.0"
                                                    << "2,5" << true << "2.01"
                                                    << "1,5" << 0;
