@@ -170,7 +170,6 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     auto* ginecologicos = new QWidget(historial_);
     ginecologicos->setObjectName(QStringLiteral("Ginecologicos"));
     historial_->addTab(ginecologicos, QStringLiteral("Ginecologicos"));
-    historial_->setTabVisible(historial_->indexOf(ginecologicos), false);
     historial_->addTab(BuildEstudiolab(), QStringLiteral("Estudios de  laboratorio"));
     historial_->addTab(BuildPrediagnosticoFinal(), QStringLiteral("BotonPrediagnosticoFinal"));
 
@@ -197,8 +196,11 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     datosEL_ = BuildReferenceTable();
     StartAtAdultAge();
     historial_->setCurrentIndex(0);
-    // A fixed-size window of at least 611 by 437 pixels of client area.
+    // A fixed-size window of at least 611 by 437 pixels of client area, as
+    // wide as the tab bar with every tab shown: "Ginecologicos", shown only
+    // for a woman, is hidden after the size is taken.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
+    historial_->setTabVisible(historial_->indexOf(ginecologicos), false);
 }
 
 THistorialClinico::~THistorialClinico() = default;

@@ -12,10 +12,12 @@
 #include "morphology/Unidad_EE.h"
 #include "operations/ImageOperations.h"
 #include "platform/QtPrompts.h"
+#include "platform/RadioGroup.h"
 #include "prediagnosis/Wizard.h"
 
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -121,13 +123,34 @@ private slots:
             QVERIFY2(!memo->verticalScrollBar()->isVisible(), qPrintable(memo->objectName()));
     }
 
+    // For a woman the form shows one tab more, "Ginecologicos": every tab
+    // stays whole and in view, for either sex.
+    void EveryTabOfTheClinicalHistory_data()
+    {
+        QTest::addColumn<int>("sex");
+        QTest::newRow("no sex chosen") << -1;
+        QTest::newRow("Femenino") << 0;
+        QTest::newRow("Masculino") << 1;
+    }
+
     void EveryTabOfTheClinicalHistory()
     {
+        QFETCH(int, sex);
         MainFixture f;
         THistorialClinico* form = f.main->HistorialClinico();
         auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("Historial"));
         QVERIFY(tabs);
+        form->show();
+        if (sex >= 0) {
+            auto* sexes = form->findChild<RadioGroup*>(QStringLiteral("GralSexoRG"));
+            QVERIFY(sexes);
+            QTest::mouseClick(sexes->Button(sex), Qt::LeftButton, {}, QPoint(6, sexes->Button(sex)->height() / 2));
+        }
+        const int ginecologicos = tabs->indexOf(form->findChild<QWidget*>(QStringLiteral("Ginecologicos")));
+        QCOMPARE(tabs->isTabVisible(ginecologicos), sex == 0);
         for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
             tabs->setCurrentIndex(i);
             EXPECT_WHOLE(*form, qPrintable(tabs->tabText(i)));
         }
