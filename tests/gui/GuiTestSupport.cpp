@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTreeView>
 
 namespace valto::test {
 
@@ -166,6 +168,19 @@ void AddHeaders(QStringList& texts, const QAbstractItemView& view)
         AddText(texts, view, model->headerData(c, Qt::Horizontal).toString());
 }
 
+// The items a view shows at its top level (a file list's names, sizes and
+// kinds).
+void AddCells(QStringList& texts, const QAbstractItemView& view)
+{
+    const QAbstractItemModel* model = view.model();
+    if (!model)
+        return;
+    const QModelIndex root = view.rootIndex();
+    for (int r = 0; r < model->rowCount(root); ++r)
+        for (int c = 0; c < model->columnCount(root); ++c)
+            AddText(texts, view, model->index(r, c, root).data().toString());
+}
+
 }  // namespace
 
 QStringList ShownTexts(QWidget& top)
@@ -200,8 +215,10 @@ QStringList ShownTexts(QWidget& top)
             AddText(texts, *rich, rich->toPlainText());
         else if (const auto* menu = qobject_cast<QMenu*>(widget))
             AddText(texts, *menu, menu->title());
-        if (const auto* view = qobject_cast<QAbstractItemView*>(widget))
+        if (const auto* view = qobject_cast<QAbstractItemView*>(widget)) {
             AddHeaders(texts, *view);
+            AddCells(texts, *view);
+        }
     }
     return texts;
 }
@@ -262,7 +279,9 @@ QStringList CutTexts(QWidget& top)
                        box->width());
         } else if (const auto* combo = qobject_cast<QComboBox*>(widget)) {
             if (!combo->currentText().isEmpty() && !combo->isEditable())
-                AddCut(cut, *combo, combo->currentText(), metrics.horizontalAdvance(combo->currentText()) + 30,
+                // The style's own room for the arrow and frame, or an estimate.
+                AddCut(cut, *combo, combo->currentText(),
+                       std::min(combo->sizeHint().width(), metrics.horizontalAdvance(combo->currentText()) + 30),
                        combo->width());
         } else if (const auto* header = qobject_cast<QHeaderView*>(widget)) {
             if (header->orientation() != Qt::Horizontal || !header->model())
@@ -273,6 +292,23 @@ QStringList CutTexts(QWidget& top)
                 const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
                 AddCut(cut, *header, text, metrics.horizontalAdvance(text) + 12, header->sectionSize(c));
             }
+        } else if (const auto* tree = qobject_cast<QTreeView*>(widget)) {
+            // A list's columns all in view, and its items beside the icon
+            // where there is one.
+            AddCut(cut, *tree, QStringLiteral("(its columns)"), tree->header()->length(), tree->viewport()->width());
+            const QAbstractItemModel* model = tree->model();
+            const QModelIndex root = tree->rootIndex();
+            for (int r = 0; model && r < model->rowCount(root); ++r)
+                for (int c = 0; c < model->columnCount(root); ++c) {
+                    if (tree->isColumnHidden(c))
+                        continue;
+                    const QModelIndex index = model->index(r, c, root);
+                    const QString text = index.data().toString();
+                    if (text.isEmpty())
+                        continue;
+                    const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : tree->iconSize().width() + 8;
+                    AddCut(cut, *tree, text, metrics.horizontalAdvance(text) + icon + 8, tree->columnWidth(c));
+                }
         } else if (const auto* tabs = qobject_cast<QTabWidget*>(widget)) {
             const QTabBar* bar = tabs->tabBar();
             for (int i = 0; i < tabs->count(); ++i) {
@@ -289,6 +325,21 @@ QStringList CutTexts(QWidget& top)
     return cut;
 }
 
+bool WaitForFileLists(QWidget& top)
+{
+    for (auto* view : top.findChildren<QAbstractItemView*>()) {
+        auto* model = qobject_cast<QFileSystemModel*>(view->model());
+        if (!model || !view->isVisibleTo(&top))
+            continue;
+        // The folder is read by a thread of its own; its entries come in
+        // one batch.
+        if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; }, 10000))
+            return false;
+    }
+    QApplication::processEvents();
+    return true;
+}
+
 QStringList EnglishWords(const QStringList& texts)
 {
     // Words of Qt's untranslated dialogs and of the core's English lines
@@ -299,7 +350,7 @@ QStringList EnglishWords(const QStringList& texts)
         QStringLiteral("\\b(OK|Cancel|Help|Yes|Open|Save|Close|Apply|Dialog|File|Files|Folder|Look in|Size|Name|"
                        "Type|Date Modified|Back|Forward|Detail View|List View|Create New Folder|Parent Directory|"
                        "the|of|and|not|cannot|is|no such|truncated|broken|empty|record|already|nothing|"
-                       "unknown|reader|installed|chunk|marker|strip|tag)\\b"),
+                       "unknown|reader|installed|chunk|marker|strip|tag|image)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     QStringList found;
     for (const QString& text : texts)

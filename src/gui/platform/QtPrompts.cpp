@@ -7,9 +7,11 @@
 #include "platform/PictureImage.h"
 #include "platform/TitleStrut.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTreeView>
 
@@ -37,19 +40,99 @@ QMessageBox::Icon BoxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
-// Qt's file dialog opens at a size that elides its folder, its filters and
-// its column headings: wide enough for them, within a laptop's screen.
-void FitFileDialog(QFileDialog& dialog)
-{
-    dialog.resize(std::max(dialog.sizeHint().width(), 940), std::max(dialog.sizeHint().height(), 540));
-    for (auto* view : dialog.findChildren<QTreeView*>()) {
-        QHeaderView* header = view->header();
-        const QFontMetrics metrics(header->font());
-        for (int c = 0; c < header->count(); ++c) {
-            const QString text = header->model()->headerData(c, Qt::Horizontal).toString();
-            header->resizeSection(c, std::max(header->sectionSize(c), metrics.horizontalAdvance(text) + 32));
-        }
+// The kind of each entry in the file dialog's "Tipo" column, in Spanish
+// whatever the machine's language: Qt calls a folder "Folder" and a file by
+// the machine's description of its type, in the machine's language.
+class SpanishFileTypes : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QStringLiteral("Unidad");
+        if (info.isDir())
+            return QStringLiteral("Carpeta");
+        const QString suffix = info.suffix().toLower();
+        for (const auto& [ending, kind] : Kinds)
+            if (suffix == QLatin1String(ending))
+                return QString::fromUtf8(kind);
+        return suffix.isEmpty() ? QStringLiteral("Archivo") : QStringLiteral("Archivo ") + info.suffix();
     }
+
+    // The widest kind the column shows: of a folder, or of a file with one
+    // of `endings`, the files the dialog lists.
+    static int WidestKind(const QFontMetrics& metrics, const QStringList& endings)
+    {
+        int widest = metrics.horizontalAdvance(QStringLiteral("Carpeta"));
+        for (const auto& [ending, kind] : Kinds)
+            if (endings.contains(QLatin1String(ending)))
+                widest = std::max(widest, metrics.horizontalAdvance(QString::fromUtf8(kind)));
+        return widest;
+    }
+
+private:
+    static constexpr std::pair<const char*, const char*> Kinds[] = {
+        {"bmp", "Mapa de bits"}, {"png", "Imagen PNG"},  {"jpg", "Imagen JPEG"},         {"jpeg", "Imagen JPEG"},
+        {"tif", "Imagen TIFF"},  {"tiff", "Imagen TIFF"}, {"ee", "Elemento Estructura"},
+    };
+};
+
+// Widens a file dialog, once it is laid out on its first showing, until its
+// list shows all its columns; within the screen unless the dialog's least
+// size is larger.
+class ListInView : public QObject {
+public:
+    ListInView(QFileDialog& dialog, QTreeView& list) : QObject(&dialog), dialog_(dialog), list_(list)
+    {
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &dialog_ && event->type() == QEvent::Show) {
+            dialog_.removeEventFilter(this);
+            const int wanted = list_.header()->length() + list_.verticalScrollBar()->sizeHint().width();
+            QSize size = dialog_.size();
+            if (wanted > list_.viewport()->width())
+                size.rwidth() += wanted - list_.viewport()->width();
+            if (const QScreen* screen = dialog_.screen())
+                size = size.boundedTo(screen->availableGeometry().size() * 9 / 10).expandedTo(dialog_.minimumSizeHint());
+            dialog_.resize(size);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QFileDialog& dialog_;
+    QTreeView& list_;
+};
+
+// Qt's file dialog opens at a size that elides its folder, its filters and
+// its column headings: it opens with the filter box as wide as its longest
+// filter, each column of the list as wide as its heading (the type column as
+// wide as the kinds of `endings` it names) and the list as wide as its
+// columns.
+void FitFileDialog(QFileDialog& dialog, SpanishFileTypes& types, const QStringList& endings)
+{
+    dialog.setIconProvider(&types);
+    if (auto* filters = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")))
+        filters->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    dialog.resize(dialog.sizeHint().expandedTo(QSize(0, 30 * QFontMetrics(dialog.font()).lineSpacing())));
+    auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list)
+        return;
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(header->font());
+    // Room a column takes beside its text: the sort mark and margins.
+    const int room = 32;
+    for (int c = 0; c < header->count(); ++c) {
+        int needs = metrics.horizontalAdvance(header->model()->headerData(c, Qt::Horizontal).toString());
+        // The file list's columns: name, size, type, date.
+        if (c == 2)
+            needs = std::max(needs, SpanishFileTypes::WidestKind(QFontMetrics(list->font()), endings));
+        header->resizeSection(c, std::max(header->sectionSize(c), needs + room));
+    }
+    new ListInView(dialog, *list);
 }
 
 // A message box is as wide as its text; a longer title ("Resultados de
@@ -92,6 +175,7 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     // A folder that does not exist (a default Pictures folder never made)
     // would end up as a file name in the box: start in the home folder then.
     const QString start = QFileInfo(folder).isDir() ? folder : QDir::homePath();
+    SpanishFileTypes types;
     QFileDialog dialog(parent, title, start);
     // Qt's own dialog, since a native one cannot carry the preview.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -109,10 +193,11 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
     if (!name.isEmpty())
         dialog.selectFile(name);
-    FitFileDialog(dialog);
     auto* preview = new PicturePreview(&dialog);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    FitFileDialog(dialog, types,
+                  {QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("tif")});
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreview::ShowFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
@@ -162,6 +247,7 @@ int RunCentred(QDialog& dialog, const QWidget* parent)
 // so "*.EE" also lists the predesigned "*.ee" files.
 QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::AcceptMode mode)
 {
+    SpanishFileTypes types;
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -169,7 +255,7 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Elemento Estructura (*.EE)"));
     dialog.setDefaultSuffix(QStringLiteral("EE"));
-    FitFileDialog(dialog);
+    FitFileDialog(dialog, types, {QStringLiteral("ee")});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

@@ -15,6 +15,9 @@
 #include "platform/RadioGroup.h"
 #include "prediagnosis/Wizard.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -60,7 +63,10 @@ QStringList CutInModal(const std::function<void()>& show)
             return;
         }
         QApplication::processEvents();
-        cut = CutTexts(*modal);
+        if (!WaitForFileLists(*modal))
+            cut << QStringLiteral("a file list that never read its folder");
+        else
+            cut = CutTexts(*modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     });
@@ -82,6 +88,10 @@ private:
 private slots:
     void initTestCase()
     {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        QVERIFY(screen);
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QCOMPARE(screen->geometry().size(), QSize(1366, 768));
         InstallSpanishTranslations(*QApplication::instance(), {QStringLiteral(VALTO_TRANSLATIONS_DIR)});
     }
 
@@ -182,6 +192,9 @@ private slots:
 
     void TheMessageBoxesAndFileDialogs()
     {
+        // The file lists show a folder and a picture with their sizes and kinds.
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("carpeta")));
+        WritePicture(dir_.filePath(QStringLiteral("frotis-0002.bmp")), Gradient(400, 300));
         QtPrompts prompts;
         const std::pair<const char*, std::function<void()>> rows[] = {
             {"count", [&] { prompts.Show(QStringLiteral("Resultados de Conteo"), QStringLiteral("1"), MessageIcon::None); }},
@@ -202,5 +215,28 @@ private slots:
     }
 };
 
-VALTO_GUI_TEST_MAIN(FitTest)
+// The offscreen platform's one screen is 800 x 600 unless told otherwise:
+// here it is a laptop's 1366 x 768.
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        const QString screens = config.filePath(QStringLiteral("screens.json"));
+        QFile file(screens);
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            return 1;
+        file.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.toUtf8());
+    }
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("VALTO"));
+    QApplication::setApplicationName(QStringLiteral("VALTO"));
+    FitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "Fit_test.moc"

@@ -16,6 +16,7 @@
 #include "prediagnosis/Wizard.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -57,7 +58,10 @@ QStringList TextsOfModal(const std::function<void()>& show)
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             return;
-        texts = ShownTexts(*modal);
+        if (!WaitForFileLists(*modal))
+            texts << QStringLiteral("a file list that never read its folder");
+        else
+            texts = ShownTexts(*modal);
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     });
@@ -163,6 +167,9 @@ private slots:
 
     void QtsOwnDialogsAndTheMessageBoxes()
     {
+        // The file lists name a folder and a picture by their kinds.
+        QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("carpeta")));
+        Picture("lista.bmp");
         QtPrompts prompts;
         const std::pair<const char*, std::function<void()>> rows[] = {
             {"open picture", [&] { prompts.OpenImagePath(dir_.path()); }},
