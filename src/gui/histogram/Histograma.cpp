@@ -260,7 +260,7 @@ void THistograma::PaintPlot()
 
         TextOut(painter, 3, 13, MaximumText(), White);
         TextOut(painter, 276, 230, QStringLiteral("255"), White);
-        TextOut(painter, 3, 220, QStringLiteral("0.0"), White);
+        TextOut(painter, 3, 220, MinimumText(), White);
         TextOut(painter, 20, 230, QStringLiteral("0"), White);
 
         for (int b = 0; b < 256; ++b) {
@@ -435,6 +435,11 @@ THistograma* OpenHistogramWindow(TVALTOMain& main, TChild& image, bool besideAct
 QString THistograma::MaximumText() const
 {
     return WithSystemSeparator(ToQString(GeneralThreeDigits(displayMaximum_)));
+}
+
+QString THistograma::MinimumText()
+{
+    return WithSystemSeparator(QStringLiteral("0.0"));
 }
 
 }  // namespace valto

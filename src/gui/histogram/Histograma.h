@@ -71,6 +71,8 @@ public:
     float DisplayMaximum() const { return displayMaximum_; }
     // The label of the vertical axis's top, with the system's decimal separator ("0,0428").
     QString MaximumText() const;
+    // The label of its foot, 0.0 with the same separator ("0,0").
+    static QString MinimumText();
     // Empty until "Cuenta &puntos criticos" has run on this window.
     const std::optional<CriticalPoints>& Critical() const { return critical_; }
 

@@ -148,7 +148,8 @@ void TDataDialog::OKBtnDataDlgClick()
     const QString point = QLocale().decimalPoint();
     const QLatin1Char other(point == QStringLiteral(".") ? ',' : '.');
     if (!spec_.whole && edit_->text().contains(other)) {
-        refusal_->setText(QStringLiteral("Escriba los decimales con «%1», por ejemplo 1%15.").arg(point));
+        refusal_->setText(QStringLiteral("Escriba los decimales con «%1», por ejemplo %2.")
+                              .arg(point, QStringLiteral("1") + point + QStringLiteral("5")));
         refusal_->show();
         edit_->setFocus();
         return;

@@ -241,8 +241,10 @@ private slots:
         QCOMPARE(dialog.Refused(), result == 0);
         if (dialog.Refused()) {
             QCOMPARE(dialog.EditDataDlg()->text(), typed);
-            QVERIFY(
-                dialog.NumberRefusal()->text().contains(QStringLiteral("«") + shown.mid(1, 1) + QStringLiteral("»")));
+            const QString separator = shown.mid(1, 1);
+            QCOMPARE(dialog.NumberRefusal()->text(), QStringLiteral("Escriba los decimales con «") + separator +
+                                                         QStringLiteral("», por ejemplo 1") + separator +
+                                                         QStringLiteral("5."));
             QTest::keyClick(dialog.EditDataDlg(), Qt::Key_Backspace);
             QVERIFY(!dialog.Refused());
         }
