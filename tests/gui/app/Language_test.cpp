@@ -236,10 +236,12 @@ private slots:
         for (const auto& message : f.prompts.shown)
             texts << message.title + QStringLiteral(": ") + message.text;
         QCOMPARE(texts.size(), static_cast<qsizetype>(std::size(pictures)) + 2);
-        QCOMPARE(formPrompts.shown.size(), std::size_t{1});
-        const QString duplicate = formPrompts.shown.front().text;
+        // The first "Guardar" says it saved, the second refuses.
+        QCOMPARE(formPrompts.shown.size(), std::size_t{2});
+        const QString duplicate = formPrompts.shown.back().text;
         QCOMPARE(duplicate, QStringLiteral("Ya hay un registro con el ID \"HC-23392\"; no se añadió nada"));
-        texts << duplicate;
+        for (const auto& message : formPrompts.shown)
+            texts << message.title + QStringLiteral(": ") + message.text;
         EXPECT_SPANISH(texts);
     }
 };
