@@ -62,7 +62,10 @@ WizardState NextStep(const WizardState& current, WizardInput input)
         if (!current.running)
             return current;
         next.running = false;
-        ++next.step;
+        // "Ver Detalles" stays usable: the details can be read again until
+        // the wizard is left.
+        if (ActionOfStep(current.step) != WizardAction::Details)
+            ++next.step;
         return next;
     case WizardInput::StepFailed: next.running = false; return next;
     case WizardInput::Cancel:

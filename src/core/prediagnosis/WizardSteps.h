@@ -43,8 +43,9 @@ struct WizardState {
 };
 
 // NextStep: the state after `input`. A click starts the step (steps 0 to 2
-// write their memo text) and is ignored while a step runs or after the
-// details; a finished step moves one row down; a failed one leaves the step
+// write their memo text) and is ignored while a step runs; a finished step
+// moves one row down, but the details (step 4) can be shown again and again
+// until the wizard is left; a failed one leaves the step
 // where it was, to be tried again, and clears WizardMode all the same;
 // cancel returns to step 0 keeping the memo; the close box changes nothing.
 WizardState NextStep(const WizardState& current, WizardInput input);

@@ -106,7 +106,7 @@ private slots:
         ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
     }
 
-    void FiveClicksFromAnImageToTheDetails()
+    void ClicksFromAnImageToTheDetailsAndTheDetailsAgain()
     {
         Session s;
         const QString details = QString::fromUtf8(WizardDetailsTitle);
@@ -121,7 +121,9 @@ private slots:
                 {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"},
                 {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
                 {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
-                {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
+                // "Ver Detalles" shows them again.
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
             };
             // Step 0 asks the picture and its magnification.
             s.f.prompts.QueueOpenPath(s.SmearPath());
@@ -155,7 +157,7 @@ private slots:
         // No box of the analysis; one "Resultados", one "Detalles".
         QVERIFY2(!shownTitles.contains(verdictTitle) && !shownTitles.contains(reportTitle),
                  qPrintable(shownTitles.join(QLatin1Char(','))));
-        QStringList wanted = {"|", "|", "|", "Resultados", "|", details, "|"};
+        QStringList wanted = {"|", "|", "|", "Resultados", "|", details, "|", details, "|"};
         QStringList seen;
         for (const QString& t : shownTitles)
             if (t == QStringLiteral("|") || t == QStringLiteral("Resultados") || t == details)
