@@ -8,6 +8,7 @@
 #include "platform/CoreText.h"
 #include "platform/LocaleNumber.h"
 #include "platform/Prompts.h"
+#include "platform/TitleStrut.h"
 #include "segmentation/ObjectCommands.h"
 
 #include <QAction>
@@ -186,6 +187,7 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     connect(canvas_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(canvas_->mapToGlobal(at)); });
     connect(this, &QMdiSubWindow::aboutToActivate, this, &THistograma::DrawHistogram);
+    connect(this, &QWidget::windowTitleChanged, this, &THistograma::FitToCanvas);
     FitToCanvas();
 }
 
@@ -206,9 +208,14 @@ QAction* THistograma::Action(const QString& name) const
 
 void THistograma::FitToCanvas()
 {
-    // The frame is measured on the window itself, as image windows do.
+    // The frame is measured on the window itself, as image windows do. The
+    // plot keeps its 300 by 300; a title longer than the plot is wide (a
+    // long file name, a large desktop font) widens the window to keep it
+    // whole in its title bar.
     const QMargins frame = contentsMargins();
-    setFixedSize(HistogramCanvas::Size + frame.left() + frame.right(),
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+                      TitleBarButtons;
+    setFixedSize(std::max(HistogramCanvas::Size + frame.left() + frame.right(), title),
                  HistogramCanvas::Size + frame.top() + frame.bottom());
 }
 

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -216,7 +217,8 @@ private slots:
 };
 
 // The offscreen platform's one screen is 800 x 600 unless told otherwise:
-// here it is a laptop's 1366 x 768.
+// here it is a laptop's 1366 x 768. Every check runs twice: in the
+// platform's font and in a desktop's larger one.
 int main(int argc, char* argv[])
 {
     QTemporaryDir config;
@@ -237,6 +239,13 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(QStringLiteral("VALTO"));
     QApplication::setApplicationName(QStringLiteral("VALTO"));
     FitTest test;
-    return QTest::qExec(&test, argc, argv);
+    int failed = QTest::qExec(&test, argc, argv);
+    // Again in the 11-point font a Debian desktop (GNOME) sets, larger than
+    // the platform's own.
+    QFont larger = QApplication::font();
+    larger.setPointSize(11);
+    QApplication::setFont(larger);
+    failed += QTest::qExec(&test, argc, argv);
+    return failed;
 }
 #include "Fit_test.moc"
