@@ -35,6 +35,11 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valt
 grep -q "^Uso: valto" "$root/valto-help.txt" || fail "valto --help printed no usage"
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" --version | grep -q "^valto [0-9]" ||
   fail "valto --version printed no version"
+# Without a display at all it says so in Spanish instead of aborting.
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" 2>"$root/valto-nodisplay.txt"; then
+  fail "valto started without a display"
+fi
+grep -q "^valto: no hay pantalla" "$root/valto-nodisplay.txt" || fail "valto without a display did not say why"
 grep -q "^Exec=valto %F$" "$root/install/usr/share/applications/valto.desktop" ||
   fail "the desktop entry does not hand the files to valto"
 

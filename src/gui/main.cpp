@@ -50,6 +50,18 @@ int main(int argc, char* argv[])
         return 0;
     }
 
+    // Without a display Qt would abort with its own English lines: the
+    // program says so in Spanish, and where the headless commands are. A
+    // platform chosen by hand (QT_QPA_PLATFORM, -platform) is Qt's to try.
+    bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    for (const QString& argument : arguments)
+        platformChosen = platformChosen || argument == QStringLiteral("-platform");
+    if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        Print(stderr, QStringLiteral("valto: no hay pantalla donde abrir la ventana (ni DISPLAY ni WAYLAND_DISPLAY). "
+                                     "Las órdenes sin ventana están en valto-cli (valto-cli --help).\n"));
+        return 1;
+    }
+
     ValtoApplication application(argc, argv);
     // Parsed again once Qt has taken its own options (-platform, -style) out.
     const valto::CommandLine line = valto::ParseCommandLine(QCoreApplication::arguments().mid(1));
