@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
 #include "app/About.h"
+#include "app/HelpWindow.h"
+#include "app/okcancl1.h"
 #include "app/Password.h"
 #include "app/Translations.h"
 #include "app/windows/DialogoDatos.h"
@@ -182,6 +184,15 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    void TheHelpWindowAndThePlainDialog()
+    {
+        MainFixture f;
+        f.Action("AyudaContenido")->trigger();
+        QVERIFY(f.main->HelpWindow());
+        EXPECT_WHOLE(*f.main->HelpWindow(), "help");
+        EXPECT_WHOLE(*f.main->OKBottomDlg(), "plain dialog");
+    }
+
     void TheMainWindow()
     {
         MainFixture f;
@@ -204,6 +215,13 @@ private slots:
              [&] {
                  prompts.Show(QStringLiteral("Deteccion de patrones de la imagen"), QStringLiteral("Patrones"),
                               MessageIcon::None);
+             }},
+            {"unsaved",
+             [&] {
+                 prompts.AskUnsaved(QStringLiteral("Cerrar imagen"),
+                                    QStringLiteral("La imagen Untitled1.bmp no se ha guardado.\n\n"
+                                                   "¿Guardarla antes de cerrarla?"),
+                                    QStringLiteral("Guardar"));
              }},
             {"open picture", [&] { prompts.OpenImagePath(dir_.path()); }},
             {"save picture", [&] { prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")); }},
