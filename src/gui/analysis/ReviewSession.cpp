@@ -2,6 +2,7 @@
 
 #include "platform/CoreText.h"
 
+#include <QLocale>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -127,7 +128,7 @@ QStringList DescriptionOf(const ReviewSession& session, int row)
             parts << QStringLiteral("forma %1, tamaño %2, tasa %3, hemoglobina %4")
                          .arg(ShapeText(cell->shape).isEmpty() ? QStringLiteral("sin código") : ShapeText(cell->shape))
                          .arg(SizeText(cell->size))
-                         .arg(static_cast<double>(cell->holeRatio), 0, 'g', 5)
+                         .arg(QLocale().toString(static_cast<double>(cell->holeRatio), 'g', 5))
                          .arg(HaemoglobinText(cell->haemoglobin));
     } else {
         const NucleatedCell* nucleus = session.NucleusAt(row);

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "analysis/CellReviewWindow.h"
+#include "analysis/ReviewSession.h"
 #include "app/About.h"
 #include "app/HelpWindow.h"
 #include "app/okcancl1.h"
@@ -7,6 +9,7 @@
 #include "app/Translations.h"
 #include "app/windows/DialogoDatos.h"
 #include "app/windows/EscalaImage.h"
+#include "app/windows/Image.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
 #include "history/BuscaID.h"
@@ -17,7 +20,10 @@
 #include "platform/RadioGroup.h"
 #include "prediagnosis/Wizard.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QFile>
 #include <QFont>
 #include <QScreen>
@@ -182,6 +188,46 @@ private slots:
         QVERIFY(window);
         QStringList cut = CutTexts(*window);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The cell list where the analysis places it beside its picture, with a
+    // correction in its list, each item of the class boxes chosen in turn
+    // and the undo button live; and the picture's window with its title.
+    void TheCellListBesideItsPicture()
+    {
+        MainFixture f;
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->Review() && window->ReviewWindow());
+        ReviewSession& session = *window->Review();
+        CellReviewWindow& list = *window->ReviewWindow();
+        int accepted = -1;
+        for (int row = 0; row < session.ObjectCount() && accepted < 0; ++row)
+            if (const RedCell* cell = session.CellAt(row); cell && cell->outcome == CellOutcome::Accepted)
+                accepted = row;
+        QVERIFY(accepted >= 0);
+        session.Select(accepted);
+        // The longest correction the list writes.
+        list.CellsSpin()->setValue(12);
+        list.ShapeCombo()->setCurrentIndex(3);
+        list.SizeCombo()->setCurrentIndex(3);
+        list.HaemoglobinCombo()->setCurrentIndex(3);
+        list.ApplyBtn()->click();
+        QVERIFY(session.Verified().corrections == 1);
+        list.PlaceBesidePicture();
+        EXPECT_WHOLE(list, "cell list");
+        QVERIFY(list.geometry().intersects(QRect(QPoint(0, 0), Screen)));
+        for (QComboBox* combo : {list.ShapeCombo(), list.SizeCombo(), list.HaemoglobinCombo()})
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                EXPECT_WHOLE(list, qPrintable(combo->currentText()));
+            }
+        // The correction column shows the longest correction whole.
+        const QStringList cut = CutTexts(list);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QStringList title;
+        if (!window->windowTitle().isEmpty())
+            title = CutTexts(*window);
+        QVERIFY2(title.isEmpty(), qPrintable(title.join(QLatin1Char('\n'))));
     }
 
     void TheHelpWindowAndThePlainDialog()

@@ -1,11 +1,16 @@
 #include "GuiTestSupport.h"
 
+#include "analysis/CellListModel.h"
+#include "analysis/CellReviewWindow.h"
+#include "analysis/ReviewSession.h"
 #include "app/About.h"
 #include "app/Password.h"
 #include "app/Translations.h"
 #include "app/okcancl1.h"
 #include "app/windows/DialogoDatos.h"
 #include "app/windows/EscalaImage.h"
+#include "app/windows/Image.h"
+#include "app/windows/ImageView.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
 #include "history/BuscaID.h"
@@ -16,11 +21,16 @@
 #include "prediagnosis/Wizard.h"
 
 #include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -163,6 +173,83 @@ private slots:
         auto* window = f.main->findChild<THistograma*>();
         QVERIFY(window);
         EXPECT_SPANISH(ShownTexts(*window));
+    }
+
+    // The analysis over the picture: the image window's own menu, the status
+    // line and tool tip over an object, the cell list with corrections of
+    // every kind in it, and the messages and questions of the review.
+    void TheAnalysisShownAndItsCellList()
+    {
+        MainFixture f;
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->Review() && window->ReviewWindow());
+        ReviewSession& session = *window->Review();
+        CellReviewWindow& list = *window->ReviewWindow();
+        QVERIFY(session.ObjectCount() >= 2);
+
+        // One correction of each kind: excluded, N cells, reclassified.
+        int accepted = -1;
+        int refused = -1;
+        int nucleus = -1;
+        for (int row = 0; row < session.ObjectCount(); ++row) {
+            const RedCell* cell = session.CellAt(row);
+            if (cell && cell->outcome == CellOutcome::Accepted && accepted < 0)
+                accepted = row;
+            else if (cell && cell->outcome != CellOutcome::Accepted && refused < 0)
+                refused = row;
+            else if (!cell && nucleus < 0)
+                nucleus = row;
+        }
+        QVERIFY(accepted >= 0 && refused >= 0 && nucleus >= 0);
+        // The hole ratio in the locale's separator, in the list and its tool tip.
+        const QString ratio = QLocale().toString(static_cast<double>(session.CellAt(accepted)->holeRatio), 'g', 5);
+        QCOMPARE(list.Model()->index(accepted, CellListModel::HoleRatio).data().toString(), ratio);
+        QVERIFY(session.DescribeInLines(accepted).contains(QStringLiteral("tasa ") + ratio));
+        session.Select(accepted);
+        list.CellsSpin()->setValue(2);
+        list.ShapeCombo()->setCurrentIndex(2);
+        list.SizeCombo()->setCurrentIndex(3);
+        list.HaemoglobinCombo()->setCurrentIndex(3);
+        list.ApplyBtn()->click();
+        session.Select(nucleus);
+        list.ExcludeCheck()->setChecked(true);
+        list.ApplyBtn()->click();
+        QCOMPARE(session.Verified().corrections, 2);
+        // A rejected cell given a shape alone is refused in a message.
+        session.Select(refused);
+        list.ExcludeCheck()->setChecked(false);
+        list.ShapeCombo()->setCurrentIndex(1);
+        list.SizeCombo()->setCurrentIndex(0);
+        list.ApplyBtn()->click();
+
+        QStringList texts = ShownTexts(list);
+        texts << ShownTexts(*window);
+        if (QMenu* menu = window->systemMenu())
+            texts << ShownTexts(*menu);
+        // The status line and the tool tip over the corrected cell.
+        const ObjectBox box = session.BoxAt(accepted);
+        emit window->Image()->pointerMoved(QPoint((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2));
+        QVERIFY(!window->Image()->toolTip().isEmpty());
+        texts << QStringLiteral("estado: ") + window->StatusLine()
+              << QStringLiteral("consejo: ") + window->Image()->toolTip();
+
+        // Closing asks about the corrections not saved; a result that is
+        // no file has no review to save.
+        f.prompts.QueueUnsaved(UnsavedChoice::Cancel);
+        window->close();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{1});
+        const QString refusals = f.prompts.shown.empty() ? QString() : f.prompts.shown.back().text;
+        QVERIFY(refusals.contains(QStringLiteral("forma")));
+        TChild* result = f.main->OpenResultWindow(window->ImagePath(), window->GetPicture(), 2000);
+        result->ShowAnalysis(std::make_shared<const ImageAnalysisResult>(session.Analysis()));
+        result->Action(QStringLiteral("GuardarRevision"))->trigger();
+        for (const auto& question : f.prompts.unsavedAsked)
+            texts << question.title + QStringLiteral(": ") + question.text
+                  << QStringLiteral("botón: ") + question.saveCaption;
+        for (const auto& message : f.prompts.shown)
+            texts << message.title + QStringLiteral(": ") + message.text;
+        QVERIFY(f.prompts.shown.back().text.contains(QStringLiteral("guárdela")));
+        EXPECT_SPANISH(texts);
     }
 
     void QtsOwnDialogsAndTheMessageBoxes()
