@@ -555,7 +555,7 @@ TEST_F(BatchCli, BadUsageIsRefusedBeforeAnyWork)
          "valto-cli: --overlays: '" + one + "' is not a folder\n"},
         {"a table into a folder",
          {"batch", "--magnification", "800", "--csv", Path("empty").string(), one},
-         "valto-cli: " + Path("empty").string() + ": is a folder, not a file a picture can replace\n"},
+         "valto-cli: --csv: '" + Path("empty").string() + "' is a folder, not a file\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -655,8 +655,11 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     for (std::size_t s = 0; s < samples.size(); ++s) {
         const Value& sample = samples[s];
         SCOPED_TRACE(sample["sample"].text);
-        EXPECT_EQ(sample.Keys(),
-                  (std::vector<std::string>{"cells", "counts", "fields", "flags", "message", "sample", "verdict"}));
+        // The keys of the table's columns, so that a pool read from the answer alone keeps its run's scale.
+        EXPECT_EQ(sample.Keys(), (std::vector<std::string>{"cells", "counts", "fields", "flags", "magnification",
+                                                           "message", "sample", "verdict", "version"}));
+        EXPECT_EQ(sample["magnification"].number, 1000);
+        EXPECT_EQ(sample["version"].text, ProgramVersion());
         EXPECT_EQ(sample["sample"].text, Path("p" + std::to_string(s + 1)).string());
         // The sum of its analysable fields, with their nucleolus values in field order.
         std::vector<long long> sums(std::size(keys));
@@ -748,7 +751,14 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
          "--samples: '" + missing + "': '" + Path("missing").string() + "' does not exist"},
         {"--html onto a folder",
          {"--html", Path("folder").string()},
-         Path("folder").string() + ": is a folder, not a file a picture can replace"},
+         "--html: '" + Path("folder").string() + "' is a folder, not a file"},
+        {"--csv onto a device", {"--csv", "/dev/null"}, "--csv: '/dev/null' is a device, not a file"},
+        {"--csv onto a picture of the batch",
+         {"--csv", one},
+         "--csv: '" + one + "' is one of the pictures to analyse"},
+        {"--cells onto a picture of the batch by another spelling",
+         {"--cells", (Path("folder") / ".." / "one.bmp").string()},
+         "--cells: '" + (Path("folder") / ".." / "one.bmp").string() + "' is one of the pictures to analyse"},
         {"--overlays under a file",
          {"--overlays", (Path("one.bmp") / "o").string()},
          "--overlays: '" + (Path("one.bmp") / "o").string() + "' cannot be made: '" + one + "' is not a folder"},
@@ -771,6 +781,16 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
         EXPECT_FALSE(fs::exists(made));
         EXPECT_FALSE(fs::exists(Path("t.csv")));
     }
+    // An overlay that would replace a picture of the batch (last night's overlays given again as smears).
+    fs::create_directories(Path("again"));
+    const std::string last = Smear("chula-rbc-12/chula-002.bmp", "again/one.overlay.png");
+    const std::string before = ReadWholeFile(last);
+    const CliResult again = RunCli({"batch", "--magnification", "1000", "--overlays", Path("again").string(), one, last});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "valto-cli: --overlays: '" + last + "', the overlay of '" + one +
+                             "', is one of the pictures to analyse\n");
+    EXPECT_EQ(ReadWholeFile(last), before);
     // The overlays' own folder may hold the page, though it is made only once the paths are checked.
     const CliResult r = RunCli({"batch", "--magnification", "1000", "--overlays", made, "--html",
                                 (fs::path(made) / "index.html").string(), one});
