@@ -713,6 +713,38 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     EXPECT_EQ(samples[2]["flags"].text.rfind("no-cells", 0), 0u) << samples[2]["flags"].text;
 }
 
+TEST_F(BatchCli, OneFolderIsOneSampleHoweverItIsSpeltAndAFieldGivenTwiceIsPooledOnce)
+{
+    fs::create_directories(Path("p1"));
+    const std::string x = Smear("chula-rbc-12/chula-001.bmp", "p1/x.bmp");
+    const std::string y = Smear("chula-rbc-12/chula-002.bmp", "p1/y.bmp");
+    const std::string folder = Path("p1").string() + "/";
+    const std::string ySpeltAgain = (Path("p1") / "." / "y.bmp").string();
+    for (const char* by : {"folder", "prefix"}) {
+        SCOPED_TRACE(by);
+        // The shell's `p1/ p1/x.bmp`: the folder with a slash, one of its files again, another by another spelling.
+        const CliResult r = RunCli({"batch", "--magnification", "1000", "--sample-by", by, folder, x, ySpeltAgain});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Value answer = ParseJson(r.out);
+        ASSERT_EQ(answer["images"].items.size(), 4u);  // every image given has its row
+        const Value& alone = answer["images"].items[0];
+        const Value& other = answer["images"].items[1];
+        const std::vector<Value>& samples = answer["samples"].items;
+        if (std::string(by) == "folder") {
+            ASSERT_EQ(samples.size(), 1u);
+            EXPECT_EQ(samples[0]["sample"].text, folder);
+            EXPECT_EQ(samples[0]["fields"].number, 2);
+            EXPECT_EQ(samples[0]["counts"]["nucleated"].number,
+                      alone["counts"]["nucleated"].number + other["counts"]["nucleated"].number);
+        } else {
+            ASSERT_EQ(samples.size(), 2u);  // "x" and "y", each one field
+            EXPECT_EQ(samples[0]["fields"].number, 1);
+            EXPECT_EQ(samples[1]["fields"].number, 1);
+            EXPECT_EQ(samples[1]["counts"]["circular"].number, other["counts"]["circular"].number);
+        }
+    }
+}
+
 TEST_F(BatchCli, ByPrefixASampleIsTheNameUpToItsLastDashOrUnderscore)
 {
     const std::string one = Smear("chula-rbc-12/chula-001.bmp", "anna-lopez-1.bmp");
