@@ -139,14 +139,10 @@ fs::path FolderOf(const std::string& path)
     return (error ? fs::path(path) : absolute).lexically_normal().parent_path();
 }
 
-// An output table or page: a file, in a folder that exists (or is the
-// overlays' folder, made before the work) and takes new files.
-void CheckOutputPath(const std::string& option, const std::string& path, const std::string& overlays)
+// An output never replaces a folder, a device or a read-only file; the
+// option and the path are named, as for every other refusal of an output.
+void CheckReplaceable(const std::string& option, const std::string& path)
 {
-    if (path.empty())
-        throw UsageError(option + ": no file name given");
-    // A table or page never replaces a folder or a device; the option and the
-    // path are named, as for every other refusal of an output.
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::is_directory(status))
@@ -160,9 +156,19 @@ void CheckOutputPath(const std::string& option, const std::string& path, const s
     } catch (const Error& e) {
         throw UsageError(option + ": " + e.what());
     }
+}
+
+// An output table or page: a file, in a folder that exists (or is the
+// overlays' folder, made before the work) and takes new files.
+void CheckOutputPath(const std::string& option, const std::string& path, const std::string& overlays)
+{
+    if (path.empty())
+        throw UsageError(option + ": no file name given");
+    CheckReplaceable(option, path);
     const fs::path folder = FolderOf(path);
     if (!overlays.empty() && folder == FolderOf((fs::path(overlays) / "x").string()))
         return;
+    std::error_code error;
     if (!fs::is_directory(folder, error))
         throw UsageError(option + ": '" + PrintableName(path) + "': '" + PrintableName(folder.string()) +
                          (fs::exists(folder, error) ? "' is not a folder" : "' does not exist"));
@@ -508,6 +514,7 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
             if (IsOneOf(overlays[i], args.files))
                 throw UsageError("--overlays: '" + PrintableName(overlays[i]) + "', the overlay of '" +
                                  PrintableName(images[i].file) + "', is one of the pictures to analyse");
+            CheckReplaceable("--overlays", overlays[i]);
             images[i].overlay = overlays[i];
         }
     }

@@ -823,6 +823,13 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
     EXPECT_EQ(again.err, "valto-cli: --overlays: '" + last + "', the overlay of '" + one +
                              "', is one of the pictures to analyse\n");
     EXPECT_EQ(ReadWholeFile(last), before);
+    // An overlay's own name taken by a folder is found before the work too.
+    fs::create_directories(Path("blocked") / "one.overlay.png");
+    const CliResult blocked = RunCli({"batch", "--magnification", "1000", "--overlays", Path("blocked").string(), one});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_EQ(blocked.err,
+              "valto-cli: --overlays: '" + (Path("blocked") / "one.overlay.png").string() + "' is a folder, not a file\n");
     // The overlays' own folder may hold the page, though it is made only once the paths are checked.
     const CliResult r = RunCli({"batch", "--magnification", "1000", "--overlays", made, "--html",
                                 (fs::path(made) / "index.html").string(), one});
