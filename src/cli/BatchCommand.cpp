@@ -33,6 +33,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -292,12 +293,6 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::v
         if (!target->empty() && IsOneOf(*target, parsed.files))
             throw UsageError(std::string(option) + ": '" + PrintableName(*target) +
                              "' is one of the pictures to analyse");
-    if (args.Has("--overlays")) {
-        std::error_code error;
-        fs::create_directories(parsed.overlays, error);
-        if (error)
-            throw UsageError("--overlays: '" + PrintableName(parsed.overlays) + "' cannot be made: " + error.message());
-    }
     return parsed;
 }
 
@@ -508,15 +503,28 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
         images[i].shownName = shown[i];
     }
     if (!args.overlays.empty()) {
-        const std::vector<std::string> overlays = OverlayPaths(images, args.overlays, err);
+        std::ostringstream renamed;  // said once the run is not refused
+        const std::vector<std::string> overlays = OverlayPaths(images, args.overlays, renamed);
         for (std::size_t i = 0; i < images.size(); ++i) {
             // Last night's overlays given again as smears are not drawn over.
             if (IsOneOf(overlays[i], args.files))
                 throw UsageError("--overlays: '" + PrintableName(overlays[i]) + "', the overlay of '" +
                                  PrintableName(images[i].file) + "', is one of the pictures to analyse");
             CheckReplaceable("--overlays", overlays[i]);
+            const fs::path overlay = FolderOf(overlays[i]) / fs::path(overlays[i]).filename();
+            for (const auto& [option, table] : {std::pair{"--csv", &args.csv}, std::pair{"--cells", &args.cells},
+                                                std::pair{"--samples", &args.samples}, std::pair{"--html", &args.html}})
+                if (!table->empty() && FolderOf(*table) / fs::path(*table).filename() == overlay)
+                    throw UsageError(std::string(option) + ": '" + PrintableName(*table) + "' is also the overlay of '" +
+                                     PrintableName(images[i].file) + "'");
             images[i].overlay = overlays[i];
         }
+        // The folder once every path has passed, so that a refused run leaves nothing behind.
+        std::error_code error;
+        fs::create_directories(args.overlays, error);
+        if (error)
+            throw UsageError("--overlays: '" + PrintableName(args.overlays) + "' cannot be made: " + error.message());
+        err << renamed.str();
     }
     // The desktop names no file; a night's log must, once.
     for (const std::string& missing : missingElements)

@@ -823,6 +823,14 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
     EXPECT_EQ(again.err, "valto-cli: --overlays: '" + last + "', the overlay of '" + one +
                              "', is one of the pictures to analyse\n");
     EXPECT_EQ(ReadWholeFile(last), before);
+    // A table given the name of an overlay would replace it at the end.
+    const std::string taken = (Path("taken") / "one.overlay.png").string();
+    const CliResult both =
+        RunCli({"batch", "--magnification", "1000", "--overlays", Path("taken").string(), "--csv", taken, one});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err, "valto-cli: --csv: '" + taken + "' is also the overlay of '" + one + "'\n");
+    EXPECT_FALSE(fs::exists(Path("taken")));
     // An overlay's own name taken by a folder is found before the work too.
     fs::create_directories(Path("blocked") / "one.overlay.png");
     const CliResult blocked = RunCli({"batch", "--magnification", "1000", "--overlays", Path("blocked").string(), one});
