@@ -162,21 +162,16 @@ QString ReviewSession::Summarise(int row) const
 {
     if (row < 0 || row >= ObjectCount())
         return {};
+    // The status bar's line holds the scale, the zoom and the pixel: at
+    // 1366 columns in a desktop's font it has room beside them for the
+    // object's number and whether it was corrected, and no more. Its
+    // outcome, classes and correction are in the tool tip and the list.
     const ReviewedObject object = ObjectAt(row);
-    QString text = QStringLiteral("%1 %2: %3")
+    QString text = QStringLiteral("%1 %2")
                        .arg(object.kind == ReviewedKind::Cell ? QStringLiteral("Célula") : QStringLiteral("Núcleo"))
-                       .arg(object.number)
-                       .arg(OutcomeText(*this, row));
-    const RedCell* cell = CellAt(row);
-    if (cell && cell->outcome == CellOutcome::Accepted) {
-        QStringList classes;
-        if (!ShapeText(cell->shape).isEmpty())
-            classes << ShapeText(cell->shape);
-        classes << SizeText(cell->size) << QStringLiteral("hemoglobina ") + HaemoglobinText(cell->haemoglobin);
-        text += QStringLiteral(", ") + classes.join(QStringLiteral(", "));
-    }
-    if (const CellCorrection* correction = review_.Find(object))
-        text += QStringLiteral(" (corregida: ") + CorrectionText(*correction) + QLatin1Char(')');
+                       .arg(object.number);
+    if (review_.Find(object))
+        text += QStringLiteral(" (corregida)");
     return text;
 }
 

@@ -10,6 +10,7 @@
 #include "app/windows/DialogoDatos.h"
 #include "app/windows/EscalaImage.h"
 #include "app/windows/Image.h"
+#include "app/windows/ImageView.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
 #include "history/BuscaID.h"
@@ -245,6 +246,36 @@ private slots:
         f.main->resize(Screen);
         QApplication::processEvents();
         const QStringList cut = CutTexts(*f.main);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The status bar's line of the picture, with the pointer over a
+    // corrected cell: the pixel, the zoom, the scale and the cell in short.
+    void TheMainWindowWithTheStatusOfAnAnalysedPicture()
+    {
+        MainFixture f;
+        f.main->resize(Screen);
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->Review() && window->ReviewWindow());
+        ReviewSession& session = *window->Review();
+        int accepted = -1;
+        for (int row = 0; row < session.ObjectCount() && accepted < 0; ++row)
+            if (const RedCell* cell = session.CellAt(row); cell && cell->outcome == CellOutcome::Accepted)
+                accepted = row;
+        QVERIFY(accepted >= 0);
+        CellCorrection correction;
+        correction.cells = 12;
+        correction.shape = 3;
+        correction.size = SizeClass::Big;
+        correction.haemoglobin = HaemoglobinClass::Empty;
+        session.Correct(session.ObjectAt(accepted), correction);
+        const ObjectBox box = session.BoxAt(accepted);
+        emit window->Image()->pointerMoved(QPoint((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2));
+        QVERIFY(window->StatusLine().contains(QStringLiteral("corregida")));
+        QApplication::processEvents();
+        QStringList cut = CutTexts(*f.main);
+        if (f.main->width() > Screen.width())
+            cut << QStringLiteral("the main window is %1 wide").arg(f.main->width());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
