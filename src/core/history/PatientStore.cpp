@@ -1,5 +1,7 @@
 #include "history/PatientStore.h"
 
+#include "frame/InputFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -61,11 +63,23 @@ std::string DeclaredType(const FieldSpec& field)
 std::optional<std::string> HeaderProblem(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
-        if (errno == EACCES)
-            return std::string("cannot be read: ") + std::strerror(EACCES);
-        return std::nullopt;  // no file yet, or an empty one: a database not yet initialised
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        // SQLite would make the file the link names, with the umask's
+        // permissions rather than the owner's alone.
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0)
+            return std::string("a link to nothing");
+        if (error == ENOENT)
+            return std::nullopt;  // no file yet
+        return std::string("cannot be read: ") + std::strerror(error);
     }
+    // A named pipe or a device would be opened by SQLite as a file of no
+    // pages and fail at its first write with a bare "disk I/O error".
+    if (!S_ISREG(info.st_mode))
+        return "is " + KindOfSpecialFile(info.st_mode) + ", not a database file";
+    if (info.st_size == 0)
+        return std::nullopt;  // an empty file: a database not yet initialised
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string("cannot be read: ") + std::strerror(errno);
@@ -115,6 +129,15 @@ QVariant Bound(const FieldValue& value)
     if (const auto* flag = std::get_if<bool>(&value))
         return QVariant(*flag ? 1 : 0);
     return QVariant();
+}
+
+// The key of every row VALTO writes is a text that is never empty: a row
+// without one is what SQLite gives for a cell its damaged page points
+// outside the page, not a record.
+void CheckHasId(const QSqlQuery& query, const std::string& path)
+{
+    if (query.value(0).isNull())
+        throw DamagedDatabase(path + ": the database is damaged: a record without an ID");
 }
 
 PatientRecord ReadRecord(const QSqlQuery& query)
@@ -243,8 +266,10 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
     connection_ = "valto-history-" + std::to_string(++stores);
 
     std::error_code folder;
-    if (std::filesystem::is_directory(path_, folder))
-        throw Error(path_ + ": a folder, not a database file");
+    // Qt's driver takes the name as UTF-8 text: another name would open, or
+    // make, a file of another name than the one given.
+    if (Q(path_).toStdString() != path_)
+        throw UnusableDatabase(path_ + ": the name is not UTF-8, which the database driver cannot open");
     if (const auto problem = HeaderProblem(path_))
         throw UnusableDatabase(path_ + ": " + *problem);
     const bool created = !std::filesystem::exists(path_, folder) && CreatePrivateFile(path_);
@@ -407,8 +432,10 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
     if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
         FailRead(path_, query.lastError());
     std::vector<PatientRecord> records;
-    while (query.next())
+    while (query.next()) {
+        CheckHasId(query, path_);
         records.push_back(ReadRecord(query));
+    }
     CheckWalkEnded(query, path_);
     return records;
 }
@@ -434,8 +461,10 @@ std::vector<std::string> PatientStore::Ids() const
     if (!query.exec(IdWalkStatement()))
         FailRead(path_, query.lastError());
     std::vector<std::string> ids;
-    while (query.next())
+    while (query.next()) {
+        CheckHasId(query, path_);
         ids.push_back(S(query.value(0).toString()));
+    }
     CheckWalkEnded(query, path_);
     return ids;
 }
@@ -532,6 +561,7 @@ int PatientStore::DeleteMatching(const std::string& id)
         FailRead(path_, walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
+        CheckHasId(walk, path_);
         const QString current = walk.value(0).toString();
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);

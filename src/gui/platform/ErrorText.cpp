@@ -53,6 +53,8 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "picture of %1 x %2 pixels: too large to trace"),
     // The patient database.
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a folder, not a database file"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a link to nothing"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the name is not UTF-8, which the database driver cannot open"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the database: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot open the database: %2"),
     // Before the line it is a case of: the first line that matches is taken.
@@ -93,6 +95,8 @@ const char* const Parts[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "the file is read-only"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "it has no table General1"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "database disk image is malformed"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a record without an ID"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a database file"),
     // What SQLite's schema holds.
     QT_TRANSLATE_NOOP("valto::ErrorText", "table"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "view"),

@@ -132,6 +132,14 @@
         <translation>%1: es una carpeta, no un archivo de base de datos</translation>
     </message>
     <message>
+        <source>%1: a link to nothing</source>
+        <translation>%1: un enlace que no lleva a ningún archivo</translation>
+    </message>
+    <message>
+        <source>%1: the name is not UTF-8, which the database driver cannot open</source>
+        <translation>%1: el nombre no está en UTF-8, y el controlador de la base de datos no puede abrirlo</translation>
+    </message>
+    <message>
         <source>%1: cannot create the database: %2</source>
         <translation>%1: no se puede crear la base de datos: %2</translation>
     </message>
@@ -294,6 +302,14 @@
     <message>
         <source>database disk image is malformed</source>
         <translation>la imagen de disco de la base de datos está mal formada</translation>
+    </message>
+    <message>
+        <source>a record without an ID</source>
+        <translation>un registro sin ID</translation>
+    </message>
+    <message>
+        <source>a database file</source>
+        <translation>un archivo de base de datos</translation>
     </message>
     <message>
         <source>table</source>
