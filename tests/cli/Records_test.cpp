@@ -225,8 +225,10 @@ TEST_F(RecordsCli, RowsOfNothingFromABrokenLeafAreDamageNotRecords)
         {{"list"}, "the database is damaged: a record without an ID"},
         {{"export"}, "the database is damaged: a record without an ID"},
         {{"export", "--csv"}, "the database is damaged: a record without an ID"},
-        // A write runs SQLite's quick check first, which finds the same rows.
+        // A write runs SQLite's quick check first, which finds the same rows,
+        // and so does a search before it says a record is not there.
         {{"delete", "P139"}, "the database is damaged: NULL value in General1.ID"},
+        {{"show", "P100"}, "the database is damaged: NULL value in General1.ID"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.words.back());

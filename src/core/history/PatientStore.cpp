@@ -488,10 +488,12 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
     else
         CheckWalkEnded(query, path_, "the search failed");
     query.finish();
+    if (!found)
+        CheckWholeFile();
     return found;
 }
 
-void PatientStore::CheckBeforeWriting()
+void PatientStore::CheckWholeFile() const
 {
     if (checked_)
         return;
@@ -524,7 +526,7 @@ void PatientStore::Append(const PatientRecord& record)
     Prepared& statements = Statements();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
-    CheckBeforeWriting();
+    CheckWholeFile();
     QSqlQuery& search = statements.search;
     search.bindValue(0, Q(record.Id()));
     if (!search.exec())
@@ -555,7 +557,7 @@ int PatientStore::DeleteMatching(const std::string& id)
 {
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
-    CheckBeforeWriting();
+    CheckWholeFile();
     QSqlQuery walk(db);
     if (!walk.exec(IdWalkStatement()))
         FailRead(path_, walk.lastError());
