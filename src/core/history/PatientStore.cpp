@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -109,6 +110,29 @@ bool CreatePrivateFile(const std::string& path)
     return true;
 }
 
+// What a stored value is when it is not of the kind VALTO writes into its
+// field: texts into text and memo fields, whole numbers of 32 bits into
+// number fields, 0 or 1 into check fields (or nothing). A flipped byte of a
+// record's header, or another program, leaves such values; read as they
+// come they would be other values (a text age as 0, 3.7 as 4).
+std::optional<std::string> KindProblem(const FieldSpec& field, const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const int type = value.typeId();
+    const bool text = type == QMetaType::QString;
+    if (field.type == FieldType::Text || field.type == FieldType::Memo)
+        return text ? std::nullopt : std::optional<std::string>(type == QMetaType::QByteArray ? "bytes" : "a number");
+    if (type != QMetaType::LongLong && type != QMetaType::Int)
+        return std::string(text ? "a text" : type == QMetaType::Double ? "a fraction" : "bytes");
+    const qlonglong number = value.toLongLong();
+    if (field.type == FieldType::Boolean && number != 0 && number != 1)
+        return std::to_string(number) + ", not 0 or 1";
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        return std::to_string(number) + ", beyond 32 bits";
+    return std::nullopt;
+}
+
 FieldValue ReadValue(const FieldSpec& field, const QVariant& value)
 {
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
@@ -140,11 +164,21 @@ void CheckHasId(const QSqlQuery& query, const std::string& path)
         throw DamagedDatabase(path + ": the database is damaged: a record without an ID");
 }
 
-PatientRecord ReadRecord(const QSqlQuery& query)
+PatientRecord ReadRecord(const QSqlQuery& query, const std::string& path)
 {
     PatientRecord record;
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        record.Set(i, ReadValue(PatientFields[i], query.value(static_cast<int>(i))));
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const QVariant value = query.value(static_cast<int>(i));
+        if (const auto problem = KindProblem(PatientFields[i], value)) {
+            // "holds 7 in its field Palido, not 0 or 1": the number before the field, the rest after it.
+            const std::size_t comma = problem->find(',');
+            throw DamagedDatabase(path + ": the database is damaged: the record \"" +
+                                  PrintableName(S(query.value(0).toString())) + "\" holds " + problem->substr(0, comma) +
+                                  " in its field " + std::string(PatientFields[i].name) +
+                                  (comma == std::string::npos ? std::string() : problem->substr(comma)));
+        }
+        record.Set(i, ReadValue(PatientFields[i], value));
+    }
     return record;
 }
 
@@ -434,7 +468,7 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
     std::vector<PatientRecord> records;
     while (query.next()) {
         CheckHasId(query, path_);
-        records.push_back(ReadRecord(query));
+        records.push_back(ReadRecord(query, path_));
     }
     CheckWalkEnded(query, path_);
     return records;
@@ -484,7 +518,7 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
         FailRead(path_, query.lastError(), "the search failed");
     std::optional<PatientRecord> found;
     if (query.next())
-        found = ReadRecord(query);
+        found = ReadRecord(query, path_);
     else
         CheckWalkEnded(query, path_, "the search failed");
     query.finish();

@@ -276,6 +276,18 @@
         <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
     </message>
     <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4, not 0 or 1</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4, no 0 ni 1</translation>
+    </message>
+    <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4, beyond 32 bits</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4, más allá de 32 bits</translation>
+    </message>
+    <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4</translation>
+    </message>
+    <message>
         <source>%1: the database is damaged: %2</source>
         <translation>%1: la base de datos está dañada: %2</translation>
     </message>
@@ -306,6 +318,22 @@
     <message>
         <source>a record without an ID</source>
         <translation>un registro sin ID</translation>
+    </message>
+    <message>
+        <source>a text</source>
+        <translation>un texto</translation>
+    </message>
+    <message>
+        <source>a fraction</source>
+        <translation>una fracción</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>datos binarios</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>un número</translation>
     </message>
     <message>
         <source>a database file</source>
