@@ -255,7 +255,8 @@ TEST_F(RecordsCli, ANameThatHoldsNoDatabaseFileIsRefused)
         {"a named pipe", Path("pipe.db").string(), "a named pipe, not a database file"},
         {"a device", "/dev/null", "a device, not a database file"},
         {"a link to nothing", Path("dangling.db").string(), "a link to nothing"},
-        {"a loop of links", Path("loop1.db").string(), "Too many levels of symbolic links"},
+        // The system's reason follows, in the locale the program runs under.
+        {"a loop of links", Path("loop1.db").string(), "loop1.db: cannot be read: "},
         {"a name that is not UTF-8", Path("histo\xff.db").string(), "not UTF-8"},
     };
     for (const Row& row : rows) {
