@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QUndoStack>
@@ -238,7 +239,16 @@ void CellReviewWindow::PlaceBesidePicture()
     if (!screen)
         return;
     const QRect picture(image_.mapToGlobal(QPoint(0, 0)), image_.size());
-    const QRect place = ListPlaceBeside(picture, screen->availableGeometry(), WantedList);
+    // The main window's status bar stays in sight (the pixel, the zoom and
+    // the object under the pointer are read there), unless what is left
+    // above it is too low for a list.
+    QRect room = screen->availableGeometry();
+    if (const auto* bar = image_.window()->findChild<QStatusBar*>(); bar && bar->isVisible()) {
+        const int above = bar->mapToGlobal(QPoint(0, 0)).y() - room.top();
+        if (above >= SmallestList.height() && above < room.height())
+            room.setHeight(above);
+    }
+    const QRect place = ListPlaceBeside(picture, room, WantedList);
     // A window's position is its frame's; its size is without the frame,
     // which the window system gives only once it is shown (until then, a
     // title bar's worth).

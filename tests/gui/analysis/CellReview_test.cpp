@@ -27,7 +27,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QScreen>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -174,6 +176,34 @@ private slots:
         QCOMPARE(window->ReviewWindow() != nullptr && window->ReviewWindow()->isVisible(), !wizard);
         window->Action(QStringLiteral("RevisarCelulas"))->trigger();
         QVERIFY(window->ReviewWindow()->isVisible());
+    }
+
+    // The list is a window of its own over the main window: placed on the
+    // status bar's rows, it would hide the pixel, the zoom and the object
+    // under the pointer that the status bar shows.
+    void TheListLeavesTheStatusBarInSight()
+    {
+        MainFixture f;
+        f.main->show();
+        const QRect screen = f.main->screen()->availableGeometry();
+        // The main window over the screen's top three quarters, its status
+        // bar well above the screen's bottom.
+        f.main->setGeometry(screen.x(), screen.y(), screen.width(), screen.height() * 3 / 4);
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("barra.bmp")), 2000);
+        QVERIFY(window->ReviewWindow() && window->ReviewWindow()->isVisible());
+        const auto* bar = f.main->findChild<QStatusBar*>();
+        QVERIFY(bar && bar->isVisible());
+        const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        const QRect list = window->ReviewWindow()->frameGeometry();
+        QVERIFY2(!list.intersects(status), qPrintable(QStringLiteral("list %1,%2 %3x%4 over the status bar at y %5")
+                                                          .arg(list.x())
+                                                          .arg(list.y())
+                                                          .arg(list.width())
+                                                          .arg(list.height())
+                                                          .arg(status.y())));
+        // Still a list of some height.
+        QVERIFY(list.height() >= 300);
     }
 
     void TheOverlayFramesEachObjectInThePalettesColour()
