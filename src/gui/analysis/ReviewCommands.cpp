@@ -26,7 +26,7 @@ void TChild::EscalaExecute()
     auto* main = qobject_cast<TVALTOMain*>(window());
     if (!main)
         return;
-    const int magnification = main->GetPrompts().AskScale();
+    const int magnification = main->GetPrompts().AskScale(magnification_);
     if (magnification == 2)
         return;
     SetMagnification(magnification);

@@ -592,8 +592,12 @@ private slots:
         MainFixture f;
         f.Open(WriteSmear(QStringLiteral("escala.bmp")), 800);
         TChild* window = f.main->ActiveImageWindow();
+        // Opening asks with the dialog's own first choice; the window's
+        // command with the magnification the picture has.
+        QCOMPARE(f.prompts.scaleShown, 0);
         f.prompts.QueueScale(2);  // Cancel
         window->Action(QStringLiteral("Escala"))->trigger();
+        QCOMPARE(f.prompts.scaleShown, 800);
         QCOMPARE(window->Magnification(), 800);
         f.prompts.QueueScale(2000);
         window->Action(QStringLiteral("Escala"))->trigger();

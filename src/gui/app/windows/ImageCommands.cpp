@@ -82,7 +82,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
         area_->setActiveSubWindow(open);
         return;
     }
-    const int magnification = prompts_.AskScale();
+    const int magnification = prompts_.AskScale(0);
     if (magnification == 2)
         return;
     state_.LastImageFolder = FolderOf(path);
