@@ -26,8 +26,8 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QScreen>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
@@ -204,6 +204,29 @@ private slots:
                                                           .arg(status.y())));
         // Still a list of some height.
         QVERIFY(list.height() >= 300);
+    }
+
+    // The room on the picture's right is more than the smallest list but
+    // less than the list's own form needs: the list is not pushed off the
+    // screen's edge.
+    void TheListStaysOnTheScreen()
+    {
+        MainFixture f;
+        f.main->show();
+        const QRect screen = f.main->screen()->availableGeometry();
+        f.main->setGeometry(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        const QString path = dir_.filePath(QStringLiteral("ancha.bmp"));
+        WritePicture(path, SmearBackdrop(screen.width() - SmallestList.width() - 20, 200));
+        TChild* window = OpenAndAnalyse(f, path, 2000);
+        QVERIFY(window->ReviewWindow() && window->ReviewWindow()->isVisible());
+        const QRect list = window->ReviewWindow()->frameGeometry();
+        QVERIFY2(screen.contains(list), qPrintable(QStringLiteral("list %1,%2 %3x%4 on a screen %5 wide")
+                                                       .arg(list.x())
+                                                       .arg(list.y())
+                                                       .arg(list.width())
+                                                       .arg(list.height())
+                                                       .arg(screen.width())));
     }
 
     void TheOverlayFramesEachObjectInThePalettesColour()
@@ -725,25 +748,36 @@ private slots:
     {
         QTest::addColumn<QRect>("picture");
         QTest::addColumn<QRect>("expected");
+        QTest::addColumn<QSize>("smallest");  // the least the list's window can be
         // The screen is 1366 x 740; the list wants 900 x 800, at least 380 x 300.
-        QTest::newRow("room on the right for all of it") << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 680);
-        QTest::newRow("room on the right, less than wanted") << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 680);
-        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 680);
-        QTest::newRow("right one column short: the left") << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680);
+        QTest::newRow("room on the right for all of it")
+            << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 680) << SmallestList;
+        QTest::newRow("room on the right, less than wanted")
+            << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 680) << SmallestList;
+        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 680) << SmallestList;
+        QTest::newRow("right one column short: the left")
+            << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680) << SmallestList;
         QTest::newRow("480 rows under the picture's top: level with it")
-            << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480);
-        QTest::newRow("479 rows: as high as the screen") << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740);
-        QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340);
+            << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480) << SmallestList;
+        QTest::newRow("479 rows: as high as the screen")
+            << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740) << SmallestList;
+        QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340) << SmallestList;
         QTest::newRow("below one row short: the screen's right edge")
-            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740);
-        QTest::newRow("a picture the size of the screen") << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 740);
+            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740) << SmallestList;
+        QTest::newRow("right room for the smallest list, not for the window's form: the left")
+            << QRect(566, 60, 400, 650) << QRect(0, 60, 566, 680) << QSize(420, 300);
+        QTest::newRow("a form wider than any room: at the screen's right edge, whole")
+            << QRect(300, 60, 600, 650) << QRect(846, 60, 520, 680) << QSize(520, 300);
+        QTest::newRow("a picture the size of the screen")
+            << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 740) << SmallestList;
     }
 
     void TheListGoesBesideThePicture()
     {
         QFETCH(QRect, picture);
         QFETCH(QRect, expected);
-        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 800)), expected);
+        QFETCH(QSize, smallest);
+        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 800), smallest), expected);
     }
 };
 
