@@ -80,6 +80,7 @@ public:
     QStringList modalForms;  // object names of the forms shown modally
     int elementOpenQuestions = 0;
     int elementSaveQuestions = 0;
+    QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
     int scaleShown = 0;  // what the last scale dialog opened at (0: its own first choice)
     int passwordQuestions = 0;
