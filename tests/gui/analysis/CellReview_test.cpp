@@ -229,6 +229,33 @@ private slots:
                                                        .arg(screen.width())));
     }
 
+    // A list is a window over the main window: while another picture is the
+    // active one, it steps aside and comes back with its own picture; a
+    // list the user closed stays closed.
+    void AListShowsWithItsOwnPictureOnly()
+    {
+        MainFixture f;
+        f.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        TChild* first = OpenAndAnalyse(f, WriteSmear(QStringLiteral("primera.bmp")), 2000);
+        QVERIFY(first->ReviewWindow()->isVisible());
+        TChild* second = OpenAndAnalyse(f, WriteSmear(QStringLiteral("segunda.bmp")), 2000);
+        QVERIFY(second != first);
+        QVERIFY(second->ReviewWindow()->isVisible());
+        QVERIFY(!first->ReviewWindow()->isVisible());
+        f.main->ClientArea()->setActiveSubWindow(first);
+        QVERIFY(first->ReviewWindow()->isVisible());
+        QVERIFY(!second->ReviewWindow()->isVisible());
+        // Closed by the user: it waits for "Revisar células...".
+        first->ReviewWindow()->close();
+        f.main->ClientArea()->setActiveSubWindow(second);
+        f.main->ClientArea()->setActiveSubWindow(first);
+        QVERIFY(!first->ReviewWindow()->isVisible());
+        QVERIFY(!second->ReviewWindow()->isVisible());
+        f.main->ClientArea()->setActiveSubWindow(second);
+        QVERIFY(second->ReviewWindow()->isVisible());
+    }
+
     void TheOverlayFramesEachObjectInThePalettesColour()
     {
         MainFixture f;
