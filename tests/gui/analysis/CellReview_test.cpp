@@ -734,6 +734,30 @@ private slots:
                  static_cast<QRgb>(OverlayColour(OverlayKindOf(*session->CellAt(first)))));
     }
 
+    // A correction of all three classes is longer than its column: the
+    // whole text is the cell's tool tip.
+    void ALongCorrectionIsReadWholeInItsToolTip()
+    {
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("larga.bmp")), 2000);
+        ReviewSession* session = window->Review();
+        CellReviewWindow* list = window->ReviewWindow();
+        const int row = session->RowOf({ReviewedKind::Cell, 2});
+        session->Select(row);
+        list->ShapeCombo()->setCurrentIndex(1);
+        list->SizeCombo()->setCurrentIndex(1);
+        list->HaemoglobinCombo()->setCurrentIndex(1);
+        list->ApplyBtn()->click();
+        const QModelIndex correction = list->Model()->index(row, CellListModel::Correction);
+        const QString text = correction.data().toString();
+        QVERIFY(text.contains(QStringLiteral("hemoglobina")));
+        QCOMPARE(correction.data(Qt::ToolTipRole).toString(), text);
+        // An object nobody corrected has none.
+        const QModelIndex other =
+            list->Model()->index(session->RowOf({ReviewedKind::Cell, 1}), CellListModel::Correction);
+        QVERIFY(other.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
     void SortingByAColumnKeepsTheOutcomeGroups_data()
     {
         QTest::addColumn<int>("order");
