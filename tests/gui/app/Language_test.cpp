@@ -33,6 +33,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <functional>
@@ -319,14 +321,49 @@ private slots:
             form.GuardarClick();
         }
 
-        QStringList texts;
-        for (const auto& message : f.prompts.shown)
-            texts << message.title + QStringLiteral(": ") + message.text;
-        QCOMPARE(texts.size(), static_cast<qsizetype>(std::size(pictures)) + 2);
         // The first "Guardar" says it saved, the second refuses.
         QCOMPARE(formPrompts.shown.size(), std::size_t{2});
         const QString duplicate = formPrompts.shown.back().text;
         QCOMPARE(duplicate, QStringLiteral("Ya hay un registro con el ID \"HC-23392\"; no se añadió nada"));
+
+        // A record the database holds damaged, found by "Buscar": a text,
+        // a fraction and bytes where a number, a check and a name belong.
+        const char* const damages[] = {
+            "UPDATE General1 SET Edad = 'treinta' WHERE ID = 'HC-23392'",
+            "UPDATE General1 SET Edad = 3.7 WHERE ID = 'HC-23392'",
+            "UPDATE General1 SET Palido = 7 WHERE ID = 'HC-23392'",
+            "UPDATE General1 SET Nombre = X'FFFE' WHERE ID = 'HC-23392'",
+        };
+        const auto run = [this](const char* statement) {
+            bool done = false;
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+                db.setDatabaseName(dir_.filePath(QStringLiteral("histo.db")));
+                done = db.open() && QSqlQuery(db).exec(QString::fromUtf8(statement));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+            return done;
+        };
+        // The refused second record's typing is let go.
+        formPrompts.QueueUnsaved(UnsavedChoice::Discard);
+        for (const char* damage : damages) {
+            QVERIFY2(run(damage), damage);
+            formPrompts.QueueModal([](QDialog& dialog) {
+                auto& busca = dynamic_cast<TIDBusca&>(dialog);
+                busca.EditBusca()->setText(QStringLiteral("HC-23392"));
+                busca.OKBtn()->click();
+                return busca.result();
+            });
+            const std::size_t before = formPrompts.shown.size();
+            form.Buscar1Click();
+            QVERIFY2(formPrompts.shown.size() > before, damage);
+            QVERIFY(run("UPDATE General1 SET Edad = 30, Palido = 0, Nombre = 'Ana' WHERE ID = 'HC-23392'"));
+        }
+
+        QStringList texts;
+        for (const auto& message : f.prompts.shown)
+            texts << message.title + QStringLiteral(": ") + message.text;
+        QCOMPARE(texts.size(), static_cast<qsizetype>(std::size(pictures)) + 2);
         for (const auto& message : formPrompts.shown)
             texts << message.title + QStringLiteral(": ") + message.text;
         EXPECT_SPANISH(texts);
