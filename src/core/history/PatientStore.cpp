@@ -1,5 +1,7 @@
 #include "history/PatientStore.h"
 
+#include "history/PatientAnalyses.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -413,6 +415,8 @@ int PatientStore::DeleteMatching(const std::string& id)
         if (!remove.exec())
             throw Error(path_ + ": the record \"" + S(current) +
                         "\" cannot be deleted: " + S(remove.lastError().databaseText()));
+        // A later patient given the same ID must not inherit them.
+        DeleteAnalysesOf(*this, S(current));
     }
     transaction.Commit(path_);
     return static_cast<int>(doomed.size());

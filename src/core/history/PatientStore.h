@@ -48,6 +48,9 @@ public:
     PatientStore& operator=(const PatientStore&) = delete;
 
     const std::string& Path() const { return path_; }
+    // The QtSql connection of this store, through which the tables kept
+    // beside General1 (the patients' analyses) are read and written.
+    const std::string& Connection() const { return connection_; }
 
     // Every record in "ID" order.
     std::vector<PatientRecord> ReadAll() const;
@@ -68,7 +71,8 @@ public:
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
-    // case-sensitive) is deleted. Returns how many were; one transaction.
+    // case-sensitive) is deleted, with the analyses kept for it. Returns how
+    // many records were; one transaction.
     int DeleteMatching(const std::string& id);
 
 private:
