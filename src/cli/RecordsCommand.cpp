@@ -2,8 +2,12 @@
 #include "Json.h"
 #include "JsonFile.h"
 
+#include "AnalysisJson.h"
 #include "frame/Error.h"
+#include "history/PatientAnalyses.h"
 #include "history/PatientStore.h"
+
+#include "classifier/ImageClassifier.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -59,6 +63,31 @@ void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
             out << (i ? "," : "") << CsvCell(record.Value(i));
         out << "\r\n";
     }
+}
+
+Json AnalysisJson(const PatientAnalysis& analysis)
+{
+    Json verified = nullptr;
+    if (analysis.verified) {
+        verified = Json::MakeObject();
+        verified.Set("counts", CountsJson(analysis.verified->counts))
+            .Set("nucleoli", Json::ArrayOf(analysis.verified->counts.nucleoli))
+            .Set("verdict", analysis.verified->verdict)
+            .Set("message", ImageVerdictText(analysis.verified->verdict))
+            .Set("corrections", analysis.verified->corrections);
+    }
+    Json object = Json::MakeObject();
+    object.Set("file", analysis.file)
+        .Set("sha256", analysis.sha256)
+        .Set("magnification", analysis.magnification)
+        .Set("date", analysis.date)
+        .Set("counts", CountsJson(analysis.counts))
+        .Set("nucleoli", Json::ArrayOf(analysis.counts.nucleoli))
+        .Set("verdict", analysis.verdict)
+        .Set("message", ImageVerdictText(analysis.verdict))
+        .Set("verified", std::move(verified))
+        .Set("version", analysis.version);
+    return object;
 }
 
 // One value of RECORD.json for its field: a string for text and memo fields,
@@ -132,11 +161,11 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     }
     const Arguments args = ParseArguments(rest, {"--db"});
     if (args.positional.empty())
-        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv]");
+        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], analyses ID");
     const std::string& what = args.positional[0];
     const std::size_t wanted = (what == "list" || what == "export") ? 1 : 2;
-    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export")
-        throw UsageError("unknown records command '" + what + "' (list, show, add, delete or export)");
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" && what != "analyses")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export or analyses)");
     if (args.positional.size() != wanted)
         throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
     if (csv && what != "export")
@@ -165,6 +194,8 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     std::unique_ptr<PatientStore> store;
     try {
         store = std::make_unique<PatientStore>(path);
+        if (what == "analyses")
+            AnalysesOf(*store, {});  // a table of another layout is refused before anything is printed
     } catch (const UnusableDatabase& e) {
         throw UsageError(e.what());
     }
@@ -184,6 +215,11 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     } else if (what == "delete") {
         const int deleted = store->DeleteMatching(args.positional[1]);
         out << Json::MakeObject().Set("deleted", deleted).Dump() << '\n';
+    } else if (what == "analyses") {
+        Json analyses = Json::MakeArray();
+        for (const PatientAnalysis& analysis : AnalysesOf(*store, args.positional[1]))
+            analyses.Push(AnalysisJson(analysis));
+        out << Json::MakeObject().Set("analyses", std::move(analyses)).Dump() << '\n';
     } else if (csv) {
         WriteCsv(store->ReadAll(), out);
     } else {
