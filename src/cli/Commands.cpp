@@ -82,6 +82,14 @@ const std::vector<Command>& Commands()
          "                  \"nucleoli\": [...], \"verdict\": CODE, \"message\": TEXT, \"verified\": null | {...},\n"
          "                  \"version\": V}, ...]}",
          RunRecords},
+        {"report", "the prediagnosis report of a patient as PDF",
+         "valto-cli report [--db FILE] ID -o OUT.pdf\n"
+         "  --db FILE   the database file; without it, the one the desktop program uses\n"
+         "  -o OUT.pdf  the report: identity, the three prediagnoses, the laboratory values, each stored\n"
+         "              analysis, the final prediagnosis (A4, Spanish), written whole or not at all\n"
+         "An ID that is not in the store, or an OUT that cannot be written, is exit 2 and no file.\n"
+         "Prints {\"report\": OUT, \"analyses\": N}.",
+         RunReport},
         {"batch", "the image analysis of many smears, with tables and overlays",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
          "                [--overlays DIR] IMAGE_OR_FOLDER...\n"

@@ -1,6 +1,7 @@
 #include "Command.h"
 #include "Json.h"
 #include "JsonFile.h"
+#include "StoreOption.h"
 
 #include "AnalysisJson.h"
 #include "frame/Error.h"
@@ -179,26 +180,12 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     if (!QCoreApplication::instance())
         application = std::make_unique<QCoreApplication>(argc, argv);
 
-    std::string path = args.Single("--db");
-    if (path.empty()) {
-        path = DefaultDatabasePath();
-    } else {
-        const auto folder = std::filesystem::absolute(path).parent_path();
-        if (!std::filesystem::is_directory(folder))
-            throw UsageError(path + ": no such folder");
-    }
+    const std::string path = StorePath(args);
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =
         what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;
 
-    std::unique_ptr<PatientStore> store;
-    try {
-        store = std::make_unique<PatientStore>(path);
-        if (what == "analyses")
-            AnalysesOf(*store, {});  // a table of another layout is refused before anything is printed
-    } catch (const UnusableDatabase& e) {
-        throw UsageError(e.what());
-    }
+    const std::unique_ptr<PatientStore> store = OpenStore(path);
 
     if (what == "list") {
         out << Json::MakeObject().Set("ids", Json::ArrayOf(store->Ids())).Dump() << '\n';
@@ -217,7 +204,13 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
         out << Json::MakeObject().Set("deleted", deleted).Dump() << '\n';
     } else if (what == "analyses") {
         Json analyses = Json::MakeArray();
-        for (const PatientAnalysis& analysis : AnalysesOf(*store, args.positional[1]))
+        std::vector<PatientAnalysis> kept;
+        try {
+            kept = AnalysesOf(*store, args.positional[1]);
+        } catch (const UnusableDatabase& e) {
+            throw UsageError(e.what());
+        }
+        for (const PatientAnalysis& analysis : kept)
             analyses.Push(AnalysisJson(analysis));
         out << Json::MakeObject().Set("analyses", std::move(analyses)).Dump() << '\n';
     } else if (csv) {

@@ -1,0 +1,27 @@
+#include "StoreOption.h"
+
+#include <filesystem>
+
+namespace valto::cli {
+
+std::string StorePath(const Arguments& args)
+{
+    std::string path = args.Single("--db");
+    if (path.empty())
+        return DefaultDatabasePath();
+    const auto folder = std::filesystem::absolute(path).parent_path();
+    if (!std::filesystem::is_directory(folder))
+        throw UsageError(path + ": no such folder");
+    return path;
+}
+
+std::unique_ptr<PatientStore> OpenStore(const std::string& path)
+{
+    try {
+        return std::make_unique<PatientStore>(path);
+    } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
+    }
+}
+
+}  // namespace valto::cli
