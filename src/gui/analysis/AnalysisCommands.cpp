@@ -6,12 +6,26 @@
 #include "analysis/NucleiCount.h"
 #include "app/Main.h"
 #include "app/windows/Image.h"
+#include "frame/Clock.h"
+#include "frame/Version.h"
+#include "history/BuscaID.h"
+#include "history/PatientAnalyses.h"
+#include "history/histbueno.h"
+#include "imaging/BitmapFile.h"
+#include "report/OverlayThumbnail.h"
 #include "morphology/ElementFile.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+#include <utility>
 
 namespace valto {
 namespace {
@@ -63,7 +77,87 @@ PredesignedElements ProgramElements(TVALTOMain& main)
     });
 }
 
+const QString KeepTitle = QStringLiteral("Análisis de imagen");
+
+// What is kept of one analysis. The checksum is of the picture's file when
+// the window shows a file as it was opened; a result window (never saved,
+// or named like a file it does not hold) is known by the bytes a save as a
+// 24-bit bitmap would write.
+PatientAnalysis AnalysisOfWindow(const TChild& window, const ImageAnalysisResult& result)
+{
+    PatientAnalysis analysis;
+    const QString path = window.ImagePath();
+    analysis.file = path.toStdString();
+    analysis.sha256 = !IsUntitled(window) && QFileInfo(path).isFile()
+                          ? Sha256OfFile(path.toStdString())
+                          : Sha256Hex(EncodeBitmap(window.GetPicture()));
+    analysis.magnification = result.magnification;
+    analysis.date = IsoLocalDateTime(Now());
+    analysis.counts = result.counts;
+    analysis.verdict = result.Verdict();
+    analysis.version = ProgramVersion();
+    analysis.thumbnail = OverlayThumbnail(window.GetPicture(), result);
+    return analysis;
+}
+
+void Kept(TVALTOMain& main, const std::string& id)
+{
+    main.SetStatusText(QStringLiteral("Análisis guardado con el paciente %1").arg(QString::fromStdString(id)));
+}
+
+// The patient on the form gets the analysis; with none shown the user is
+// asked whether to keep it, and for whom, through the record dialog.
+void KeepWithPatient(TVALTOMain& main, const PatientAnalysis& analysis)
+{
+    THistorialClinico* form = main.HistorialClinico();
+    if (!form)
+        return;
+    if (const std::optional<std::string> id = form->PatientOnForm()) {
+        form->KeepAnalysis(*id, analysis);
+        Kept(main, *id);
+        return;
+    }
+    Prompts& prompts = main.GetPrompts();
+    if (!prompts.AskYesNo(KeepTitle, QStringLiteral("El Historial Clinico no muestra ningún paciente guardado. "
+                                                    "¿Guardar este análisis con un paciente registrado?")))
+        return;
+    TIDBusca* dialog = main.IDBusca();
+    if (!dialog)
+        return;
+    struct Restore {
+        TIDBusca& dialog;
+        QString caption;
+        QString label;
+        ~Restore()
+        {
+            dialog.setWindowTitle(caption);
+            dialog.Label()->setText(label);
+        }
+    } restore{*dialog, dialog->windowTitle(), dialog->Label()->text()};
+    dialog->setWindowTitle(KeepTitle);
+    dialog->Label()->setText(QStringLiteral("Registro del paciente"));
+    if (prompts.RunModal(*dialog) != QDialog::Accepted)
+        return;
+    const std::string id = dialog->EditBusca()->text().toStdString();
+    if (!form->HasPatient(id)) {
+        prompts.Show(KeepTitle,
+                     QStringLiteral("No hay ningún paciente con el registro \"%1\"; el análisis no se guardó.")
+                         .arg(QString::fromStdString(id)),
+                     MessageIcon::Warning);
+        return;
+    }
+    form->KeepAnalysis(id, analysis);
+    Kept(main, id);
+}
+
 }  // namespace
+
+void KeepPendingAnalysis(TVALTOMain& main)
+{
+    std::optional<PatientAnalysis> pending = std::exchange(main.State().PendingAnalysis, std::nullopt);
+    if (pending)
+        KeepWithPatient(main, *pending);
+}
 
 PrototypeTable& ProgramPrototypes()
 {
@@ -112,6 +206,13 @@ void OpcionesPatronsExecute(TVALTOMain& main)
         main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result.report), MessageIcon::None);
     }
     state.SetImageReportText(ToQString(result.report));
+
+    // In the wizard the patient is named at the next step, which keeps it.
+    PatientAnalysis analysis = AnalysisOfWindow(*window, result);
+    if (state.WizardMode)
+        state.PendingAnalysis = std::move(analysis);
+    else
+        KeepWithPatient(main, analysis);
 }
 
 }  // namespace valto

@@ -518,7 +518,8 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     layout->addWidget(heading);
     QLabel* memo = MakeLabel(page, "", "PreMemo");
     memo->setWordWrap(true);
-    layout->addWidget(memo, 1);
+    layout->addWidget(memo);
+    BuildAnalysesPanel(page, layout);
     return page;
 }
 
@@ -732,6 +733,7 @@ void THistorialClinico::ShowCurrentRecord()
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    RefreshAnalyses();
 }
 
 // What "Guardar" writes: every field with a control, converted by its rule.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/PatientAnalyses.h"
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
@@ -12,12 +13,14 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QStandardItemModel;
 class QTabWidget;
 
 namespace valto {
@@ -98,6 +101,22 @@ public:
     // The record the controls show, or null for none.
     const PatientRecord* CurrentRecord() const;
 
+    // The analyses kept with patients (defined in history/PatientAnalysesTab.cpp).
+    // The "ID" of the saved patient the form shows, or nothing: the table
+    // never opened, no record shown, or a new patient typed and not saved.
+    std::optional<std::string> PatientOnForm() const;
+    // The analyses of the patient on the form, oldest first; none without one.
+    std::vector<PatientAnalysis> AnalysesOfPatientOnForm();
+    // Whether the store has a patient whose "ID" is exactly `id`.
+    bool HasPatient(const std::string& id);
+    // Keeps the analysis for the patient (committed before it returns) and
+    // refreshes the list of the last tab. Throws valto::Error when it
+    // cannot be kept.
+    void KeepAnalysis(const std::string& patientId, PatientAnalysis analysis);
+    // "Informe...": the report of the patient on the form in a print
+    // preview, from which it is printed or saved as PDF.
+    void InformeClick();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -118,6 +137,8 @@ private:
     void StartAtAdultAge();
     void ConnectPrediagnosis();
     void ShowLabSheet(const LabSheet& sheet);
+    void BuildAnalysesPanel(QWidget* page, QBoxLayout* layout);
+    void RefreshAnalyses();
 
     QLineEdit* Edit(const char* name) const;
     QCheckBox* Check(const char* name) const;
@@ -175,6 +196,7 @@ private:
     QPushButton* cerrar_ = nullptr;
     QDateEdit* fecha_ = nullptr;
     RadioGroup* selEdad_ = nullptr;
+    QStandardItemModel* analyses_ = nullptr;  // the patient's analyses on the last tab
 };
 
 }  // namespace valto

@@ -13,6 +13,8 @@
 #include "prediagnosis/HistoryPrediagnosis.h"
 #include "prediagnosis/LabPrediagnosis.h"
 #include "prediagnosis/Symptoms.h"
+#include "classifier/PooledCounts.h"
+#include "prediagnosis/PatientReport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -128,18 +130,37 @@ void THistorialClinico::Button1Click()
     prompts_.Show(Text(LabMessageTitle), Text(LabPrediagnosisMessage(verdict)), MessageIcon::None);
 }
 
+// The patient's own analyses decide the image's part when the form shows a
+// patient who has some: their fields pooled and classified once, and the
+// answer says how many fields and cells it rests on. Otherwise the last
+// analysis of the program's run speaks, as before.
 void THistorialClinico::BtnPredFinalClick()
 {
     const MainWindowState* shared = SharedState(*this);
     FinalInputs in;
     in.image = shared ? shared->ImageVerdict : 0;
+    std::vector<PatternCounts> fields;
+    for (const PatientAnalysis& field : AnalysesOfPatientOnForm())
+        fields.push_back(CountsToPool(field));
+    std::optional<PooledClassification> pooled;
+    if (!fields.empty()) {
+        pooled = ClassifyPooled(fields);
+        in.image = pooled->classification.verdict;
+    }
     in.history = HistoryVerdict();
     in.lab = LabPrediagnosis();
     in.boxImag = Check("BoxImag")->isChecked();
     in.boxHC = Check("BoxHC")->isChecked();
     in.boxEL = Check("BoxEL")->isChecked();
     const bool wizardMode = shared && shared->WizardMode;
-    prompts_.Show(Text(FinalTitle), Text(FinalPrediagnosisText(in, wizardMode)), MessageIcon::None);
+    QString text = Text(FinalPrediagnosisText(in, wizardMode));
+    if (pooled)
+        text += QStringLiteral("\n\nImagen del paciente: %1 %2, %3 %4")
+                    .arg(pooled->fields)
+                    .arg(pooled->fields == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))
+                    .arg(pooled->cells)
+                    .arg(pooled->cells == 1 ? QStringLiteral("célula") : QStringLiteral("células"));
+    prompts_.Show(Text(FinalTitle), text, MessageIcon::None);
 }
 
 void THistorialClinico::SetPrediagnosisButtonsEnabled(bool enabled)

@@ -119,6 +119,19 @@ TWin_Wizard::TWin_Wizard(TVALTOMain* main) : TOKBottomDlg(main), main_(main)
     top->addWidget(bevel, 1);
     layout->insertLayout(0, top);
     layout->insertWidget(1, memo_, 1);
+    // "Informe..." beside the two buttons: the report of the patient the
+    // wizard has just prediagnosed.
+    informe_ = new QPushButton(QStringLiteral("Informe..."), this);
+    informe_->setObjectName(QStringLiteral("BtnInforme"));
+    informe_->setAutoDefault(false);
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout()))
+        buttons->insertWidget(0, informe_);
+    else
+        layout->addWidget(informe_);
+    connect(informe_, &QPushButton::clicked, this, [this] {
+        if (main_ && main_->HistorialClinico())
+            main_->Guarded([this] { main_->HistorialClinico()->InformeClick(); });
+    });
 
     Draw();
     setFixedSize(284, 298);
@@ -141,6 +154,8 @@ void TWin_Wizard::Draw()
     OKBtn()->setText(Text(view.nextCaption));
     OKBtn()->setEnabled(view.nextEnabled);
     CancelBtn()->setText(Text(view.cancelCaption));
+    if (informe_)
+        informe_->setVisible(state_.step >= 4 && !state_.running);
     const QString memo = Text(view.memo);
     if (memo_->toPlainText() != memo)
         memo_->setPlainText(memo);
@@ -173,8 +188,12 @@ void TWin_Wizard::RunStep(WizardAction action)
     case WizardAction::OpenImage: main_->ArchivoAbririmagenExecute(); break;
     case WizardAction::AnalyseImage: OpcionesPatronsExecute(*main_); break;
     case WizardAction::OpenHistory: {
-        const PrediagnosisButtonsOff off(form);
-        OpcionesHistorialExecute(*main_);
+        {
+            const PrediagnosisButtonsOff off(form);
+            OpcionesHistorialExecute(*main_);
+        }
+        // The patient is on the form now: the step's analysis is theirs.
+        KeepPendingAnalysis(*main_);
         break;
     }
     case WizardAction::FinalPrediagnosis:

@@ -835,6 +835,10 @@ private slots:
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
 
         f.form.Nuevo1Click();
+        // A day in the middle of a month, which a step up and a step down
+        // both move whatever today is (on the 31st the day cannot go up).
+        if (kind == QLatin1String("date"))
+            f.Get<QDateEdit>(name)->setDate(QDate(2020, 6, 15));
         for (int attempt = 0; attempt < 2; ++attempt) {
             const QString before = state();
             gesture(attempt);

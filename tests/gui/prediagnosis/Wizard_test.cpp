@@ -6,6 +6,8 @@
 #include "classifier/ImageClassifier.h"
 #include "prediagnosis/FinalPrediagnosis.h"
 #include "prediagnosis/Wizard.h"
+#include "classifier/PooledCounts.h"
+#include "history/histbueno.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
@@ -132,6 +134,8 @@ private slots:
                 form.close();
                 return int(QDialog::Rejected);
             });
+            auto* informe = w.findChild<QPushButton*>(QStringLiteral("BtnInforme"));
+            QVERIFY(informe && informe->isHidden());
             for (const Row& row : rows) {
                 const std::size_t before = s.f.prompts.shown.size();
                 w.OKBtn()->click();
@@ -140,6 +144,8 @@ private slots:
                 shownTitles << QStringLiteral("|");
                 ExpectRow(w, row);
                 QVERIFY(!s.f.main->State().WizardMode);
+                // "Informe..." once the prediagnosis has run.
+                QCOMPARE(informe->isHidden(), row.step < 4);
             }
         });
         QCOMPARE(s.f.prompts.openFolders.size(), 1);
@@ -165,8 +171,19 @@ private slots:
         QVERIFY(!state.ImageReportText.isEmpty());
         const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
         const QString detalles = ShownWith(s.f.prompts, details).last().text;
-        const FinalInputs in{state.ImageVerdict, 4, 4, false, false, false};
-        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)));
+        // The step's analysis was kept for the patient entered at step 2, and
+        // the final prediagnosis rests on it, saying so.
+        const std::vector<PatientAnalysis> kept = s.f.main->HistorialClinico()->AnalysesOfPatientOnForm();
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept[0].patientId, std::string("W1"));
+        QCOMPARE(kept[0].magnification, 2000);
+        const std::vector<PatternCounts> fields = {kept[0].counts};
+        const PooledClassification pooled = ClassifyPooled(fields);
+        const FinalInputs in{pooled.classification.verdict, 4, 4, false, false, false};
+        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)) +
+                                 QStringLiteral("\n\nImagen del paciente: 1 campo, %1 %2")
+                                     .arg(pooled.cells)
+                                     .arg(pooled.cells == 1 ? QStringLiteral("célula") : QStringLiteral("células")));
         QVERIFY(detalles.startsWith(QString::fromUtf8("Resultados del análisis:\n\n")));
         QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n")));
         QVERIFY(detalles.endsWith(state.ImageReportText));
