@@ -12,11 +12,11 @@
 #include "history/PatientAnalyses.h"
 #include "history/histbueno.h"
 #include "imaging/BitmapFile.h"
-#include "report/OverlayThumbnail.h"
 #include "morphology/ElementFile.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
 #include "platform/Prompts.h"
+#include "report/OverlayThumbnail.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -88,9 +88,8 @@ PatientAnalysis AnalysisOfWindow(const TChild& window, const ImageAnalysisResult
     PatientAnalysis analysis;
     const QString path = window.ImagePath();
     analysis.file = path.toStdString();
-    analysis.sha256 = !IsUntitled(window) && QFileInfo(path).isFile()
-                          ? Sha256OfFile(path.toStdString())
-                          : Sha256Hex(EncodeBitmap(window.GetPicture()));
+    analysis.sha256 = !IsUntitled(window) && QFileInfo(path).isFile() ? Sha256OfFile(path.toStdString())
+                                                                      : Sha256Hex(EncodeBitmap(window.GetPicture()));
     analysis.magnification = result.magnification;
     analysis.date = IsoLocalDateTime(Now());
     analysis.counts = result.counts;

@@ -46,9 +46,9 @@ void THistorialClinico::BuildAnalysesPanel(QWidget* page, QBoxLayout* layout)
 
     analyses_ = new QStandardItemModel(0, 6, page);
     analyses_->setObjectName(QStringLiteral("AnalisisModel"));
-    analyses_->setHorizontalHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("Fecha"),
-                                          QStringLiteral("Aumento"), QStringLiteral("Células"),
-                                          QStringLiteral("Veredicto"), QStringLiteral("Verificado")});
+    analyses_->setHorizontalHeaderLabels({QStringLiteral("Archivo"), QStringLiteral("Fecha"), QStringLiteral("Aumento"),
+                                          QStringLiteral("Células"), QStringLiteral("Veredicto"),
+                                          QStringLiteral("Verificado")});
     auto* view = new QTableView(page);
     view->setObjectName(QStringLiteral("AnalisisView"));
     view->setModel(analyses_);
@@ -154,7 +154,8 @@ void THistorialClinico::InformeClick()
     const std::optional<std::string> id = PatientOnForm();
     if (!id) {
         prompts_.Show(QStringLiteral("Informe"),
-                      QStringLiteral("Guarde o busque un paciente antes de hacer su informe."), MessageIcon::Information);
+                      QStringLiteral("Guarde o busque un paciente antes de hacer su informe."),
+                      MessageIcon::Information);
         return;
     }
     const std::optional<PatientRecord> record = Store().Search(*id);
@@ -163,8 +164,8 @@ void THistorialClinico::InformeClick()
                       MessageIcon::Information);
         return;
     }
-    const PatientReport report = BuildPatientReport(*record, AnalysesOf(Store(), *id),
-                                                    QLocale::system().decimalPoint().toStdString(), Now());
+    const PatientReport report =
+        BuildPatientReport(*record, AnalysesOf(Store(), *id), QLocale::system().decimalPoint().toStdString(), Now());
     ShowReportPreview(prompts_, this, report);
 }
 

@@ -14,7 +14,8 @@ namespace valto {
 
 bool SaveReportAsPdf(Prompts& prompts, const PatientReport& report)
 {
-    const QString path = prompts.SaveReportPath(QStringLiteral("informe-%1.pdf").arg(QString::fromStdString(report.id)));
+    const QString path =
+        prompts.SaveReportPath(QStringLiteral("informe-%1.pdf").arg(QString::fromStdString(report.id)));
     if (path.isEmpty())
         return false;
     try {

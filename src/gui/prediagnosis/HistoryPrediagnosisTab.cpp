@@ -6,15 +6,15 @@
 
 #include "app/CommandGuard.h"
 #include "app/Main.h"
+#include "classifier/PooledCounts.h"
 #include "history/LabValues.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 #include "prediagnosis/FinalPrediagnosis.h"
 #include "prediagnosis/HistoryPrediagnosis.h"
 #include "prediagnosis/LabPrediagnosis.h"
-#include "prediagnosis/Symptoms.h"
-#include "classifier/PooledCounts.h"
 #include "prediagnosis/PatientReport.h"
+#include "prediagnosis/Symptoms.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -154,8 +154,10 @@ void THistorialClinico::BtnPredFinalClick()
     in.boxEL = Check("BoxEL")->isChecked();
     const bool wizardMode = shared && shared->WizardMode;
     QString text = Text(FinalPrediagnosisText(in, wizardMode));
+    if (pooled && !text.endsWith(QStringLiteral("\n\n")))
+        text += QStringLiteral("\n\n");
     if (pooled)
-        text += QStringLiteral("\n\nImagen del paciente: %1 %2, %3 %4")
+        text += QStringLiteral("Imagen del paciente: %1 %2, %3 %4")
                     .arg(pooled->fields)
                     .arg(pooled->fields == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))
                     .arg(pooled->cells)

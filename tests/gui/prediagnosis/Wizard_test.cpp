@@ -4,10 +4,10 @@
 
 #include "analysis/ImageAnalysis.h"
 #include "classifier/ImageClassifier.h"
-#include "prediagnosis/FinalPrediagnosis.h"
-#include "prediagnosis/Wizard.h"
 #include "classifier/PooledCounts.h"
 #include "history/histbueno.h"
+#include "prediagnosis/FinalPrediagnosis.h"
+#include "prediagnosis/Wizard.h"
 
 #include <QAction>
 #include <QPlainTextEdit>
