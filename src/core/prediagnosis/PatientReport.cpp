@@ -177,10 +177,14 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
         report.imageLine = std::string(NoImageAnalysis);
     }
 
-    // The final prediagnosis.
-    if (report.pooled && report.labAnswered) {
+    // The final prediagnosis: the wizard's combined answer, which without an
+    // analysis says so and joins the history and the laboratory alone.
+    std::optional<int> image;
+    if (report.pooled)
+        image = report.pooled->classification.verdict;
+    if (report.labAnswered) {
         FinalInputs in;
-        in.image = report.pooled->classification.verdict;
+        in.image = image;
         in.history = report.historyVerdict;
         in.lab = report.labVerdict;
         report.finalLines = Lines(FinalPrediagnosisInWizard(in).substr(std::string_view("Resultados \n\n").size()));
@@ -188,11 +192,8 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
             report.finalLines = {Line(WizardImageLine(in.image)), Line(WizardHistoryLine(in.history)),
                                  Line(WizardLabLine(in.lab))};
     } else {
-        report.finalLines.push_back(report.pooled ? Line(WizardImageLine(report.pooled->classification.verdict))
-                                                  : std::string(NoImageAnalysis));
+        report.finalLines.push_back(Line(WizardImageLine(image)));
         report.finalLines.push_back(Line(WizardHistoryLine(report.historyVerdict)));
-        if (report.labAnswered)
-            report.finalLines.push_back(Line(WizardLabLine(report.labVerdict)));
     }
     std::erase_if(report.finalLines, [](const std::string& line) { return line.empty(); });
     return report;

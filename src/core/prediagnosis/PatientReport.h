@@ -3,6 +3,7 @@
 #include "classifier/PooledCounts.h"
 #include "history/PatientAnalyses.h"
 #include "history/PatientRecord.h"
+#include "prediagnosis/FinalPrediagnosis.h"
 
 #include <chrono>
 #include <optional>
@@ -15,8 +16,6 @@ namespace valto {
 // The sentence every report ends with: the system proposes, the clinician decides.
 inline constexpr std::string_view ReportDisclaimer = "VALTO propone; el diagnóstico corresponde al clínico";
 inline constexpr std::string_view ReportTitle = "Informe de prediagnóstico de anemia";
-// What the image part says when the patient has no stored analysis.
-inline constexpr std::string_view NoImageAnalysis = "Sin análisis de imagen";
 
 // One laboratory value as the report prints it.
 struct ReportLabValue {

@@ -99,7 +99,7 @@ WizardView ViewOf(const WizardState& state)
     return view;
 }
 
-std::string WizardDetailsText(int image, int history, int lab, std::string_view report)
+std::string WizardDetailsText(std::optional<int> image, int history, int lab, std::string_view report)
 {
     std::string text = "Resultados del análisis:\n\n";
     text += WizardImageLine(image);

@@ -101,6 +101,7 @@ PatientAnalysis AnalysisOfWindow(const TChild& window, const ImageAnalysisResult
 
 void Kept(TVALTOMain& main, const std::string& id)
 {
+    main.State().ImageReportPatient = id;
     main.SetStatusText(QStringLiteral("Análisis guardado con el paciente %1").arg(QString::fromStdString(id)));
 }
 
@@ -205,6 +206,7 @@ void OpcionesPatronsExecute(TVALTOMain& main)
         main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result.report), MessageIcon::None);
     }
     state.SetImageReportText(ToQString(result.report));
+    state.ImageReportPatient.reset();
 
     // In the wizard the patient is named at the next step, which keeps it.
     PatientAnalysis analysis = AnalysisOfWindow(*window, result);

@@ -51,6 +51,9 @@ struct MainWindowState {
     // The wizard analyses before the patient is chosen: its analysis waits
     // here until the clinical history step names the patient.
     std::optional<PatientAnalysis> PendingAnalysis;
+    // The patient the last analysis was kept for; none until it is kept, so
+    // that its report is never shown as another patient's.
+    std::optional<std::string> ImageReportPatient;
 
     // The report is kept whole: a report of many nucleated cells outgrows
     // any fixed buffer, and a cut one would lose cells.

@@ -90,6 +90,16 @@ std::vector<PatientAnalysis> THistorialClinico::AnalysesOfPatientOnForm()
     return AnalysesOf(Store(), *id);
 }
 
+std::optional<PooledClassification> THistorialClinico::PooledImageOfPatientOnForm()
+{
+    std::vector<PatternCounts> fields;
+    for (const PatientAnalysis& field : AnalysesOfPatientOnForm())
+        fields.push_back(CountsToPool(field));
+    if (fields.empty())
+        return std::nullopt;
+    return ClassifyPooled(fields);
+}
+
 bool THistorialClinico::HasPatient(const std::string& id)
 {
     return OpenTable() && Store().Search(id).has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classifier/PooledCounts.h"
 #include "history/PatientAnalyses.h"
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
@@ -107,6 +108,9 @@ public:
     std::optional<std::string> PatientOnForm() const;
     // The analyses of the patient on the form, oldest first; none without one.
     std::vector<PatientAnalysis> AnalysesOfPatientOnForm();
+    // Their fields pooled (verified counts where reviewed) and classified
+    // once; nothing when the patient on the form has no analysis.
+    std::optional<PooledClassification> PooledImageOfPatientOnForm();
     // Whether the store has a patient whose "ID" is exactly `id`.
     bool HasPatient(const std::string& id);
     // Keeps the analysis for the patient (committed before it returns) and

@@ -130,23 +130,18 @@ void THistorialClinico::Button1Click()
     prompts_.Show(Text(LabMessageTitle), Text(LabPrediagnosisMessage(verdict)), MessageIcon::None);
 }
 
-// The patient's own analyses decide the image's part when the form shows a
-// patient who has some: their fields pooled and classified once, and the
-// answer says how many fields and cells it rests on. Otherwise the last
-// analysis of the program's run speaks, as before.
+// The image's part rests on the analyses kept for the patient on the form
+// alone: their fields pooled and classified once, and the answer says how
+// many fields and cells it rests on. A patient without any (or no saved
+// patient on the form) has no image verdict, whatever was analysed last for
+// someone else, and the answer says so.
 void THistorialClinico::BtnPredFinalClick()
 {
     const MainWindowState* shared = SharedState(*this);
     FinalInputs in;
-    in.image = shared ? shared->ImageVerdict : 0;
-    std::vector<PatternCounts> fields;
-    for (const PatientAnalysis& field : AnalysesOfPatientOnForm())
-        fields.push_back(CountsToPool(field));
-    std::optional<PooledClassification> pooled;
-    if (!fields.empty()) {
-        pooled = ClassifyPooled(fields);
+    const std::optional<PooledClassification> pooled = PooledImageOfPatientOnForm();
+    if (pooled)
         in.image = pooled->classification.verdict;
-    }
     in.history = HistoryVerdict();
     in.lab = LabPrediagnosis();
     in.boxImag = Check("BoxImag")->isChecked();
@@ -154,9 +149,11 @@ void THistorialClinico::BtnPredFinalClick()
     in.boxEL = Check("BoxEL")->isChecked();
     const bool wizardMode = shared && shared->WizardMode;
     QString text = Text(FinalPrediagnosisText(in, wizardMode));
-    if (pooled && !text.endsWith(QStringLiteral("\n\n")))
+    // By hand the image's basis goes with the image's line.
+    const bool imageShown = wizardMode || in.boxImag;
+    if (pooled && imageShown && !text.endsWith(QStringLiteral("\n\n")))
         text += QStringLiteral("\n\n");
-    if (pooled)
+    if (pooled && imageShown)
         text += QStringLiteral("Imagen del paciente: %1 %2, %3 %4")
                     .arg(pooled->fields)
                     .arg(pooled->fields == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))

@@ -203,11 +203,18 @@ void TWin_Wizard::RunStep(WizardAction action)
     case WizardAction::Details: {
         if (!form)
             break;
+        // The image's line and report are the patient's own: the pooled
+        // verdict of their analyses, and the last analysis's report only
+        // when it was kept for them.
         const MainWindowState& shared = main_->State();
-        const int image = shared.ImageVerdict;
+        std::optional<int> image;
+        if (const std::optional<PooledClassification> pooled = form->PooledImageOfPatientOnForm())
+            image = pooled->classification.verdict;
         const int history = form->HistoryVerdict();
         const int lab = form->LabPrediagnosis();
-        const std::string report = shared.ImageReportText.toStdString();
+        const std::optional<std::string> patient = form->PatientOnForm();
+        const std::string report =
+            patient && shared.ImageReportPatient == patient ? shared.ImageReportText.toStdString() : std::string();
         main_->GetPrompts().Show(Text(WizardDetailsTitle), Text(WizardDetailsText(image, history, lab, report)),
                                  MessageIcon::None);
         break;

@@ -56,12 +56,25 @@ TEST(PatientReport, WithoutAnalysesTheImageSaysSoAndTheOthersStillSpeak)
     const PatientReport report = BuildPatientReport(Adult(""), {}, ".", Now());
     EXPECT_EQ(report.date, "02/01/2027 08:30");
     EXPECT_EQ(report.imageLine, "Sin análisis de imagen");
-    EXPECT_EQ(report.finalLines,
-              (std::vector<std::string>{"Sin análisis de imagen", "Por HC: Normal", "Por EL: Normal"}));
+    // The history and the laboratory agree without the image, which says it has none.
+    EXPECT_EQ(report.finalLines, (std::vector<std::string>{"Normal", "Sin análisis de imagen"}));
     EXPECT_EQ(report.ageBand, "adulto, hombre");
     // Every value was estimated: none was typed.
     for (const ReportLabValue& value : report.lab)
         EXPECT_TRUE(value.estimated) << value.caption;
+}
+
+TEST(PatientReport, WithoutAnalysesAndNoAgreementEachSourceIsGiven)
+{
+    PatientRecord record = Adult("15");
+    // An iron-deficient history beside a normal laboratory.
+    for (const char* sign : {"Palido", "Palpita", "Fatiga", "Perdida_Memo", "Hem_Encias", "Coiloniquia"})
+        record.Set(sign, true);
+    const PatientReport report = BuildPatientReport(record, {}, ".", Now());
+    EXPECT_EQ(report.historyVerdict, 4);
+    EXPECT_EQ(report.labVerdict, 0);
+    EXPECT_EQ(report.finalLines, (std::vector<std::string>{"Por Imagenes: Sin análisis de imagen",
+                                                           "Por HC: Ferropenica", "Por EL: Normal"}));
 }
 
 TEST(PatientReport, ShownDateTime)

@@ -164,6 +164,52 @@ private slots:
         QCOMPARE(Model(f)->rowCount(), 2);
     }
 
+    // Only the analyses of the patient on the form speak for the image: a
+    // patient without any has none, whoever was analysed last.
+    void TheFinalPrediagnosisNeverUsesAnotherPatientsImage()
+    {
+        MainFixture f;
+        SavePatient(f, QStringLiteral("E1"));
+        f.Open(SmearFile(), 1000);
+        f.Action("OpcionesPatrons")->trigger();  // kept for E1, and the run's last verdict
+        for (const char* smear : {"chula-disease-001.bmp", "chula-disease-002.bmp"})
+            Form(f).KeepAnalysis("E1", StoredField("E1", DiseaseSmears / smear));
+        QCOMPARE(KeptFor("E1").size(), std::size_t(3));
+        FormControl<QCheckBox>(f, "BoxImag")->setChecked(true);
+        const auto finalText = [&] {
+            FormControl<QPushButton>(f, "BtnPredFinal")->click();
+            return ShownWith(f.prompts, QStringLiteral("Resultados")).last().text;
+        };
+        const QString e1 = finalText();
+        QVERIFY2(e1.contains(QStringLiteral("Imagen del paciente: 3 campos")), qPrintable(e1));
+        const QString none = QStringLiteral("Resultados \n\nPor Imagen: Sin análisis de imagen\n\n");
+
+        // Another patient saved: no image of theirs.
+        SavePatient(f, QStringLiteral("E2"));
+        QCOMPARE(finalText(), none);
+        // A new patient typed and not saved yet has none either.
+        Form(f).Nuevo1Click();
+        FormEdit(f, "GralIDEdit")->setText(QStringLiteral("E3"));
+        QCOMPARE(finalText(), none);
+        // In the wizard too: the history and the laboratory decide alone.
+        SavePatient(f, QStringLiteral("E4"));
+        f.main->State().WizardMode = true;
+        const QString inWizard = finalText();
+        f.main->State().WizardMode = false;
+        QVERIFY2(inWizard.contains(QStringLiteral("Sin análisis de imagen")), qPrintable(inWizard));
+        QVERIFY2(!inWizard.contains(QStringLiteral("Imagen del paciente")), qPrintable(inWizard));
+
+        // E1 found again: their own three fields.
+        f.prompts.QueueModal([](QDialog& dialog) {
+            auto& busca = dynamic_cast<TIDBusca&>(dialog);
+            busca.EditBusca()->setText(QStringLiteral("E1"));
+            busca.OKBtn()->click();
+            return busca.result();
+        });
+        Form(f).Buscar1Click();
+        QCOMPARE(finalText(), e1);
+    }
+
     void InformeShowsThePreviewWhichPrintsAndSavesThePdf()
     {
         MainFixture f;

@@ -189,6 +189,38 @@ private slots:
         QVERIFY(detalles.endsWith(state.ImageReportText));
     }
 
+    // The history step leaves a patient typed and never saved, and the
+    // analysis is not kept for anyone: the prediagnosis has no image, and
+    // the details carry no report of it.
+    void WithoutAPatientTheImageIsNobodys()
+    {
+        Session s;
+        s.Show([&](TWin_Wizard& w) {
+            s.f.prompts.QueueOpenPath(s.SmearPath());
+            s.f.prompts.QueueScale(2000);
+            s.f.prompts.QueueModal([&](QDialog& form) {
+                Form(s.f).Nuevo1Click();
+                FormEdit(s.f, "GralIDEdit")->setText(QStringLiteral("W2"));
+                form.close();
+                return int(QDialog::Rejected);
+            });
+            s.f.prompts.QueueYesNo(false);
+            for (int click = 0; click < 5; ++click)
+                w.OKBtn()->click();
+        });
+        QCOMPARE(s.f.prompts.asked.size(), std::size_t(1));
+        const MainWindowState& state = s.f.main->State();
+        QVERIFY(!state.ImageReportText.isEmpty());
+        const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
+        QVERIFY2(resultados.contains(QStringLiteral("Sin análisis de imagen")), qPrintable(resultados));
+        QVERIFY2(!resultados.contains(QStringLiteral("Imagen del paciente")), qPrintable(resultados));
+        const QString detalles = ShownWith(s.f.prompts, QString::fromUtf8(WizardDetailsTitle)).last().text;
+        QVERIFY2(
+            detalles.startsWith(QStringLiteral("Resultados del análisis:\n\nPor Imagenes: Sin análisis de imagen\n\n")),
+            qPrintable(detalles));
+        QVERIFY(!detalles.contains(state.ImageReportText));
+    }
+
     void CancelAtStepTwoStartsAgain()
     {
         Session s;
