@@ -70,6 +70,11 @@ void THistorialClinico::BuildAnalysesPanel(QWidget* page, QBoxLayout* layout)
     connect(report, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { InformeClick(); }); });
     bottom->addWidget(report);
     layout->addLayout(bottom);
+
+    // "Guardar" enabled means a new patient is being typed, who has no
+    // analyses yet; disabled again, the saved patient's list shows.
+    if (guardar_)
+        connect(guardar_, &QAction::enabledChanged, this, [this] { RefreshAnalyses(); });
 }
 
 std::optional<std::string> THistorialClinico::PatientOnForm() const
@@ -144,6 +149,8 @@ void THistorialClinico::RefreshAnalyses()
         row.front()->setToolTip(QString::fromStdString(field.file + "\nSHA-256 " + field.sha256));
         analyses_->appendRow(row);
     }
+    if (auto* view = findChild<QTableView*>(QStringLiteral("AnalisisView")))
+        view->resizeColumnsToContents();
     if (fields.empty()) {
         summary->setText(Text(NoImageAnalysis));
         return;

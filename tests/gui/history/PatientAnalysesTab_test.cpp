@@ -183,6 +183,12 @@ private slots:
         const QString e1 = finalText();
         QVERIFY2(e1.contains(QStringLiteral("Imagen del paciente: 3 campos")), qPrintable(e1));
         const QString none = QStringLiteral("Resultados \n\nPor Imagen: Sin análisis de imagen\n\n");
+        QCOMPARE(Model(f)->rowCount(), 3);
+
+        // "Nuevo": the patient being typed has no list yet.
+        Form(f).Nuevo1Click();
+        QCOMPARE(Model(f)->rowCount(), 0);
+        QCOMPARE(LabelText(f, "AnalisisResumen"), QStringLiteral("Sin análisis de imagen"));
 
         // Another patient saved: no image of theirs.
         SavePatient(f, QStringLiteral("E2"));
@@ -208,6 +214,7 @@ private slots:
         });
         Form(f).Buscar1Click();
         QCOMPARE(finalText(), e1);
+        QCOMPARE(Model(f)->rowCount(), 3);
     }
 
     void InformeShowsThePreviewWhichPrintsAndSavesThePdf()
