@@ -3,16 +3,24 @@
 #include "classifier/ImageClassifier.h"
 #include "imaging/BitmapFile.h"
 
+#include "frame/Error.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QString>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace valto {
@@ -72,14 +80,24 @@ QString LabTable(const std::vector<ReportLabValue>& values, bool estimated)
         .arg(rows);
 }
 
+QString BaseName(const std::string& path)
+{
+    const QString text = QString::fromStdString(path);
+    return text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// One field: its overlay beside what was measured on it, in one table row so
+// that the picture and its heading stay on the same page.
 QString FieldBlock(const PatientAnalysis& field, int number)
 {
     QString verified = QStringLiteral("Sin revisión");
-    const QString heading = QStringLiteral("<h3>Campo %1: %2</h3>").arg(number).arg(Html(field.file));
     if (field.verified)
         verified = Html(ImageVerdictText(field.verified->verdict)) +
                    QStringLiteral(" (%1 correcciones)").arg(field.verified->corrections);
-    QString text = QStringLiteral("<table class='plain'>");
+    QString text = QStringLiteral("<h3>Campo %1: %2</h3>").arg(number).arg(BaseName(field.file).toHtmlEscaped());
+    text += QStringLiteral("<table class='plain'>");
+    if (BaseName(field.file) != QString::fromStdString(field.file))
+        text += Row(QStringLiteral("Archivo"), Html(field.file));
     text += Row(QStringLiteral("Aumento"), QString::number(field.magnification));
     text += Row(QStringLiteral("Fecha del análisis"), Html(ShownDateTime(field.date)));
     text += Row(QStringLiteral("Versión del programa"), Html(field.version));
@@ -90,10 +108,11 @@ QString FieldBlock(const PatientAnalysis& field, int number)
     text += QStringLiteral("<p>Conteos de la máquina:</p>") + CountsTable(field.counts);
     if (field.verified)
         text += QStringLiteral("<p>Conteos verificados:</p>") + CountsTable(field.verified->counts);
-    const QString image = field.thumbnail.empty()
-                              ? QStringLiteral("<p>(sin miniatura)</p>")
-                              : QStringLiteral("<p><img src='campo%1.png' width='240'></p>").arg(number);
-    return heading + image + text;
+    const QString image = field.thumbnail.empty() ? QStringLiteral("<p>(sin miniatura)</p>")
+                                                  : QStringLiteral("<img src='campo%1.png' width='200'>").arg(number);
+    return QStringLiteral("<table class='field' width='100%' cellspacing='0' cellpadding='4'><tr>"
+                          "<td valign='top' width='210'>%1</td><td valign='top'>%2</td></tr></table>")
+        .arg(image, text);
 }
 
 QString ReportHtml(const PatientReport& report)
@@ -145,15 +164,40 @@ QString ReportHtml(const PatientReport& report)
     for (std::size_t i = 0; i < report.fields.size(); ++i)
         html += FieldBlock(report.fields[i], static_cast<int>(i + 1));
 
-    html += QStringLiteral("<h2>Prediagnóstico final</h2>");
+    // The final prediagnosis, the disclaimer and the signature in one table,
+    // which printing keeps on one page.
+    QString closing = QStringLiteral("<h2>Prediagnóstico final</h2>");
     for (const std::string& line : report.finalLines)
-        html += QStringLiteral("<p><b>%1</b></p>").arg(Html(line));
-
-    html += QStringLiteral("<p class='disclaimer'>%1</p>").arg(Html(ReportDisclaimer));
-    html += QStringLiteral("<p><br>Firma del clínico: ______________________________ &nbsp;&nbsp; "
-                           "Fecha: ____________</p>");
+        closing += QStringLiteral("<p><b>%1</b></p>").arg(Html(line));
+    closing += QStringLiteral("<p class='disclaimer'>%1</p>").arg(Html(ReportDisclaimer));
+    closing += QStringLiteral("<p><br>Firma del clínico: ______________________________ &nbsp;&nbsp; "
+                              "Fecha: ____________</p>");
+    html += QStringLiteral("<table width='100%' cellspacing='0' cellpadding='0'><tr><td style='padding-top: "
+                           "14px'>%1</td></tr></table>")
+                .arg(closing);
     html += QStringLiteral("</body></html>");
     return html;
+}
+
+// A table that fits on a page but would be parted by a page break starts on
+// the next page instead: a field's picture stays beside its heading and
+// counts, and the final prediagnosis beside the signature. Tables are moved
+// from the first on, each after the ones before it have found their place.
+void KeepTablesWhole(QTextDocument& document, qreal pageHeight)
+{
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextFrame* frame : document.rootFrame()->childFrames()) {
+        auto* table = qobject_cast<QTextTable*>(frame);
+        if (!table)
+            continue;
+        const QRectF box = layout->frameBoundingRect(table);
+        const bool parted = std::floor(box.top() / pageHeight) != std::floor((box.bottom() - 1) / pageHeight);
+        if (!parted || box.height() >= pageHeight)
+            continue;
+        QTextTableFormat format = table->format();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        table->setFormat(format);
+    }
 }
 
 }  // namespace
@@ -179,9 +223,47 @@ std::unique_ptr<QTextDocument> ReportDocument(const PatientReport& report)
     return document;
 }
 
-void PrintReport(const PatientReport& report, QPagedPaintDevice& device)
+void PrintReport(const PatientReport& report, QPagedPaintDevice& device, int fromPage, int toPage)
 {
-    ReportDocument(report)->print(&device);
+    const std::unique_ptr<QTextDocument> document = ReportDocument(report);
+    QAbstractTextDocumentLayout* layout = document->documentLayout();
+    layout->setPaintDevice(&device);
+    // Every page ends with a line that names the patient and the page, so
+    // that a page parted from the others (the signature's, say) still says
+    // whose report it belongs to.
+    const qreal footer = device.logicalDpiY() * 0.9 / 2.54;
+    const QSizeF body(device.width(), device.height() - footer);
+    document->setPageSize(body);
+    KeepTablesWhole(*document, body.height());
+    const int pages = document->pageCount();
+    const int first = fromPage > 0 ? std::min(fromPage, pages) : 1;
+    const int last = toPage > 0 ? std::clamp(toPage, first, pages) : pages;
+
+    QPainter painter(&device);
+    if (!painter.isActive())
+        throw Error("the report cannot be printed: the printer or the file does not accept it");
+    QFont small(QStringLiteral("DejaVu Sans"));
+    small.setPointSizeF(7);
+    const QString who = QStringLiteral("%1 - %2 - %3")
+                            .arg(QString::fromUtf8(ReportTitle.data(), static_cast<qsizetype>(ReportTitle.size())),
+                                 QString::fromStdString(report.id), QString::fromStdString(report.date));
+    for (int page = first; page <= last; ++page) {
+        if (page > first)
+            device.newPage();
+        const QRectF shown(0, (page - 1) * body.height(), body.width(), body.height());
+        painter.save();
+        painter.translate(0, -shown.top());
+        painter.setClipRect(shown);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = shown;
+        layout->draw(&painter, context);
+        painter.restore();
+        painter.setFont(small);
+        const QRectF line(0, body.height(), body.width(), footer);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignBottom, who);
+        painter.drawText(line, Qt::AlignRight | Qt::AlignBottom,
+                         QStringLiteral("Página %1 de %2").arg(page).arg(pages));
+    }
 }
 
 QByteArray ReportPdf(const PatientReport& report)

@@ -21,8 +21,11 @@ std::unique_ptr<QTextDocument> ReportDocument(const PatientReport& report);
 
 // Prints the report on any paged device: a QPrinter chosen in a print
 // dialog or a preview, or a QPdfWriter. The device's page size and margins
-// are used as they are.
-void PrintReport(const PatientReport& report, QPagedPaintDevice& device);
+// are used as they are; each page ends with the patient's ID, the report's
+// date and "Página N de M". `fromPage` and `toPage` (1-based, 0 for no
+// bound) are the range a print dialog chose. Throws valto::Error when the
+// device cannot be painted on.
+void PrintReport(const PatientReport& report, QPagedPaintDevice& device, int fromPage = 0, int toPage = 0);
 
 // The report as the bytes of an A4 PDF file, its fonts embedded.
 QByteArray ReportPdf(const PatientReport& report);

@@ -38,6 +38,14 @@ inline std::string PdfText(const std::filesystem::path& pdf)
     return CommandOutput("pdftotext -enc UTF-8 " + QuotedForShell(pdf.string()) + " - 2>&1");
 }
 
+// The text of one page (1-based); empty past the last page.
+inline std::string PdfPageText(const std::filesystem::path& pdf, int page)
+{
+    const std::string number = std::to_string(page);
+    return CommandOutput("pdftotext -enc UTF-8 -f " + number + " -l " + number + " " + QuotedForShell(pdf.string()) +
+                         " - 2>/dev/null");
+}
+
 inline std::string PdfFonts(const std::filesystem::path& pdf)
 {
     return CommandOutput("pdffonts " + QuotedForShell(pdf.string()) + " 2>&1");

@@ -182,6 +182,53 @@ TEST_F(ReportDocumentTest, AnA4PageWithItsFontsEmbeddedAndOneThumbnailPerField)
     EXPECT_EQ(pictures, 2) << images;
 }
 
+// Six fields make a report of several pages: every page names the patient
+// and its number, and no field, nor the final prediagnosis with the
+// signature, is parted by a page break.
+TEST_F(ReportDocumentTest, EveryPageNamesThePatientAndNoBlockIsParted)
+{
+    const ScopedClock clock({2026, 12, 31}, 12, 5);
+    const PatientAnalysis field = StoredField("HC-0042", DiseaseSmears / "chula-disease-001.bmp");
+    std::vector<PatientAnalysis> fields(6, field);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].file = "campo-" + std::to_string(i + 1) + ".bmp";
+    const auto pdf = Path("informe.pdf");
+    WriteReportPdf(BuildPatientReport(Patient(), fields, ".", Now()), pdf.string());
+
+    std::vector<std::string> pages;
+    for (int page = 1;; ++page) {
+        std::string text = PdfPageText(pdf, page);
+        if (text.find_first_not_of(" \n\f") == std::string::npos)
+            break;
+        pages.push_back(std::move(text));
+    }
+    ASSERT_GE(pages.size(), 3u);
+    const std::string total = std::to_string(pages.size());
+    const auto pageOf = [&](const std::string& words) {
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            if (pages[i].find(words) != std::string::npos)
+                return static_cast<int>(i);
+        return -1;
+    };
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        EXPECT_NE(pages[i].find("Informe de prediagnóstico de anemia - HC-0042 - 31/12/2026 12:05"), std::string::npos)
+            << pages[i];
+        EXPECT_NE(pages[i].find("Página " + std::to_string(i + 1) + " de " + total), std::string::npos) << pages[i];
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        SCOPED_TRACE(fields[i].file);
+        const std::string heading = "Campo " + std::to_string(i + 1) + ": " + fields[i].file;
+        const int page = pageOf(heading);
+        ASSERT_GE(page, 0);
+        // The field's last line follows its heading on the same page.
+        const std::size_t at = pages[static_cast<std::size_t>(page)].find(heading);
+        EXPECT_NE(pages[static_cast<std::size_t>(page)].find("Numero de células con nucleolos", at), std::string::npos)
+            << pages[static_cast<std::size_t>(page)];
+    }
+    EXPECT_EQ(pageOf("Prediagnóstico final"), pageOf("Firma del clínico"));
+}
+
 TEST_F(ReportDocumentTest, APatientWithoutAnalysesSaysSo)
 {
     const PatientReport report = BuildPatientReport(Patient(), {}, ".", Now());

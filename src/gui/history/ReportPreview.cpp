@@ -36,8 +36,14 @@ void ShowReportPreview(Prompts& prompts, QWidget* parent, const PatientReport& r
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QString::fromLatin1(ReportPreviewName));
     preview.setWindowTitle(QStringLiteral("Informe de prediagnóstico - %1").arg(QString::fromStdString(report.id)));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&report](QPrinter* device) { PrintReport(report, *device); });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&prompts, &report](QPrinter* device) {
+        // Nothing may leave a Qt signal: a failure is told here.
+        try {
+            PrintReport(report, *device, device->fromPage(), device->toPage());
+        } catch (const std::exception& error) {
+            prompts.Show(QStringLiteral("Informe"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        }
+    });
     auto* pdf = new QAction(QStringLiteral("Guardar PDF..."), &preview);
     pdf->setObjectName(QString::fromLatin1(ReportPdfActionName));
     QObject::connect(pdf, &QAction::triggered, &preview, [&prompts, &report] { SaveReportAsPdf(prompts, report); });
