@@ -7,6 +7,10 @@ namespace valto::cli {
 std::string StorePath(const Arguments& args)
 {
     std::string path = args.Single("--db");
+    // "--db ''" is a mistake (an unset variable, say), not a wish for the
+    // desktop's own database.
+    if (args.Has("--db") && path.empty())
+        throw UsageError("--db: the store is empty; name a database file");
     if (path.empty())
         return DefaultDatabasePath();
     const auto folder = std::filesystem::absolute(path).parent_path();

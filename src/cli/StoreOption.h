@@ -10,7 +10,8 @@
 namespace valto::cli {
 
 // The store a command's --db names, or the desktop program's when none is
-// given. A file in a folder that does not exist is bad usage.
+// given. An empty --db, or a file in a folder that does not exist, is bad
+// usage.
 std::string StorePath(const Arguments& args);
 
 // Opens the store; a file that is not a patient database is bad usage (exit 2).

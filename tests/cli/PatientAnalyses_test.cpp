@@ -91,6 +91,8 @@ TEST_F(AnalysesCli, AnalysesListsThePatientsFieldsInTheOrderTheyWereMade)
         EXPECT_TRUE(ParseObject(empty.out).value("analyses").toArray().isEmpty()) << empty.out;
     }
     ExpectOneLineError(RunCli({"records", "--db", Db(), "analyses"}), 2, "takes one argument");
+    // An empty store name is a mistake, never the desktop's own database.
+    ExpectOneLineError(RunCli({"records", "--db", "", "analyses", "P1"}), 2, "--db");
 }
 
 TEST_F(AnalysesCli, ATableOfAnotherLayoutIsOneLineAndExitTwo)

@@ -78,6 +78,7 @@ TEST_F(ReportCli, ARefusedReportIsOneLineAndLeavesNoFile)
         {"ID of another case", {"report", "--db", Db(), "p1", "-o", out}, out, "p1"},
         {"no ID", {"report", "--db", Db(), "-o", out}, out, "ID"},
         {"no output", {"report", "--db", Db(), "P1"}, out, "-o"},
+        {"an empty store", {"report", "--db", "", "P1", "-o", out}, out, "--db"},
         {"output in a missing folder",
          {"report", "--db", Db(), "P1", "-o", Path("none/out.pdf").string()},
          Path("none/out.pdf").string(),
