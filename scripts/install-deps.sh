@@ -14,6 +14,8 @@ packages+=(poppler-utils)
 # fontconfig offers for "Arial", for the histogram window's texts; and
 # dpkg-dev for the package's computed dependencies.
 packages+=(qt6-translations-l10n qt6-l10n-tools qt6-tools-dev fonts-liberation2 dpkg-dev)
+# faketime, to run the date tests again with the system clock moved.
+packages+=(faketime)
 packages+=("$@")
 
 # The locale of a Spanish-speaking clinic, where numbers take a decimal comma.

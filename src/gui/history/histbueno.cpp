@@ -2,6 +2,8 @@
 
 #include "app/CommandGuard.h"
 #include "history/AgeBand.h"
+#include "history/BirthDate.h"
+#include "history/BirthDatePicker.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
@@ -10,11 +12,13 @@
 #include "platform/ButtonLock.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
+#include "platform/Today.h"
+#include "prediagnosis/LabPrediagnosis.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QDate>
-#include <QDateEdit>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,6 +34,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace valto {
 namespace {
@@ -191,6 +196,7 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     // table itself opens when the form is first needed.
     datosEL_ = BuildReferenceTable();
     StartAtAdultAge();
+    TakeBaseline();
     historial_->setCurrentIndex(0);
     // A fixed-size window of at least 611 by 437 pixels of client area.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
@@ -211,10 +217,11 @@ void THistorialClinico::BuildMenu()
 {
     menu_ = new QMenuBar(this);
     menu_->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](QMenu* menu, const char* name, const char* caption, void (THistorialClinico::*handler)()) {
+    // `handler` is a member function of the form, or nullptr for an item without an operation.
+    auto action = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
         auto* item = new QAction(Text(caption), this);
         item->setObjectName(Text(name));
-        if (handler)
+        if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
             connect(item, &QAction::triggered, this,
                     [this, handler] { RunGuarded(*this, [this, handler] { (this->*handler)(); }); });
         if (menu)
@@ -244,10 +251,11 @@ QWidget* THistorialClinico::BuildGeneral()
         form->addRow(CaptionOf(page, edit), MakeEdit(page, edit));
 
     // The date picker is no field: picking a date writes the birth-date
-    // display and the age.
-    fecha_ = new QDateEdit(QDate::currentDate(), page);
+    // display and the age. It shows the birth date of the record shown, and
+    // none before one is picked or for a record without one: a made-up date
+    // would read as a birth date the patient never gave.
+    fecha_ = new BirthDatePicker(page);
     fecha_->setObjectName(QStringLiteral("Fecha"));
-    fecha_->setCalendarPopup(false);  // a date with an up-down spin
     QLineEdit* fechNac = MakeEdit(page, "GralFechNacEdit");
     fechNac->setFrame(false);
     fechNac->setReadOnly(true);  // until the first "Nuevo"
@@ -468,13 +476,14 @@ QWidget* THistorialClinico::BuildEstudiolab()
             QLineEdit* edit = MakeEdit(box, std::string(lab.edit).c_str());
             edit->setMaximumWidth(70);
             grid->addWidget(edit, r, 1);
-            auto* state = new QLabel(Text(LabStateText(LabState::Normal)), box);
+            // An empty value has no data from the first showing on.
+            auto* state = new QLabel(Text(LabStateText(LabState::NoData)), box);
             state->setObjectName(Text(lab.stateLabel));
             QFont font = state->font();
             font.setPointSizeF(font.pointSizeF() * 1.2);
             font.setBold(true);
             state->setFont(font);
-            SetTextColour(state, LabStateColour(LabState::Normal));
+            SetTextColour(state, LabStateColour(LabState::NoData));
             state->setMinimumWidth(90);
             grid->addWidget(state, r, 2);
             auto* range = new QLabel(box);
@@ -722,34 +731,134 @@ const PatientRecord* THistorialClinico::CurrentRecord() const
 // changes runs its reactions, as a change typed would.
 void THistorialClinico::ShowCurrentRecord()
 {
-    const PatientRecord* record = CurrentRecord();
+    ShowRecord(CurrentRecord());
+}
+
+void THistorialClinico::ShowRecord(const PatientRecord* record)
+{
+    MarkLabValuesMeasured();
+    // The picker shows the stored birth date (also one stored with a
+    // two-digit year), and the age follows it as of today: the unit is not
+    // stored, and an age read back in whatever unit is selected would make a
+    // baby of "3 Meses" three years old. A record without a readable birth
+    // date keeps its stored age in the unit selected.
+    const TypedBirthDate stored = ReadBirthDate(ShownValue(FieldOf("GralFechNacEdit"), record).text, Today());
+    fecha_->setDate(stored.date ? QDateOf(*stored.date) : QDate());
     for (const FieldSpec& field : PatientFields) {
         const QString control = Text(field.control);
         const ShownControl shown = ShownValue(field, record);
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit: findChild<QLineEdit*>(control)->setText(QString::fromStdString(shown.text)); break;
+        case ControlKind::Edit:
+            // The age from the birth date takes the stored age's place, so
+            // that the sex rule and the laboratory values shown after it
+            // are judged by the band of the age on the form.
+            if (stored.date && control == QLatin1String("GralEdadEdit"))
+                ShowAgeFor(fecha_->date());
+            else
+                findChild<QLineEdit*>(control)->setText(QString::fromStdString(shown.text));
+            break;
         case ControlKind::RadioGroup: findChild<RadioGroup*>(control)->SetItemIndex(shown.item); break;
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
     RefreshAnalyses();
+    TakeBaseline();
 }
 
-// What "Guardar" writes: every field with a control, converted by its rule.
+std::vector<QString> THistorialClinico::ControlSnapshot() const
+{
+    std::vector<QString> snapshot;
+    for (const FieldSpec& field : PatientFields) {
+        const QString control = Text(field.control);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit: snapshot.push_back(TypedText(field)); break;
+        case ControlKind::RadioGroup:
+            snapshot.push_back(QString::number(findChild<RadioGroup*>(control)->ItemIndex()));
+            break;
+        case ControlKind::CheckBox:
+            snapshot.push_back(findChild<QCheckBox*>(control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+    }
+    return snapshot;
+}
+
+void THistorialClinico::TakeBaseline()
+{
+    baseline_ = ControlSnapshot();
+}
+
+// A search result takes no typing, so only the table's controls can hold
+// unsaved edits.
+bool THistorialClinico::HasUnsavedEdits() const
+{
+    return source_ == Source::Table && ControlSnapshot() != baseline_;
+}
+
+bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
+{
+    // A new entry can be saved; changes to a stored record cannot, since a
+    // save only ever adds a record.
+    const bool newEntry = guardar_->isEnabled();
+    if (!HasUnsavedEdits() || (newEntry && road == EditsRoad::Close))
+        return true;
+    const QString id = Edit("GralIDEdit")->text();
+    const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
+    // Typing over no record at all (an empty table, before any "Nuevo")
+    // belongs to no patient: only "Nuevo" starts one that can be saved.
+    const QString text =
+        newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
+        : CurrentRecord()
+            ? QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
+                             "modifica.\n\n¿Descartarlos?")
+                  .arg(named)
+            : QStringLiteral("Lo escrito en el formulario no es de ningún registro y no se guardará: un paciente "
+                             "se registra con \"Nuevo\".\n\n¿Descartarlo?");
+    switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
+                                newEntry ? QStringLiteral("Guardar") : QString())) {
+    case UnsavedChoice::Save: return GuardarClick();
+    case UnsavedChoice::Discard:
+        if (road == EditsRoad::Quit)
+            return true;
+        // What the form shows is what a record holds again.
+        guardar_->setEnabled(false);
+        ShowCurrentRecord();
+        return true;
+    case UnsavedChoice::Cancel: break;
+    }
+    return false;
+}
+
+// An edit's text as the user typed it: an estimate of the laboratory
+// prediagnosis stands for no text.
+QString THistorialClinico::TypedText(const FieldSpec& field) const
+{
+    for (const LabColumn& lab : LabColumns)
+        if (lab.edit == field.control && estimated_[static_cast<std::size_t>(lab.column)])
+            return {};
+    return findChild<QLineEdit*>(Text(field.control))->text();
+}
+
+// What "Guardar" writes: every field with a control, converted by its rule,
+// and only what the user typed; the memo names the values that were
+// estimated and so are left empty.
 PatientRecord THistorialClinico::RecordFromForm() const
 {
-    return RecordFromControls([this](const FieldSpec& field) {
+    PatientRecord record = RecordFromControls([this](const FieldSpec& field) {
         const QString control = Text(field.control);
         ControlEntry entry;
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit: entry.text = findChild<QLineEdit*>(control)->text().toStdString(); break;
+        case ControlKind::Edit: entry.text = TypedText(field).toStdString(); break;
         case ControlKind::RadioGroup: entry.text = findChild<RadioGroup*>(control)->Value().toStdString(); break;
         case ControlKind::CheckBox: entry.checked = findChild<QCheckBox*>(control)->isChecked(); break;
         }
         return entry;
     });
+    record.Set("Prediagnostico", EstimatedMemo(estimated_));
+    return record;
 }
 
 PatientStore& THistorialClinico::Store()
@@ -780,10 +889,14 @@ bool THistorialClinico::OpenTable()
     tablePosition_ = table_.empty() ? -1 : 0;
     if (source_ == Source::Table)
         ShowCurrentRecord();
-    // The form is created with its table open: the creation's adult age is
-    // set over the first record shown (or over the empty controls), as the
-    // first showing must find it.
-    StartAtAdultAge();
+    // The creation's adult age is for an empty table; a record shown keeps
+    // its own age (and the band that follows from it), which the adult age
+    // set over it would hide after every restart.
+    if (CurrentRecord())
+        UpdateAgeBand();
+    else
+        StartAtAdultAge();
+    TakeBaseline();
     return true;
 }
 
@@ -792,28 +905,35 @@ void THistorialClinico::ReportError(const std::exception& error)
     prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
 }
 
-// "Nuevo" neither clears the controls nor creates a record: what is on the
-// form is the starting point of the new patient, created by "Guardar".
+// "Nuevo" starts an empty entry: nothing of the patient shown before is
+// carried into the new one. The record is created only by "Guardar".
 void THistorialClinico::Nuevo1Click()
 {
-    if (!OpenTable())
+    if (!OpenTable() || !SettleUnsavedEdits())
         return;
     guardar_->setEnabled(true);
-    SetSource(Source::Table);
+    source_ = Source::Table;
     birthDateEditable_ = true;
     LockRecordControls();
+    ShowRecord(nullptr);
     selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
     Edit("GralEdadEdit")->setText(QStringLiteral("18"));
     UpdateAgeBand();
+    TakeBaseline();
 }
 
-// Appends the form's entries as a new record and shows it. A refused record
-// (a duplicate "ID") is reported and nothing is added; the entries stay on
-// the form as typed. "Guardar" waits for the next "Nuevo" either way.
-void THistorialClinico::GuardarClick()
+// Appends the form's entries as a new record, shows it and says so. A
+// refused record (a duplicate "ID") is reported and nothing is added; the
+// entries stay on the form as typed and "Guardar" stays usable, so that the
+// "ID" can be mended and saved. After a save "Guardar" waits for the next "Nuevo".
+bool THistorialClinico::GuardarClick()
 {
     if (!guardar_->isEnabled() || !OpenTable())
-        return;
+        return false;
+    // A birth date typed but not yet taken is taken first; a refused one
+    // stops the save, so that nothing is stored without the date typed.
+    if (!fecha_->TakeTyped())
+        return false;
     guardar_->setEnabled(false);
     HistoryPrediagnosisText();
     const PatientRecord record = RecordFromForm();
@@ -821,8 +941,9 @@ void THistorialClinico::GuardarClick()
         Store().Append(record);
         ReadTable();
     } catch (const std::exception& error) {
+        guardar_->setEnabled(true);
         ReportError(error);
-        return;
+        return false;
     }
     const auto at =
         std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == record.Id(); });
@@ -830,6 +951,10 @@ void THistorialClinico::GuardarClick()
     source_ = Source::Table;
     LockRecordControls();
     ShowCurrentRecord();
+    prompts_.Show(QStringLiteral("Guardar"),
+                  QStringLiteral("El registro \"%1\" se ha guardado.").arg(QString::fromStdString(record.Id())),
+                  MessageIcon::Information);
+    return true;
 }
 
 // The search result is read-only (LockRecordControls) until "Nuevo" or
@@ -839,13 +964,17 @@ void THistorialClinico::GuardarClick()
 // is in the table), or the empty controls when nothing was found.
 void THistorialClinico::Buscar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     SetSource(Source::Search);
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
+    const QString id = idBusca_->EditBusca()->text();
     try {
-        found_ = Store().Search(idBusca_->EditBusca()->text().toStdString());
+        found_ = Store().Search(id.toStdString());
+        if (!found_)
+            prompts_.Show(QStringLiteral("Buscar"), QStringLiteral("No hay ningún registro \"%1\".").arg(id),
+                          MessageIcon::Information);
     } catch (const std::exception& error) {
         found_.reset();
         ReportError(error);
@@ -853,11 +982,12 @@ void THistorialClinico::Buscar1Click()
     ShowCurrentRecord();
 }
 
-// Deletes every record whose "ID" is exactly the typed text; no question and
-// no message. The table is shown afterwards at its last record.
+// Deletes every record whose "ID" is exactly the typed text, once the user
+// has confirmed it; an "ID" no record has is said so. The table is shown
+// afterwards at its last record.
 void THistorialClinico::Borrar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     idBusca_->setWindowTitle(QStringLiteral("Borrar"));
     idBusca_->Label()->setText(QStringLiteral("Registro a borrar"));
@@ -873,11 +1003,25 @@ void THistorialClinico::Borrar1Click()
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
     const std::string id = idBusca_->EditBusca()->text().toStdString();
-    try {
-        Store().DeleteMatching(id);
-        ReadTable();
-    } catch (const std::exception& error) {
-        ReportError(error);
+    const QString quoted = QStringLiteral("\"%1\"").arg(idBusca_->EditBusca()->text());
+    const auto stored =
+        std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == id; });
+    if (stored == table_.end()) {
+        prompts_.Show(QStringLiteral("Borrar"), QStringLiteral("No hay ningún registro %1.").arg(quoted),
+                      MessageIcon::Information);
+    } else {
+        const QString name = QString::fromStdString(stored->Text("Nombre"));
+        // "No" is a cancelled deletion: the table stays where it was.
+        if (!prompts_.AskYesNo(QStringLiteral("Borrar"),
+                               QStringLiteral("¿Borrar el registro %1%2? No se puede deshacer.")
+                                   .arg(quoted, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))))
+            return;
+        try {
+            Store().DeleteMatching(id);
+            ReadTable();
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
     }
     // A search result that was deleted is gone, not shown again later.
     if (found_ && found_->Id() == id)
@@ -891,6 +1035,24 @@ void THistorialClinico::Borrar1Click()
 void THistorialClinico::HistoMenuSalirClick()
 {
     close();
+}
+
+// Esc; the close box and "Cerrar" come through closeEvent, which ends here.
+void THistorialClinico::reject()
+{
+    if (SettleUnsavedEdits(EditsRoad::Close))
+        QDialog::reject();
+}
+
+// Changes to a stored record would stay on the hidden form without ever
+// being stored: closing asks first. A new entry waits for the next showing.
+void THistorialClinico::closeEvent(QCloseEvent* event)
+{
+    if (!SettleUnsavedEdits(EditsRoad::Close)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 std::int32_t THistorialClinico::AgeInDays() const
@@ -910,31 +1072,66 @@ void THistorialClinico::UpdateAgeBand()
 
 // The unit is chosen before the age, so that the band ends up computed from
 // the new unit and the new age.
-void THistorialClinico::FechaChange()
+void THistorialClinico::ShowAgeFor(const QDate& birth)
 {
-    const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(QDate::currentDate()));
+    const ShownAge shown = AgeFromBirthDate(DaysOf(CivilDateOf(birth)), DaysOf(Today()));
     selEdad_->SetItemIndex(static_cast<int>(shown.unit));
     Edit("GralEdadEdit")->setText(QString::number(shown.age));
-    // The field holds 10 characters: a short format longer than that (the C
-    // locale's "24 Dec 2026") would be cut, so the date is then written as
-    // 2026-12-24 instead.
-    QString text = QLocale::system().toString(fecha_->date(), QLocale::ShortFormat);
-    if (text.size() > FieldOf("GralFechNacEdit").size)
-        text = fecha_->date().toString(Qt::ISODate);
-    Edit("GralFechNacEdit")->setText(text);
+}
+
+// The birth date is written and stored with its whole year (15/03/1985), the
+// same in every locale: the short format's two digits made 1985 and 2085 one
+// text, and its day and month order changed with the machine.
+void THistorialClinico::FechaChange()
+{
+    const QDate birth = fecha_->date();
+    if (!birth.isValid())
+        return;
+    ShowAgeFor(birth);
+    Edit("GralFechNacEdit")->setText(QString::fromStdString(BirthDateText(CivilDateOf(birth))));
 }
 
 void THistorialClinico::EvaluateLabValue(int column)
 {
     const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
     const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
-    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
     try {
-        const LabState state = valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator());
-        label->setText(Text(LabStateText(state)));
-        SetTextColour(label, LabStateColour(state));
+        DrawLabState(column, valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator()));
     } catch (const std::exception& error) {
         ReportError(error);  // the label keeps its state
+    }
+}
+
+void THistorialClinico::DrawLabState(int column, LabState state)
+{
+    const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
+    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
+    auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+    const bool estimated = estimated_[static_cast<std::size_t>(column)];
+    label->setText(estimated ? QString::fromStdString(EstimatedStateText(state)) : Text(LabStateText(state)));
+    SetTextColour(label, estimated ? EstimatedStateColour() : LabStateColour(state));
+    // The estimate's number itself is set apart too: italic, in the same blue.
+    QFont font = edit->font();
+    font.setItalic(estimated);
+    edit->setFont(font);
+    QPalette palette = edit->palette();
+    const LabColour blue = EstimatedStateColour();
+    palette.setColor(QPalette::Text, estimated ? QColor(blue.red, blue.green, blue.blue)
+                                               : QApplication::palette(edit).color(QPalette::Text));
+    edit->setPalette(palette);
+}
+
+// The values a record holds were typed by someone: none is an estimate.
+// Their states stay as they stand; only the way they are drawn changes.
+void THistorialClinico::MarkLabValuesMeasured()
+{
+    for (const LabColumn& lab : LabColumns) {
+        const auto column = static_cast<std::size_t>(lab.column);
+        if (!estimated_[column])
+            continue;
+        estimated_[column] = false;
+        const auto state = StateOfLabel(findChild<QLabel*>(Text(lab.stateLabel))->text().toStdString());
+        DrawLabState(lab.column, state.value_or(LabState::NoData));
     }
 }
 
@@ -949,10 +1146,17 @@ void THistorialClinico::ConnectAgeAndLaboratory()
     // GralEdadEditChange: the age text, and a click on a unit.
     connect(Edit("GralEdadEdit"), &QLineEdit::textChanged, this, &THistorialClinico::UpdateAgeBand);
     connect(selEdad_, &RadioGroup::Changed, this, &THistorialClinico::UpdateAgeBand);
-    connect(fecha_, &QDateEdit::dateChanged, this, &THistorialClinico::FechaChange);
+    connect(fecha_, &BirthDatePicker::datePicked, this, &THistorialClinico::FechaChange);
+    connect(fecha_, &BirthDatePicker::refused, this, [this](const QString& message) {
+        prompts_.Show(QStringLiteral("Fecha de Nacimiento"), message, MessageIcon::Warning);
+    });
     for (const LabColumn& lab : LabColumns)
-        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
-                [this, column = lab.column] { EvaluateLabValue(column); });
+        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this, [this, column = lab.column] {
+            // Any text but the prediagnosis' own is a measured value.
+            if (!fillingLab_)
+                estimated_[static_cast<std::size_t>(column)] = false;
+            EvaluateLabValue(column);
+        });
     connect(historial_, &QTabWidget::currentChanged, this, [this] {
         if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
             EstudiolabShow();

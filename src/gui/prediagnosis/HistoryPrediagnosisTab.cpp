@@ -35,13 +35,11 @@ std::string Separator()
     return QLocale::system().decimalPoint().toStdString();
 }
 
-// The state a label shows; every state label holds one of the four texts.
+// The state a label shows, measured or estimated; every state label holds
+// one of their texts.
 LabState StateShown(const QLabel& label)
 {
-    for (const LabState state : {LabState::NoData, LabState::Low, LabState::High, LabState::Normal})
-        if (label.text() == Text(LabStateText(state)))
-            return state;
-    return LabState::Normal;
+    return StateOfLabel(label.text().toStdString()).value_or(LabState::Normal);
 }
 
 // The main window's shared state, when the form belongs to one.
@@ -83,19 +81,25 @@ LabSheet THistorialClinico::LabSheetShown() const
     for (const LabColumn& lab : LabColumns) {
         sheet.texts[lab.column] = findChild<QLineEdit*>(Text(lab.edit))->text().toStdString();
         sheet.states[lab.column] = StateShown(*findChild<QLabel*>(Text(lab.stateLabel)));
+        sheet.estimated[lab.column] = estimated_[static_cast<std::size_t>(lab.column)];
     }
     return sheet;
 }
 
-// A filled value is written into its edit; the change evaluates its state
-// label as typing would, in the band the prediagnosis has just set.
+// A filled value is written into its edit as an estimate; the change
+// evaluates its state label as typing would, in the band the prediagnosis
+// has just set.
 void THistorialClinico::ShowLabSheet(const LabSheet& sheet)
 {
     for (const LabColumn& lab : LabColumns) {
         auto* edit = findChild<QLineEdit*>(Text(lab.edit));
         const QString text = QString::fromStdString(sheet.texts[lab.column]);
-        if (edit->text() != text)
-            edit->setText(text);
+        if (edit->text() == text)
+            continue;
+        estimated_[static_cast<std::size_t>(lab.column)] = sheet.estimated[lab.column];
+        fillingLab_ = true;
+        edit->setText(text);
+        fillingLab_ = false;
     }
 }
 
@@ -124,10 +128,21 @@ int THistorialClinico::LabPrediagnosis()
     }
 }
 
+// An answer drawn with estimates says which values were estimated, so that
+// a "Normal" never stands unexplained beside a measured "Bajo" or "Alto".
+QString THistorialClinico::EstimatedLabNote() const
+{
+    const std::string note = EstimatedNote(estimated_);
+    return note.empty() ? QString() : QString::fromStdString(note);
+}
+
 void THistorialClinico::Button1Click()
 {
     const int verdict = LabPrediagnosis();
-    prompts_.Show(Text(LabMessageTitle), Text(LabPrediagnosisMessage(verdict)), MessageIcon::None);
+    QString text = Text(LabPrediagnosisMessage(verdict));
+    if (const QString note = EstimatedLabNote(); !note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    prompts_.Show(Text(LabMessageTitle), text, MessageIcon::None);
 }
 
 // The image's part rests on the analyses kept for the patient on the form
@@ -159,6 +174,10 @@ void THistorialClinico::BtnPredFinalClick()
                     .arg(pooled->fields == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))
                     .arg(pooled->cells)
                     .arg(pooled->cells == 1 ? QStringLiteral("célula") : QStringLiteral("células"));
+    // The wizard's answer always draws on the laboratory; by hand only its ticked line does.
+    if (wizardMode || in.boxEL)
+        if (const QString note = EstimatedLabNote(); !note.isEmpty())
+            text += (text.endsWith(QStringLiteral("\n\n")) ? QString() : QStringLiteral("\n\n")) + note;
     prompts_.Show(Text(FinalTitle), text, MessageIcon::None);
 }
 

@@ -215,8 +215,10 @@ void TWin_Wizard::RunStep(WizardAction action)
         const std::optional<std::string> patient = form->PatientOnForm();
         const std::string report =
             patient && shared.ImageReportPatient == patient ? shared.ImageReportText.toStdString() : std::string();
-        main_->GetPrompts().Show(Text(WizardDetailsTitle), Text(WizardDetailsText(image, history, lab, report)),
-                                 MessageIcon::None);
+        // The laboratory line says which of its values were estimated.
+        const std::string labNote = form->EstimatedLabNote().toStdString();
+        main_->GetPrompts().Show(Text(WizardDetailsTitle),
+                                 Text(WizardDetailsText(image, history, lab, report, labNote)), MessageIcon::None);
         break;
     }
     case WizardAction::None: break;

@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "frame/Clock.h"
+#include "history/BirthDatePicker.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
@@ -8,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -63,13 +64,15 @@ struct FormFixture {
     bool Shown(const char* name) const { return !Get(name)->isHidden(); }
     int Band() const { return form.Datos_EL().Band; }
 
-    // "Nuevo", the identifier and name typed, "Guardar".
+    // "Nuevo", the identifier and name typed, "Guardar"; the save's own
+    // message is taken off the list of what was shown.
     void Save(const QString& id, const QString& name = QStringLiteral("Ana"))
     {
         form.Nuevo1Click();
         Edit("GralIDEdit")->setText(id);
         Edit("GralNombreEdit")->setText(name);
-        form.GuardarClick();
+        if (form.GuardarClick() && !prompts.shown.empty() && prompts.shown.back().title == QStringLiteral("Guardar"))
+            prompts.shown.pop_back();
     }
 
     // The identifier typed into the search dialog, then "OK" or "Cancel".
@@ -87,9 +90,12 @@ struct FormFixture {
         Answer(id, ok);
         form.Buscar1Click();
     }
+    // The deletion of a stored "ID" is confirmed with "Yes".
     void Delete(const QString& id, bool ok = true)
     {
         Answer(id, ok);
+        if (ok && StoredIds().contains(id))
+            prompts.QueueYesNo(true);
         form.Borrar1Click();
     }
 
@@ -129,6 +135,10 @@ QString Typed(const char* number)
 }
 
 enum Unit { Dias, Semanas, Meses, Anos };
+
+// The days the date tests run on: the last day of a month and of the year,
+// the first of a month and of the year, and 29 February.
+const CivilDate TestDays[] = {{2026, 12, 31}, {2027, 1, 1}, {2027, 1, 31}, {2027, 3, 1}, {2028, 2, 29}};
 
 // A point on a button's round or square mark, inside what a click hits
 // however wide the button is laid out.
@@ -369,15 +379,19 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
-        // A further "Nuevo" puts the age back to 18 years and keeps the rest.
+        // A further "Nuevo" (the change to P1 discarded) starts an empty
+        // entry at 18 years.
         f.Radio("SelEdad")->Button(Meses)->click();
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Action("Nuevo1")->trigger();
-        f.Action("Nuevo1")->trigger();
+        f.Radio("SelEdad")->Button(Meses)->click();
+        f.Action("Nuevo1")->trigger();  // nothing typed: no question
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QVERIFY(f.Action("Guardar")->isEnabled());
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
-        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P2"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QString());
     }
 
     void SaveConvertsEachControl_data()
@@ -535,6 +549,7 @@ private slots:
         QVERIFY(f.form.OpenTable());
         f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
         f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
         f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
         f.Edit("EditHemoglobina")->setText(Typed("12.5"));
         f.Check("PadeFatigaChk")->click();
@@ -548,13 +563,260 @@ private slots:
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
         QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("12.5"));
         QVERIFY(f.Check("PadeFatigaChk")->isChecked());
-        QVERIFY(!f.Action("Guardar")->isEnabled());
-        // Mended, the entry saves with the next "Nuevo".
-        f.form.Nuevo1Click();
+        // "Guardar" stays usable: the mended entry saves as it stands.
+        QVERIFY(f.Action("Guardar")->isEnabled());
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
-        f.form.GuardarClick();
+        f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P2"}));
         QCOMPARE(QString::fromStdString(f.Stored("P2").Text("Nombre")), QStringLiteral("Berta"));
+    }
+
+    // The roads that leave what is on the form: with a new entry typed and
+    // with a change typed over a stored record, each answer of the question.
+    void FormRoadsAskBeforeDroppingEdits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("newEntry");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        const int cancel = int(UnsavedChoice::Cancel), discard = int(UnsavedChoice::Discard),
+                  save = int(UnsavedChoice::Save);
+        for (const char* road : {"Nuevo", "Buscar", "Borrar", "Cerrar"}) {
+            const QString r = Utf8(road);
+            const bool closing = r == QStringLiteral("Cerrar");
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Cancelar")))
+                << r << true << cancel << !closing << closing << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Guardar")))
+                << r << true << save << !closing << true << !closing;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Cancelar")))
+                << r << false << cancel << true << false << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Descartar")))
+                << r << false << discard << true << true << false;
+        }
+    }
+
+    void FormRoadsAskBeforeDroppingEdits()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, newEntry);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (newEntry) {
+            f.form.Nuevo1Click();
+            f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        }
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(static_cast<UnsavedChoice>(answer));
+        if (road == QStringLiteral("Nuevo")) {
+            f.Action("Nuevo1")->trigger();
+        } else if (road == QStringLiteral("Buscar")) {
+            f.Answer(QStringLiteral("P1"));
+            f.Action("Buscar1")->trigger();
+        } else if (road == QStringLiteral("Borrar")) {
+            f.Answer(QStringLiteral("P9"));  // no such record: nothing deleted
+            f.Action("Borrar1")->trigger();
+        } else {
+            f.Get<QPushButton>("Cerrar")->click();
+        }
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(asked ? 1 : 0));
+        if (asked) {
+            QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, newEntry ? QStringLiteral("Guardar") : QString());
+            QVERIFY2(
+                f.prompts.unsavedAsked[0].text.contains(newEntry ? QStringLiteral("\"P2\"") : QStringLiteral("\"P1\"")),
+                qPrintable(f.prompts.unsavedAsked[0].text));
+        }
+        QCOMPARE(f.StoredIds(), saved ? QStringList({"P1", "P2"}) : QStringList({"P1"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Nombre")), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Cerrar"))
+            QCOMPARE(f.form.isVisible(), !goesOn);
+        else
+            QCOMPARE(f.prompts.modalForms.size(), qsizetype(goesOn && road != QStringLiteral("Nuevo") ? 1 : 0));
+        // Kept, the typing is on the form as it was; gone, no name typed is left over it.
+        if (!goesOn || (road == QStringLiteral("Cerrar") && newEntry))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
+        else if (road == QStringLiteral("Nuevo"))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        f.form.hide();
+    }
+
+    // Typing over an empty table before any "Nuevo" is of no record: closing
+    // asks, and discarded, the form is empty again.
+    void TypingOverNoRecordIsAskedAboutOnClosing()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.Get<QPushButton>("Cerrar")->click();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
+        QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, QString());
+        QVERIFY2(f.prompts.unsavedAsked[0].text.contains(QString::fromUtf8("no es de ningún registro")),
+                 qPrintable(f.prompts.unsavedAsked[0].text));
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        QVERIFY(f.StoredIds().isEmpty());
+    }
+
+    // "Nuevo" carries nothing of the patient shown into the new entry.
+    void NuevoStartsAnEmptyRecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Ana"));
+        f.Radio("GralSexoRG")->Button(0)->click();
+        f.Check("PadePalidoChk")->click();
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.SetAge(-1, Meses, QStringLiteral("7"));
+        QVERIFY(f.form.GuardarClick());
+        QCOMPARE(f.prompts.shown.back().text, QStringLiteral("El registro \"P1\" se ha guardado."));
+        QCOMPARE(f.prompts.shown.back().icon, MessageIcon::Information);
+        f.form.Nuevo1Click();
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        for (const char* edit : {"GralIDEdit", "GralNombreEdit", "EditHemoglobina"})
+            QVERIFY2(f.Edit(edit)->text().isEmpty(), edit);
+        QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), -1);
+        QVERIFY(!f.Check("PadePalidoChk")->isChecked());
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        QVERIFY(f.Action("Guardar")->isEnabled());
+    }
+
+    // An "ID" no record has is said so, by "Buscar" and by "Borrar"; one
+    // that is found says nothing more than the record shown.
+    void AnUnknownIdIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");  // empty: nothing shown
+        QTest::addColumn<QString>("shownId");
+        QTest::newRow("Buscar P9") << "Buscar" << "P9" << "No hay ningún registro \"P9\"." << "";
+        QTest::newRow("Buscar p1") << "Buscar" << "p1" << "No hay ningún registro \"p1\"." << "";
+        QTest::newRow("Buscar P1") << "Buscar" << "P1" << "" << "P1";
+        QTest::newRow("Borrar P9") << "Borrar" << "P9" << "No hay ningún registro \"P9\"." << "P1";
+    }
+
+    void AnUnknownIdIsSaidSo()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, shownId);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Buscar"))
+            f.Search(typed);
+        else
+            f.Delete(typed);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(said.isEmpty() ? 0 : 1));
+        if (!said.isEmpty()) {
+            QCOMPARE(f.prompts.shown[0].title, road);
+            QCOMPARE(f.prompts.shown[0].text, said);
+        }
+        QVERIFY(f.prompts.asked.empty());
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), shownId);
+    }
+
+    void BorrarDeletesOnlyWhenConfirmed()
+    {
+        for (const bool yes : {false, true}) {
+            FormFixture f;
+            QVERIFY(f.form.OpenTable());
+            f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+            f.Answer(QStringLiteral("P1"));
+            f.prompts.QueueYesNo(yes);
+            f.form.Borrar1Click();
+            QCOMPARE(f.prompts.asked.size(), std::size_t(1));
+            QCOMPARE(f.prompts.asked[0].title, QStringLiteral("Borrar"));
+            QVERIFY2(f.prompts.asked[0].text.contains(QStringLiteral("\"P1\" (Ana)")),
+                     qPrintable(f.prompts.asked[0].text));
+            QCOMPARE(f.StoredIds(), yes ? QStringList() : QStringList({"P1"}));
+        }
+    }
+
+    // Typed, prediagnosed, saved, searched: the estimates are shown as such,
+    // never stored, and the record's memo names them.
+    void EstimatesAreShownAsSuchAndNeverStored()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.Get<QPushButton>("Button1")->click();
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        QCOMPARE(f.StateColour("EstadoHemoglobina"), QColor(255, 0, 0));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QStringLiteral("47"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 0, 255));
+        QVERIFY(f.Edit("EditHematocrito")->font().italic());
+        QVERIFY(!f.Edit("EditHemoglobina")->font().italic());
+        // The answer beside a measured "Bajo" says what was estimated.
+        QVERIFY2(f.prompts.shown.back().text.endsWith(
+                     QStringLiteral("\n\nValores estimados, no medidos: Hematocrito, Eritrocito, VCM, Transferrina, "
+                                    "Ferritina, Protoporfirina, HGM, CHGM, Reticulocitos")),
+                 qPrintable(f.prompts.shown.back().text));
+        // A value typed over its estimate is measured.
+        f.Edit("EditFerSer")->setText(QStringLiteral("30"));
+        QCOMPARE(f.State("EstadoFerSer"), QStringLiteral("Alto"));
+        QVERIFY(!f.Edit("EditFerSer")->font().italic());
+
+        QVERIFY(f.form.GuardarClick());
+        const PatientRecord stored = f.Stored(QStringLiteral("P1"));
+        QCOMPARE(QString::fromStdString(stored.Text("Hemoglobina")), Typed("9.5"));
+        QCOMPARE(QString::fromStdString(stored.Text("Ferritina")), QStringLiteral("30"));
+        for (const char* field :
+             {"Hematocrito", "Eritrocito", "VCM", "Transferrina", "Protoporfirina", "HGM", "CHGM", "Reticulocitos"})
+            QVERIFY2(stored.Text(field).empty(), field);
+        QCOMPARE(QString::fromStdString(stored.Text("Prediagnostico")),
+                 QString::fromUtf8("Estimados por el prediagnóstico de laboratorio, no guardados: Hematocrito, "
+                                   "Eritrocito, VCM, Transferrina, Protoporfirina, HGM, CHGM, Reticulocitos"));
+
+        f.Search(QStringLiteral("P1"));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QString());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("9.5"));
+        QVERIFY(!f.Edit("EditHematocrito")->font().italic());
+    }
+
+    // Estimates are no typing: a prediagnosis on a shown record leaves
+    // nothing to ask about, and a record shown with the estimate's own text
+    // shows it as measured.
+    void EstimatesAreNoEditsAndAShownRecordIsMeasured()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        // Two men: band 13, whose mean haematocrit is 47.
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        f.Edit("EditHematocrito")->setText(QStringLiteral("47"));
+        QVERIFY(f.form.GuardarClick());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        QVERIFY(f.form.GuardarClick());
+        f.Get<QPushButton>("Button1")->click();
+        QVERIFY(!f.form.HasUnsavedEdits());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        f.Delete(QStringLiteral("P2"));  // P1 shown: the same text, 47, now from the record
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P1"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 128, 0));
     }
 
     void TableOpensAtItsFirstRecord()
@@ -575,22 +837,25 @@ private slots:
         QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
     }
 
-    // The form is created with the table open: the adult age it starts with
-    // is what the first showing finds, whatever record (or none) it shows.
-    void FirstShowingStartsAtEighteenYears_data()
+    // The form is created with the table open: the first showing finds the
+    // first record's own age, or the adult age of creation over an empty
+    // table.
+    void FirstShowingShowsTheFirstRecordsAge_data()
     {
         QTest::addColumn<QString>("firstId");  // empty: an empty table
         QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("age");
         QTest::addColumn<int>("band");
-        QTest::newRow("empty table") << "" << -1 << 13;
-        QTest::newRow("a girl of 5") << "A7" << 0 << 12;
-        QTest::newRow("a boy of 5") << "A7" << 1 << 13;
+        QTest::newRow("empty table") << "" << -1 << "18" << 13;
+        QTest::newRow("a girl of 5") << "A7" << 0 << "5" << 8;
+        QTest::newRow("a boy of 5") << "A7" << 1 << "5" << 8;
     }
 
-    void FirstShowingStartsAtEighteenYears()
+    void FirstShowingShowsTheFirstRecordsAge()
     {
         QFETCH(QString, firstId);
         QFETCH(int, sex);
+        QFETCH(QString, age);
         QFETCH(int, band);
         FormFixture f;
         if (!firstId.isEmpty()) {
@@ -605,13 +870,16 @@ private slots:
         QCOMPARE(f.Edit("GralIDEdit")->text(), firstId);
         QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), sex);
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
-        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
-        QCOMPARE(f.form.AgeInDays(), 6570);
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
+        QCOMPARE(f.form.AgeInDays(), 365 * age.toInt());
         QCOMPARE(f.Band(), band);
         QVERIFY(f.prompts.shown.empty());
         // Opened once: a later command leaves what is on the form alone.
+        // The age typed over the record is asked about before it goes.
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(QStringLiteral("none"), false);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         f.Delete(QStringLiteral("none"), false);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), firstId.isEmpty() ? QString() : QStringLiteral("5"));
@@ -637,9 +905,12 @@ private slots:
         QVERIFY(f.form.OpenTable());
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
+        const bool stored = left.size() < 3;
         f.Delete(typed);
         QCOMPARE(f.StoredIds(), left);
-        QVERIFY(f.prompts.shown.empty());
+        // A stored "ID" is confirmed first; one no record has is said so.
+        QCOMPARE(f.prompts.asked.size(), std::size_t(stored ? 1 : 0));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(stored ? 0 : 1));
         // The table is shown at its last record.
         QCOMPARE(f.Edit("GralIDEdit")->text(), left.last());
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("n-") + left.last());
@@ -672,7 +943,9 @@ private slots:
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
         f.Check("PadeFatigaChk")->setChecked(true);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(typed);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralIDEdit")->text(), found);
         QCOMPARE(f.Edit("GralNombreEdit")->text(), found.isEmpty() ? QString() : QStringLiteral("n-") + found);
         if (found.isEmpty()) {
@@ -681,7 +954,8 @@ private slots:
             QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         }
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P12", "p1"}));
-        QVERIFY(f.prompts.shown.empty());
+        // An "ID" no record has is said so.
+        QCOMPARE(f.prompts.shown.size(), std::size_t(found.isEmpty() ? 1 : 0));
         QCOMPARE(f.prompts.modalForms, QStringList({"IDBusca"}));
     }
 
@@ -801,7 +1075,7 @@ private slots:
                 return QString::number(f.Radio(name)->ItemIndex());
             if (kind == QLatin1String("check"))
                 return QString::number(f.Check(name)->isChecked());
-            return f.Get<QDateEdit>(name)->date().toString(Qt::ISODate) + ' ' + f.Edit("GralFechNacEdit")->text();
+            return f.Get<BirthDatePicker>(name)->text() + ' ' + f.Edit("GralFechNacEdit")->text();
         };
         const auto gesture = [&](int attempt) {
             if (kind == QLatin1String("edit")) {
@@ -819,7 +1093,7 @@ private slots:
                 else
                     QTest::keyClick(f.Check(name), Qt::Key_Space);
             } else {
-                QTest::keyClick(f.Get<QDateEdit>(name), attempt == 0 ? Qt::Key_Up : Qt::Key_Down);
+                QTest::keyClick(f.Get<BirthDatePicker>(name), attempt == 0 ? Qt::Key_Up : Qt::Key_Down);
             }
         };
 
@@ -835,10 +1109,6 @@ private slots:
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
 
         f.form.Nuevo1Click();
-        // A day in the middle of a month, which a step up and a step down
-        // both move whatever today is (on the 31st the day cannot go up).
-        if (kind == QLatin1String("date"))
-            f.Get<QDateEdit>(name)->setDate(QDate(2020, 6, 15));
         for (int attempt = 0; attempt < 2; ++attempt) {
             const QString before = state();
             gesture(attempt);
@@ -937,37 +1207,291 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), std::size_t(1));
     }
 
+    // A birth date picked some years and days before today, on every day of
+    // the table: the years are the birthdays passed.
     void BirthDateChoosesUnitThenAge_data()
     {
+        QTest::addColumn<int>("yearsAgo");
         QTest::addColumn<int>("daysAgo");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QString>("age");
         QTest::addColumn<int>("band");
-        QTest::newRow("400 days") << 400 << int(Anos) << "1" << 7;
-        QTest::newRow("100 days") << 100 << int(Meses) << "3" << 6;
-        QTest::newRow("5 days") << 5 << int(Dias) << "5" << 2;
-        QTest::newRow("today") << 0 << int(Dias) << "0" << 0;
-        QTest::newRow("30 years") << 10950 << int(Anos) << "30" << 13;
+        QTest::newRow("400 days") << 0 << 400 << int(Anos) << "1" << 7;
+        QTest::newRow("100 days") << 0 << 100 << int(Meses) << "3" << 6;
+        QTest::newRow("5 days") << 0 << 5 << int(Dias) << "5" << 2;
+        QTest::newRow("today") << 0 << 0 << int(Dias) << "0" << 0;
+        QTest::newRow("30 years") << 30 << 0 << int(Anos) << "30" << 13;
+        QTest::newRow("18th birthday") << 18 << 0 << int(Anos) << "18" << 13;
+        QTest::newRow("a day before the 18th birthday") << 18 << -1 << int(Anos) << "17" << 11;
     }
 
     void BirthDateChoosesUnitThenAge()
     {
+        QFETCH(int, yearsAgo);
         QFETCH(int, daysAgo);
         QFETCH(int, unit);
         QFETCH(QString, age);
         QFETCH(int, band);
+        for (const CivilDate& day : TestDays) {
+            const ScopedClock clock(day);
+            const QDate today(day.year, day.month, day.day);
+            FormFixture f;
+            // Born on 29 February, a year back is 28 February.
+            const QDate birth = today.addYears(-yearsAgo).addDays(-daysAgo);
+            QVERIFY(f.Get<BirthDatePicker>("Fecha")->Pick(birth));
+            QVERIFY2(f.Radio("SelEdad")->ItemIndex() == unit, qPrintable(today.toString(Qt::ISODate)));
+            QVERIFY2(f.Edit("GralEdadEdit")->text() == age, qPrintable(today.toString(Qt::ISODate)));
+            QCOMPARE(f.Band(), band);
+            QCOMPARE(f.Edit("GralFechNacEdit")->text(), birth.toString(QStringLiteral("dd/MM/yyyy")));
+            QVERIFY(f.prompts.shown.empty());
+        }
+    }
+
+    // The arrows from an empty picker, on every day of the table: Up lands on
+    // today and goes no further, Down steps back over the start of a month
+    // or a year, and on the year a step keeps the day where the calendar has
+    // it.
+    void PickerStepsByTheCalendarOnAnyDay()
+    {
+        for (const CivilDate& day : TestDays) {
+            const ScopedClock clock(day);
+            const QDate today(day.year, day.month, day.day);
+            const QString when = today.toString(Qt::ISODate);
+            FormFixture f;
+            auto* picker = f.Get<BirthDatePicker>("Fecha");
+            const auto shows = [&](const QDate& date, const char* age, int unit) {
+                const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+                QVERIFY2(picker->text() == text, qPrintable(when + ": " + picker->text()));
+                QVERIFY2(f.Edit("GralFechNacEdit")->text() == text, qPrintable(when));
+                QVERIFY2(f.Edit("GralEdadEdit")->text() == QLatin1String(age), qPrintable(when));
+                QVERIFY2(f.Radio("SelEdad")->ItemIndex() == unit, qPrintable(when));
+            };
+            QCOMPARE(picker->text(), QString());
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_Down);
+            shows(today.addDays(-1), "1", Dias);
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_End);
+            QTest::keyClick(picker, Qt::Key_Down);
+            shows(today.addYears(-1), "1", Anos);
+            QVERIFY(f.prompts.shown.empty());
+        }
+    }
+
+    // Typed as a clinician types it and taken with Enter, on 2026-12-31,
+    // over a birth date of 01/06/1990 that a refused date leaves alone.
+    void TypedBirthDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // empty: refused
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("slashes") << "15/03/1985"
+                                 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("dashes") << "15-03-1985"
+                                << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("year first") << "1985-03-15"
+                                    << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("short day and month") << "5.3.1985"
+                                             << "05/03/1985" << int(Anos) << "41";
+        QTest::newRow("digits alone") << "15031985"
+                                      << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year, last century") << "15/03/85"
+                                                      << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year, this century") << "15/03/19"
+                                                      << "15/03/2019" << int(Anos) << "7";
+        QTest::newRow("two-digit year, today") << "31/12/26"
+                                               << "31/12/2026" << int(Dias) << "0";
+        QTest::newRow("two-digit year, tomorrow's") << "01/01/27"
+                                                    << "01/01/1927" << int(Anos) << "99";
+        QTest::newRow("29 February, leap year") << "29/02/1988"
+                                                << "29/02/1988" << int(Anos) << "38";
+        QTest::newRow("1 January 1900") << "01/01/1900"
+                                        << "01/01/1900" << int(Anos) << "126";
+        QTest::newRow("29 February, common year") << "29/02/1985"
+                                                  << "" << 0 << "";
+        QTest::newRow("tomorrow") << "01/01/2027"
+                                  << "" << 0 << "";
+        QTest::newRow("a year of 2085") << "15/03/2085"
+                                        << "" << 0 << "";
+        QTest::newRow("before 1900") << "31/12/1899"
+                                     << "" << 0 << "";
+        QTest::newRow("day and month only") << "15/03"
+                                            << "" << 0 << "";
+        QTest::newRow("a month 13") << "15/13/1985"
+                                    << "" << 0 << "";
+    }
+
+    void TypedBirthDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        const ScopedClock clock({2026, 12, 31});
         FormFixture f;
-        const QDate birth = QDate::currentDate().addDays(-daysAgo);
-        // From a date other than the one picked, so that picking it is a change.
-        f.Get<QDateEdit>("Fecha")->setDate(QDate::currentDate().addDays(-1000));
-        f.Get<QDateEdit>("Fecha")->setDate(birth);
+        auto* picker = f.Get<BirthDatePicker>("Fecha");
+        const auto type = [&](const QString& text) {
+            picker->selectAll();
+            QTest::keyClicks(picker, text);
+            QTest::keyClick(picker, Qt::Key_Return);
+        };
+        type(QStringLiteral("01/06/1990"));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("36"));
+        type(typed);
+        if (shown.isEmpty()) {
+            QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+            QCOMPARE(f.prompts.shown[0].icon, MessageIcon::Warning);
+            QVERIFY2(f.prompts.shown[0].text.contains(typed), qPrintable(f.prompts.shown[0].text));
+            shown = QStringLiteral("01/06/1990");
+            unit = Anos;
+            age = QStringLiteral("36");
+        } else {
+            QVERIFY(f.prompts.shown.empty());
+        }
+        QCOMPARE(picker->text(), shown);
+        QCOMPARE(f.Edit("GralFechNacEdit")->text(), shown);
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), unit);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
+    }
+
+    // A date typed and not yet taken is taken by "Guardar"; a refused one
+    // stops the save.
+    void GuardarTakesTheDateTyped()
+    {
+        const ScopedClock clock({2026, 12, 31});
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        auto* picker = f.Get<BirthDatePicker>("Fecha");
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        QTest::keyClicks(picker, QStringLiteral("15/03/2027"));
+        f.form.GuardarClick();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY(f.StoredIds().isEmpty());
+        QVERIFY(f.Action("Guardar")->isEnabled());
+        picker->selectAll();
+        QTest::keyClicks(picker, QStringLiteral("15/03/1985"));
+        f.form.GuardarClick();
+        QCOMPARE(f.Stored(QStringLiteral("P1")).Text("Fecha_Nac"), std::string("15/03/1985"));
+        QCOMPARE(f.Stored(QStringLiteral("P1")).Integer("Edad"), 41);
+    }
+
+    // A stored patient, shown by a form started afresh on its store: its
+    // birth date in the picker and its age as of the day the form runs.
+    void StoredPatientAfterARestart_data()
+    {
+        QTest::addColumn<QString>("stored");  // "Fecha_Nac"
+        QTest::addColumn<int>("storedAge");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("whole year") << "15/03/1985" << 41 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year of the short format") << "15/3/85" << 41 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("a baby") << "01/10/2026" << 3 << "01/10/2026" << int(Meses) << "3";
+        QTest::newRow("no birth date") << "" << 41 << "" << int(Anos) << "41";
+    }
+
+    void StoredPatientAfterARestart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, storedAge);
+        QFETCH(QString, picker);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        const ScopedClock clock({2026, 12, 31});
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("histo.db"));
+        {
+            PatientStore store(db.toStdString());
+            PatientRecord record;
+            record.Set("ID", std::string("P1"));
+            record.Set("Fecha_Nac", stored.toStdString());
+            record.Set("Edad", std::int32_t(storedAge));
+            record.Set("Sexo", std::int32_t(1));
+            store.Append(record);
+        }
+        ScriptedPrompts prompts;
+        THistorialClinico form{prompts};
+        form.SetDatabasePath(db);
+        QVERIFY(form.OpenTable());
+        QCOMPARE(form.findChild<BirthDatePicker*>(QStringLiteral("Fecha"))->text(), picker);
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralFechNacEdit"))->text(), stored);
+        QCOMPARE(form.findChild<RadioGroup*>(QStringLiteral("SelEdad"))->ItemIndex(), unit);
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralEdadEdit"))->text(), age);
+        QVERIFY(prompts.shown.empty());
+    }
+
+    // A stored patient's laboratory values are judged by the band of the age
+    // the form shows for its birth date, not by its stored age read in the
+    // unit the form happened to have ("3" read as years for a baby of 3
+    // months): the states are what the laboratory prediagnosis reads.
+    void StoredLabValuesFollowTheAgeShown_data()
+    {
+        QTest::addColumn<QString>("birth");  // "Fecha_Nac"
+        QTest::addColumn<int>("storedAge");
+        QTest::addColumn<QString>("hemoglobin");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("a baby of 3 months") << "01/10/2026" << 3 << "10" << 6 << "Normal";
+        QTest::newRow("18 today, saved at 17") << "31/12/2008" << 17 << "13.2" << 13 << "Bajo";
+        QTest::newRow("18 tomorrow, saved at 17") << "01/01/2009" << 17 << "13.2" << 11 << "Normal";
+    }
+
+    void StoredLabValuesFollowTheAgeShown()
+    {
+        QFETCH(QString, birth);
+        QFETCH(int, storedAge);
+        QFETCH(QString, hemoglobin);
+        QFETCH(int, band);
+        QFETCH(QString, state);
+        const ScopedClock clock({2026, 12, 31});
+        FormFixture f;
+        {
+            PatientStore store(f.Db().toStdString());
+            PatientRecord record;
+            record.Set("ID", std::string("P1"));
+            record.Set("Fecha_Nac", birth.toStdString());
+            record.Set("Edad", std::int32_t(storedAge));
+            record.Set("Sexo", std::int32_t(1));
+            record.Set("Hemoglobina", Typed(qPrintable(hemoglobin)).toStdString());
+            store.Append(record);
+        }
+        QVERIFY(f.form.OpenTable());
         QCOMPARE(f.Band(), band);
-        const QString shortDate = QLocale::system().toString(birth, QLocale::ShortFormat);
-        QCOMPARE(f.Edit("GralFechNacEdit")->text(),
-                 shortDate.size() <= 10 ? shortDate : birth.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(f.State("EstadoHemoglobina"), state);
         QVERIFY(f.prompts.shown.empty());
+    }
+
+    // Saved by the form and shown by the next start of the program, a year
+    // and a day later: the same birth date, a year older.
+    void SavedBirthDateAfterARestartAYearLater()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("histo.db"));
+        {
+            const ScopedClock clock({2026, 3, 14});
+            FormFixture f;
+            f.form.SetDatabasePath(db);
+            QVERIFY(f.form.OpenTable());
+            f.form.Nuevo1Click();
+            f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+            QVERIFY(f.Get<BirthDatePicker>("Fecha")->Pick({1985, 3, 15}));
+            QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("40"));
+            f.form.GuardarClick();
+        }
+        const ScopedClock clock({2027, 3, 15});
+        FormFixture g;
+        g.form.SetDatabasePath(db);
+        QVERIFY(g.form.OpenTable());
+        QCOMPARE(g.Get<BirthDatePicker>("Fecha")->text(), QStringLiteral("15/03/1985"));
+        QCOMPARE(g.Edit("GralFechNacEdit")->text(), QStringLiteral("15/03/1985"));
+        QCOMPARE(g.Edit("GralEdadEdit")->text(), QStringLiteral("42"));
+        QCOMPARE(g.Band(), 12);  // no sex chosen is saved as "Femenino"
     }
 
     void LabStatesAtTheLimits_data()
@@ -1030,9 +1554,12 @@ private slots:
     void LabStateLabels()
     {
         FormFixture f;
+        // Issue 22: an empty value has no data from the first showing on.
+        QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
+        f.Edit("EditRetic")->setText(Typed("1.1"));
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("Normal"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(0, 128, 0));
-        f.Edit("EditRetic")->setText(Typed("1.1"));
         f.Edit("EditRetic")->clear();
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
@@ -1090,8 +1617,6 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Radio("GralSexoRG")->Button(1)->click();
         f.Radio("HeredoParejaRG")->Button(0)->click();
-        f.Check("OtrospadeFiebreChk")->click();
-        f.Edit("EditFerSer")->clear();
         f.form.GuardarClick();
         QVERIFY(!f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
         QVERIFY(!f.Shown("FiebreGB"));
@@ -1145,7 +1670,10 @@ private slots:
         m.Action("OpcionesHistorial")->trigger();
         QCOMPARE(m.prompts.modalForms, QStringList({"HistorialClinico", "HistorialClinico"}));
         QCOMPARE(seen, QStringList({"Ana", "3"}));
-        QVERIFY(m.prompts.shown.empty());
+        // The new entry waited for the next showing without a question.
+        QVERIFY(m.prompts.unsavedAsked.empty());
+        QCOMPARE(m.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(m.prompts.shown[0].text, QStringLiteral("El registro \"P1\" se ha guardado."));
         // The record went to the default database file, in the data folder.
         const auto record = PatientStore(DefaultDatabasePath()).Search("P1");
         QVERIFY(record);

@@ -172,7 +172,8 @@ private slots:
         const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
         const QString detalles = ShownWith(s.f.prompts, details).last().text;
         // The step's analysis was kept for the patient entered at step 2, and
-        // the final prediagnosis rests on it, saying so.
+        // the final prediagnosis rests on it, saying so; the values the
+        // laboratory filled in are named after the answer.
         const std::vector<PatientAnalysis> kept = s.f.main->HistorialClinico()->AnalysesOfPatientOnForm();
         QCOMPARE(kept.size(), std::size_t(1));
         QCOMPARE(kept[0].patientId, std::string("W1"));
@@ -180,12 +181,15 @@ private slots:
         const std::vector<PatternCounts> fields = {kept[0].counts};
         const PooledClassification pooled = ClassifyPooled(fields);
         const FinalInputs in{pooled.classification.verdict, 4, 4, false, false, false};
+        QVERIFY(!Form(s.f).EstimatedLabNote().isEmpty());
         QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)) +
                                  QStringLiteral("\n\nImagen del paciente: 1 campo, %1 %2")
                                      .arg(pooled.cells)
-                                     .arg(pooled.cells == 1 ? QStringLiteral("célula") : QStringLiteral("células")));
+                                     .arg(pooled.cells == 1 ? QStringLiteral("célula") : QStringLiteral("células")) +
+                                 QStringLiteral("\n\n") + Form(s.f).EstimatedLabNote());
         QVERIFY(detalles.startsWith(QString::fromUtf8("Resultados del análisis:\n\n")));
-        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n")));
+        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n") +
+                                  Form(s.f).EstimatedLabNote() + QStringLiteral("\n\n")));
         QVERIFY(detalles.endsWith(state.ImageReportText));
     }
 
