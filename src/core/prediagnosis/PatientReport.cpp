@@ -4,6 +4,7 @@
 #include "frame/Error.h"
 #include "frame/Version.h"
 #include "history/AgeBand.h"
+#include "history/BirthDate.h"
 #include "history/LabValues.h"
 #include "history/PatientFields.h"
 #include "prediagnosis/FinalPrediagnosis.h"
@@ -11,6 +12,7 @@
 #include "prediagnosis/LabPrediagnosis.h"
 #include "prediagnosis/Symptoms.h"
 
+#include <cctype>
 #include <ctime>
 
 namespace valto {
@@ -108,8 +110,20 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
     report.id = record.Id();
     report.name = record.Text("Nombre");
     report.birthDate = record.Text("Fecha_Nac");
-    const std::string ageText = record.Text("Edad");
-    report.age = ageText.empty() ? std::string() : ageText + " años";
+    // The age follows the birth date as of the report's day, in the unit the
+    // form would show (a baby is "3 meses", not 3 years); a record without a
+    // readable birth date keeps its stored age, read in years.
+    std::string ageText = record.Text("Edad");
+    AgeUnit ageUnit = AgeUnit::Years;
+    const CivilDate today = LocalDateOf(now);
+    if (const TypedBirthDate birth = ReadBirthDate(record.Text("Fecha_Nac"), today); birth.date) {
+        const ShownAge shown = AgeFromBirthDate(DaysOf(*birth.date), DaysOf(today));
+        ageText = std::to_string(shown.age);
+        ageUnit = shown.unit;
+    }
+    std::string unitWord(AgeUnitText(ageUnit));
+    unitWord[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(unitWord[0])));  // "Años": "años"
+    report.age = ageText.empty() ? std::string() : ageText + " " + unitWord;
     const bool female = record.Value("Sexo") == FieldValue(std::int32_t{0});
     if (const auto* sex = std::get_if<std::int32_t>(&record.Value("Sexo")))
         report.sex = *sex == 0 ? "Femenino" : *sex == 1 ? "Masculino" : "";
@@ -130,7 +144,7 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
     // The laboratory: the stored texts, their states in the patient's band,
     // then the prediagnosis, which estimates the empty ones.
     ReferenceTable table = BuildReferenceTable();
-    const AgeEntry age{ageText.empty() ? std::string("18") : ageText, AgeUnit::Years, female};
+    const AgeEntry age{ageText.empty() ? std::string("18") : ageText, ageUnit, female};
     LabSheet sheet;
     std::array<bool, LabColumnCount> measured{};
     try {

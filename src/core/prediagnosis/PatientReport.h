@@ -37,7 +37,7 @@ struct PatientReport {
     std::string id;
     std::string name;
     std::string birthDate;
-    std::string age;  // "34 años"
+    std::string age;  // "34 años", "3 meses"
     std::string sex;  // "Femenino", "Masculino"
     std::string ageBand;  // "adulto, hombre"
 
@@ -63,13 +63,14 @@ struct PatientReport {
 };
 
 // The report of a stored patient. The record's symptoms, age and laboratory
-// texts are read as the form shows them (the age in years, since the form
-// does not keep its unit; numbers with `separator`); empty laboratory values
+// texts are read as the form shows them (the age from the birth date as of
+// `now`'s day, or else the stored age in years; numbers with `separator`);
+// empty laboratory values
 // are estimated as the laboratory prediagnosis fills them and marked so.
 // The fields are pooled (verified counts where a review exists) and
 // classified once. The final prediagnosis is the wizard's combined answer
 // of the pooled image verdict, the history and the laboratory; without
-// analyses it says NoImageAnalysis and gives the other two.
+// analyses it says NoImageAnalysis and lets the other two decide.
 PatientReport BuildPatientReport(const PatientRecord& record, std::vector<PatientAnalysis> fields,
                                  std::string_view separator, std::chrono::system_clock::time_point now);
 

@@ -77,6 +77,37 @@ TEST(PatientReport, WithoutAnalysesAndNoAgreementEachSourceIsGiven)
                                                            "Por HC: Ferropenica", "Por EL: Normal"}));
 }
 
+// The age is the one the form shows for the birth date on the report's
+// day, in its unit; without a readable birth date the stored age, in years.
+TEST(PatientReport, TheAgeFollowsTheBirthDate)
+{
+    const ScopedClock clock({2026, 12, 31}, 12, 0);
+    struct Row {
+        const char* name;
+        std::string birth;
+        std::int32_t stored;
+        std::string age;
+        std::string band;
+    };
+    const Row rows[] = {
+        {"a baby of 3 months stored as 3", "30/09/2026", 3, "3 meses", "3 a 6 meses"},
+        {"a birthday today", "31/12/1990", 18, "36 años", "adulto, hombre"},
+        {"the day before a birthday", "01/01/1991", 18, "35 años", "adulto, hombre"},
+        {"a boy of 17", "01/01/2009", 40, "17 años", "12 a 18 años, hombre"},
+        {"no birth date", "", 40, "40 años", "adulto, hombre"},
+        {"a birth date that cannot be read", "mañana", 40, "40 años", "adulto, hombre"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PatientRecord record = Adult("");
+        record.Set("Fecha_Nac", row.birth);
+        record.Set("Edad", row.stored);
+        const PatientReport report = BuildPatientReport(record, {}, ".", Now());
+        EXPECT_EQ(report.age, row.age);
+        EXPECT_EQ(report.ageBand, row.band);
+    }
+}
+
 TEST(PatientReport, ShownDateTime)
 {
     EXPECT_EQ(ShownDateTime("2026-12-31T12:05:00+01:00"), "31/12/2026 12:05");
