@@ -181,6 +181,14 @@ void THistorialClinico::InformeClick()
                       MessageIcon::Information);
         return;
     }
+    // Changes typed over a stored record are never written, so the report
+    // cannot carry them: the user is told before it is shown.
+    if (HasUnsavedEdits())
+        prompts_.Show(QStringLiteral("Informe"),
+                      QStringLiteral("El informe muestra el registro \"%1\" como está guardado; los cambios escritos "
+                                     "en el formulario no aparecen en él.")
+                          .arg(QString::fromStdString(*id)),
+                      MessageIcon::Information);
     const PatientReport report =
         BuildPatientReport(*record, AnalysesOf(Store(), *id), QLocale::system().decimalPoint().toStdString(), Now());
     ShowReportPreview(prompts_, this, report);

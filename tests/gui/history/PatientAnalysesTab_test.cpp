@@ -248,6 +248,8 @@ private slots:
         FormControl<QPushButton>(f, "BtnInforme")->click();
         QVERIFY(preview);
         QCOMPARE(f.prompts.reportNames, QStringList{QStringLiteral("informe-D1.pdf")});
+        // The record as stored: no note, since nothing typed is left out.
+        QCOMPARE(ShownWith(f.prompts, QStringLiteral("Informe")).size(), 1);
         for (const QString& pdf : {saved, printed}) {
             const std::string text = PdfText(pdf.toStdString());
             QVERIFY2(text.find("Paciente D1") != std::string::npos, text.c_str());
@@ -255,6 +257,14 @@ private slots:
             QVERIFY2(text.find("VALTO propone; el diagnóstico corresponde al clínico") != std::string::npos,
                      text.c_str());
         }
+
+        // A name typed over the stored record is not in the report, and the user is told so.
+        FormEdit(f, "GralNombreEdit")->setText(QStringLiteral("Otro nombre"));
+        f.prompts.QueueModal([](QDialog&) { return int(QDialog::Rejected); });
+        Form(f).InformeClick();
+        const auto told = ShownWith(f.prompts, QStringLiteral("Informe"));
+        QCOMPARE(told.size(), 2);
+        QVERIFY2(told.last().text.contains(QStringLiteral("como está guardado")), qPrintable(told.last().text));
     }
 };
 
