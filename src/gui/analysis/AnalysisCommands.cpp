@@ -86,7 +86,7 @@ const QString KeepTitle = QStringLiteral("Análisis de imagen");
 PatientAnalysis AnalysisOfWindow(const TChild& window, const ImageAnalysisResult& result)
 {
     PatientAnalysis analysis;
-    const QString path = window.ImagePath();
+    const QString& path = window.ImagePath();
     analysis.file = path.toStdString();
     analysis.sha256 = !IsUntitled(window) && QFileInfo(path).isFile() ? Sha256OfFile(path.toStdString())
                                                                       : Sha256Hex(EncodeBitmap(window.GetPicture()));
