@@ -19,7 +19,10 @@
 namespace valto {
 namespace {
 
-// Fonts need a GUI application: one for the whole test program, offscreen.
+// Fonts need a GUI application: one for the whole test program, offscreen,
+// ended when the tests are over (before the program's own end, where Qt's
+// statics are gone) so that the font library's caches are let go as in the
+// programs and the leak checker does not count them.
 void EnsureGuiApplication()
 {
     static int argc = 3;
@@ -30,6 +33,13 @@ void EnsureGuiApplication()
     if (!QCoreApplication::instance())
         new QGuiApplication(argc, argv);
 }
+
+class GuiApplicationEnd : public ::testing::Environment {
+public:
+    void TearDown() override { delete QCoreApplication::instance(); }
+};
+[[maybe_unused]] ::testing::Environment* const applicationEnd =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnd);
 
 // A woman of 34 with four general signs, nose bleeding and koilonychia
 // (the history says iron deficiency), a low haemoglobin and ferritin, a
