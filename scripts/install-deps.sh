@@ -3,7 +3,7 @@
 # and generates the Spanish locale the tests run under once more.
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libpng-dev libtiff-dev
           qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
           xauth locales libxml2-utils)
 # poppler-utils: the report tests read the PDF back (pdftotext, pdffonts,
@@ -14,6 +14,9 @@ packages+=(poppler-utils)
 # fontconfig offers for "Arial", for the histogram window's texts; and
 # dpkg-dev for the package's computed dependencies.
 packages+=(qt6-translations-l10n qt6-l10n-tools qt6-tools-dev fonts-liberation2 dpkg-dev)
+# libdeflate for the batch's overlay PNG files: several times faster than
+# zlib at its fastest level, which Qt's PNG writer uses.
+packages+=(libdeflate-dev)
 # faketime, to run the date tests again with the system clock moved.
 packages+=(faketime)
 packages+=("$@")

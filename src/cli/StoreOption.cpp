@@ -10,7 +10,7 @@ std::string StorePath(const Arguments& args)
     // "--db ''" is a mistake (an unset variable, say), not a wish for the
     // desktop's own database.
     if (args.Has("--db") && path.empty())
-        throw UsageError("--db: the store is empty; name a database file");
+        throw UsageError("--db: an empty name names no database");
     if (path.empty())
         return DefaultDatabasePath();
     const auto folder = std::filesystem::absolute(path).parent_path();

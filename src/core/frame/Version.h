@@ -2,9 +2,8 @@
 
 namespace valto {
 
-// The program's version as the build declares it ("1.0"), written into every
-// stored analysis and printed report so that a result can be traced to the
-// program that made it.
+// The program's version ("1.0"), as the build names it: what every stored
+// or printed result says it was made by.
 const char* ProgramVersion();
 
 }  // namespace valto
