@@ -285,6 +285,64 @@ void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis)
     unfinished.done = true;
 }
 
+bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const std::string& sha256, int magnification,
+                       const VerifiedResult& verified)
+{
+    const std::string& path = store.Path();
+    EnsureTable(store);
+    QSqlDatabase db = Database(store);
+    BeginWrite(db, path);
+    struct Unfinished {
+        QSqlDatabase& db;
+        bool done = false;
+        ~Unfinished()
+        {
+            if (!done)
+                Rollback(db);
+        }
+    } unfinished{db};
+
+    QSqlQuery latest(db);
+    latest.prepare(QStringLiteral("SELECT MAX(\"Seq\") FROM Analyses WHERE \"PatientID\"=:id AND \"Sha256\"=:sha "
+                                  "AND \"Magnification\"=:m"));
+    latest.bindValue(QStringLiteral(":id"), Q(patientId));
+    latest.bindValue(QStringLiteral(":sha"), Q(sha256));
+    latest.bindValue(QStringLiteral(":m"), magnification);
+    if (!latest.exec() || !latest.next())
+        throw Error(path + ": cannot read the table Analyses: " + S(latest.lastError().databaseText()));
+    if (latest.value(0).isNull()) {
+        latest.finish();
+        Commit(db, path);
+        unfinished.done = true;
+        return false;
+    }
+    const int seq = latest.value(0).toInt();
+    latest.finish();
+
+    std::string assignments;
+    for (const char* count : CountColumns)
+        assignments += Quoted(std::string("Verified") + count) + "=?, ";
+    assignments += "\"VerifiedNucleoli\"=?, \"VerifiedVerdict\"=?, \"Corrections\"=?";
+    QSqlQuery update(db);
+    if (!update.prepare(Q("UPDATE Analyses SET " + assignments + " WHERE \"PatientID\"=? AND \"Seq\"=?")))
+        throw Error(path + ": cannot prepare the statements: " + S(update.lastError().databaseText()));
+    int at = 0;
+    for (const std::int32_t count : verified.counts.counts)
+        update.bindValue(at++, static_cast<int>(count));
+    update.bindValue(at++, Q(NucleoliText(verified.counts.nucleoli)));
+    update.bindValue(at++, verified.verdict);
+    update.bindValue(at++, verified.corrections);
+    update.bindValue(at++, Q(patientId));
+    update.bindValue(at++, seq);
+    if (!update.exec())
+        throw Error(path + ": the review of \"" + patientId +
+                    "\" cannot be kept: " + S(update.lastError().databaseText()));
+    update.finish();
+    Commit(db, path);
+    unfinished.done = true;
+    return true;
+}
+
 std::vector<PatientAnalysis> AnalysesOf(PatientStore& store, const std::string& patientId)
 {
     EnsureTable(store);

@@ -56,6 +56,13 @@ inline constexpr const char* AnalysesTable = "Analyses";
 // record of General1 has the patient's "ID" or a value does not fit.
 void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis);
 
+// Keeps the review of the patient's latest analysis of the picture with
+// this checksum at this magnification (a review saved after the analysis
+// was kept); one transaction, committed on return. False, changing
+// nothing, when the patient has no such analysis.
+bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const std::string& sha256, int magnification,
+                       const VerifiedResult& verified);
+
 // The analyses of the patient whose "ID" is exactly `patientId`, in the
 // order they were added; none for an unknown ID.
 std::vector<PatientAnalysis> AnalysesOf(PatientStore& store, const std::string& patientId);

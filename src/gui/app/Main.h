@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -51,6 +52,7 @@ struct MainWindowState {
     // The wizard analyses before the patient is chosen: its analysis waits
     // here until the clinical history step names the patient.
     std::optional<PatientAnalysis> PendingAnalysis;
+    QPointer<QObject> PendingReview;  // the review session of that analysis, while it lasts
     // The patient the last analysis was kept for; none until it is kept, so
     // that its report is never shown as another patient's.
     std::optional<std::string> ImageReportPatient;

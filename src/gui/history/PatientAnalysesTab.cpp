@@ -119,6 +119,15 @@ void THistorialClinico::KeepAnalysis(const std::string& patientId, PatientAnalys
     RefreshAnalyses();
 }
 
+void THistorialClinico::KeepReview(const std::string& patientId, const std::string& sha256, int magnification,
+                                   const VerifiedResult& verified)
+{
+    if (!OpenTable())
+        throw Error("the patient database cannot be opened; the review was not kept with the patient");
+    SetVerifiedResult(Store(), patientId, sha256, magnification, verified);
+    RefreshAnalyses();
+}
+
 // The list follows the record shown; a store that cannot be read leaves it
 // empty and says why under it, since the record itself is still shown.
 void THistorialClinico::RefreshAnalyses()

@@ -128,6 +128,10 @@ public:
     // refreshes the list of the last tab. Throws valto::Error when it
     // cannot be kept.
     void KeepAnalysis(const std::string& patientId, PatientAnalysis analysis);
+    // Keeps a review saved later with the patient's latest analysis of that
+    // picture (nothing when there is none) and refreshes the list.
+    void KeepReview(const std::string& patientId, const std::string& sha256, int magnification,
+                    const VerifiedResult& verified);
     // "Informe...": the report of the patient on the form in a print
     // preview, from which it is printed or saved as PDF.
     void InformeClick();

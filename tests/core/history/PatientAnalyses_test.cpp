@@ -169,6 +169,39 @@ TEST_F(PatientAnalysesTest, DeletingAPatientDeletesItsAnalysesOnly)
     EXPECT_EQ(AnalysesOf(store, "P12").size(), 1u);
 }
 
+// A review saved after the analysis was kept reaches the patient's latest
+// analysis of that picture at that magnification, and no other.
+TEST_F(PatientAnalysesTest, AReviewSavedLaterIsKeptWithTheLatestAnalysisOfItsPicture)
+{
+    PatientStore store(Db());
+    store.Append(Patient("P1"));
+    store.Append(Patient("P2"));
+    PatientAnalysis other = Analysis("P1", "b.bmp", 0);
+    other.sha256 = std::string(64, 'b');
+    PatientAnalysis zoomed = Analysis("P1", "a.bmp", 0);
+    zoomed.magnification = 2000;
+    for (const PatientAnalysis& analysis :
+         {Analysis("P1", "a.bmp", 0), Analysis("P1", "a.bmp", 0), other, zoomed, Analysis("P2", "a.bmp", 0)})
+        AppendAnalysis(store, analysis);
+    const VerifiedResult verified{{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {3}}, 4, 5};
+
+    EXPECT_TRUE(SetVerifiedResult(store, "P1", std::string(64, 'a'), 1000, verified));
+    const std::vector<PatientAnalysis> p1 = AnalysesOf(store, "P1");
+    ASSERT_EQ(p1.size(), 4u);
+    EXPECT_FALSE(p1[0].verified);  // an earlier analysis of the same picture
+    ASSERT_TRUE(p1[1].verified);
+    EXPECT_EQ(*p1[1].verified, verified);
+    EXPECT_FALSE(p1[2].verified);  // another picture
+    EXPECT_FALSE(p1[3].verified);  // the same picture at another magnification
+    EXPECT_FALSE(AnalysesOf(store, "P2")[0].verified);  // another patient
+
+    // Nothing of the picture for this patient, or at this magnification: nothing changes.
+    EXPECT_FALSE(SetVerifiedResult(store, "P2", std::string(64, 'b'), 1000, verified));
+    EXPECT_FALSE(SetVerifiedResult(store, "P9", std::string(64, 'a'), 1000, verified));
+    EXPECT_FALSE(SetVerifiedResult(store, "P1", std::string(64, 'a'), 800, verified));
+    EXPECT_FALSE(AnalysesOf(store, "P2")[0].verified);
+}
+
 TEST_F(PatientAnalysesTest, Sha256OfBytesAndOfAFile)
 {
     EXPECT_EQ(Sha256Hex({}), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");

@@ -6,6 +6,9 @@
 #include "report/PdfTools.h"
 #include "report/StoredFields.h"
 
+#include "analysis/ReviewSession.h"
+#include "app/windows/Image.h"
+#include "classifier/ImageClassifier.h"
 #include "classifier/PooledCounts.h"
 #include "history/BuscaID.h"
 #include "history/PatientStore.h"
@@ -215,6 +218,36 @@ private slots:
         Form(f).Buscar1Click();
         QCOMPARE(finalText(), e1);
         QCOMPARE(Model(f)->rowCount(), 3);
+    }
+
+    // A review saved after the analysis was kept gives it its verified
+    // result; analysed again, the picture's saved review comes with the new
+    // analysis from the start.
+    void AReviewSavedLaterIsKeptWithTheAnalysis()
+    {
+        MainFixture f;
+        SavePatient(f, QStringLiteral("R1"));
+        const QString path = dir_.filePath(QStringLiteral("revision.bmp"));
+        WritePicture(path, Smear());
+        f.Open(path, 2000);
+        f.Action("OpcionesPatrons")->trigger();
+        TChild* window = f.main->ActiveImageWindow();
+        QVERIFY(window && window->Review());
+        QVERIFY(!KeptFor("R1").at(0).verified);
+        window->Review()->Correct({ReviewedKind::Cell, 2}, CellCorrection{.excluded = true});
+        window->GuardarRevisionExecute();
+        std::vector<PatientAnalysis> kept = KeptFor("R1");
+        QCOMPARE(kept.size(), std::size_t(1));
+        QVERIFY(kept[0].verified);
+        QCOMPARE(kept[0].verified->corrections, 1);
+        QCOMPARE(AcceptedCells(kept[0].verified->counts), AcceptedCells(kept[0].counts) - 1);
+        QCOMPARE(Model(f)->item(0, 5)->text(), QString::fromStdString(ImageVerdictText(kept[0].verified->verdict)));
+
+        f.Action("OpcionesPatrons")->trigger();
+        kept = KeptFor("R1");
+        QCOMPARE(kept.size(), std::size_t(2));
+        QVERIFY(kept[1].verified);
+        QCOMPARE(kept[1].verified->corrections, 1);
     }
 
     void InformeShowsThePreviewWhichPrintsAndSavesThePdf()
