@@ -83,6 +83,7 @@ public:
     int elementOpenQuestions = 0;
     int elementSaveQuestions = 0;
     QStringList reportNames;  // the names the report's save dialog proposed
+    QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
     int passwordQuestions = 0;
 
