@@ -142,7 +142,7 @@ std::optional<std::string> KeepWithPatient(TVALTOMain& main, const PatientAnalys
     THistorialClinico* form = main.HistorialClinico();
     if (!form)
         return std::nullopt;
-    if (const std::optional<std::string> id = form->PatientOnForm()) {
+    if (std::optional<std::string> id = form->PatientOnForm()) {
         form->KeepAnalysis(*id, analysis);
         Kept(main, *id);
         return id;
