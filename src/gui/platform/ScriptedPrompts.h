@@ -59,7 +59,7 @@ public:
     QString SaveElementPath() override;
     QString SaveReportPath(const QString& name) override;
     int AskParameter(const ParameterSpec& question) override;
-    int AskScale() override;
+    int AskScale(int magnification) override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;
@@ -85,6 +85,7 @@ public:
     QStringList reportNames;  // the names the report's save dialog proposed
     QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
+    int scaleShown = 0;  // what the last scale dialog opened at (0: its own first choice)
     int passwordQuestions = 0;
 
 private:
