@@ -2,6 +2,7 @@
 
 #include "analysis/SmearPictures.h"
 #include "app/windows/Image.h"
+#include "history/histbueno.h"
 #include "imaging/BitmapFile.h"
 
 #include <QAbstractButton>
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
@@ -89,6 +91,17 @@ TChild* MainFixture::OpenAnalysedSmear(const QString& folder)
     Open(path, dataset ? 1000 : 2000);
     Action("OpcionesPatrons")->trigger();
     return main->ActiveImageWindow();
+}
+
+TChild* MainFixture::SavePatientAndAnalyse(const QString& id, const QString& folder)
+{
+    THistorialClinico* form = main->HistorialClinico();
+    form->show();
+    form->Nuevo1Click();
+    form->findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(id);
+    form->findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->setText(QStringLiteral("Paciente ") + id);
+    form->GuardarClick();
+    return OpenAnalysedSmear(folder);
 }
 
 Picture Gradient(int width, int height)
@@ -357,7 +370,10 @@ QStringList CutTexts(QWidget& top)
                     const QVariant font = index.data(Qt::FontRole);
                     const QFontMetrics cellMetrics(font.isValid() ? font.value<QFont>().resolve(table->font())
                                                                   : table->font());
-                    AddCut(cut, *table, text, cellMetrics.horizontalAdvance(text) + icon + 8, table->columnWidth(c));
+                    // The item's text margins as Qt's delegate lays them out.
+                    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+                    AddCut(cut, *table, text, cellMetrics.horizontalAdvance(text) + icon + margins,
+                           table->columnWidth(c));
                 }
         } else if (const auto* tabs = qobject_cast<QTabWidget*>(widget)) {
             const QTabBar* bar = tabs->tabBar();

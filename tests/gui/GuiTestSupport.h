@@ -31,6 +31,10 @@ struct MainFixture {
     // over the picture and opens the cell list; the picture's window.
     // Without the data sets, a drawn smear of two cells, one nucleated.
     TChild* OpenAnalysedSmear(const QString& folder);
+    // Saves a patient `id` on the clinical history form (shown) and then
+    // analyses the smear of OpenAnalysedSmear, which keeps the analysis
+    // for them and lists it on the form's last tab.
+    TChild* SavePatientAndAnalyse(const QString& id, const QString& folder);
 };
 
 // A picture whose pixels all differ, so that a wrong row or channel shows.

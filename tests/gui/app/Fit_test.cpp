@@ -279,6 +279,33 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    // The form's last tab listing the patient's analysis, and the report's
+    // preview as "Informe..." opens it.
+    void ThePatientsAnalysesAndTheReportPreview()
+    {
+        MainFixture f;
+        // A patient of their own in each font's run: the store stays.
+        QVERIFY(f.SavePatientAndAnalyse(QStringLiteral("HC-%1").arg(QApplication::font().pointSize()), dir_.path()));
+        THistorialClinico* form = f.main->HistorialClinico();
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("Historial"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        EXPECT_WHOLE(*form, qPrintable(tabs->tabText(tabs->count() - 1)));
+        QStringList cut{QStringLiteral("no preview")};
+        f.prompts.QueueModal([&cut](QDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            cut = CutTexts(dialog);
+            const QRect frame = dialog.frameGeometry();
+            if (frame.width() > Screen.width() || frame.height() > Screen.height())
+                cut << QStringLiteral("the preview is %1 x %2").arg(frame.width()).arg(frame.height());
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        form->findChild<QPushButton*>(QStringLiteral("BtnInforme"))->click();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
     void TheMessageBoxesAndFileDialogs()
     {
         // The file lists show a folder and a picture with their sizes and kinds.
@@ -303,6 +330,7 @@ private slots:
             {"open picture", [&] { prompts.OpenImagePath(dir_.path()); }},
             {"save picture", [&] { prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")); }},
             {"open element", [&] { prompts.OpenElementPath(); }},
+            {"save report", [&] { prompts.SaveReportPath(QStringLiteral("informe-HC-24.pdf")); }},
         };
         for (const auto& [name, show] : rows) {
             const QStringList cut = CutInModal(show);

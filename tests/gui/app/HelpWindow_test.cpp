@@ -185,6 +185,23 @@ private slots:
         QCOMPARE(f.main->HelpWindow()->CurrentPage(), QStringLiteral("revision.html#lista"));
     }
 
+    void F1InTheReportPreviewOpensItsPage()
+    {
+        MainFixture f;
+        QVERIFY(f.SavePatientAndAnalyse(QStringLiteral("HC-24"), dir_.path()));
+        QString page;
+        f.prompts.QueueModal([&](QDialog& dialog) {
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_F1);
+            if (f.main->HelpWindow())
+                page = f.main->HelpWindow()->CurrentPage();
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        f.main->HistorialClinico()->InformeClick();
+        QCOMPARE(page, QStringLiteral("prediagnostico.html#informe"));
+    }
+
     // A modal dialog blocks the main window's children: the help window is
     // the dialog's own then, and goes with it.
     void F1InAModalDialogShowsTheHelpAboveIt()

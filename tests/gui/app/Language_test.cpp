@@ -24,6 +24,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
@@ -254,6 +255,42 @@ private slots:
         EXPECT_SPANISH(texts);
     }
 
+    // The analyses kept with the patient on the form's last tab, the
+    // question when no patient is on the form, and "Informe..."'s preview.
+    void ThePatientsAnalysesAndTheReport()
+    {
+        MainFixture f;
+        QVERIFY(f.SavePatientAndAnalyse(QStringLiteral("HC-24"), dir_.path()));
+        THistorialClinico* form = f.main->HistorialClinico();
+        auto* analyses = form->findChild<QStandardItemModel*>(QStringLiteral("AnalisisModel"));
+        QVERIFY(analyses);
+        QCOMPARE(analyses->rowCount(), 1);
+        QStringList texts = ShownTexts(*form);
+        texts << QStringLiteral("estado: ") + f.main->StatusText();
+        QStringList preview;
+        f.prompts.QueueModal([&preview](QDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            preview = ShownTexts(dialog);
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        form->findChild<QPushButton*>(QStringLiteral("BtnInforme"))->click();
+        QVERIFY(!preview.isEmpty());
+        texts << preview;
+        // The report of a form with no patient; an analysis with none on it asks.
+        form->Nuevo1Click();
+        form->InformeClick();
+        f.prompts.QueueYesNo(false);
+        f.Action("OpcionesPatrons")->trigger();
+        QVERIFY(!f.prompts.asked.empty());
+        for (const auto& message : f.prompts.shown)
+            texts << message.title + QStringLiteral(": ") + message.text;
+        for (const auto& question : f.prompts.asked)
+            texts << question.title + QStringLiteral(": ") + question.text;
+        EXPECT_SPANISH(texts);
+    }
+
     void QtsOwnDialogsAndTheMessageBoxes()
     {
         // The file lists name a folder and a picture by their kinds.
@@ -265,6 +302,7 @@ private slots:
             {"save picture", [&] { prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")); }},
             {"open element", [&] { prompts.OpenElementPath(); }},
             {"save element", [&] { prompts.SaveElementPath(); }},
+            {"save report", [&] { prompts.SaveReportPath(QStringLiteral("informe-HC-24.pdf")); }},
             {"message", [&] { prompts.Show(QStringLiteral("VALTO"), QStringLiteral("Hecho"), MessageIcon::Error); }},
             {"question", [&] { prompts.AskYesNo(QStringLiteral("VALTO"), QStringLiteral("¿Seguro?")); }},
         };
