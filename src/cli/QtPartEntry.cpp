@@ -1,0 +1,45 @@
+// The entry points of valto-cli's Qt part (valto-cli-qt.so), the only
+// symbols it shows: the program calls them with its own streams, and the
+// exceptions of the commands reach the program as they would from its own
+// code.
+#include "Command.h"
+
+#include "frame/Error.h"
+#include "imagefiles/PictureFile.h"
+
+#include <string_view>
+
+namespace valto::cli {
+
+Picture ReadInput(const std::string& path)
+{
+    try {
+        return ReadPictureFile(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
+
+}  // namespace valto::cli
+
+extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const char* command,
+                                                                      const std::vector<std::string>& words,
+                                                                      std::ostream& out, std::ostream& err)
+{
+    using namespace valto::cli;
+    const std::string_view name = command;
+    if (name == "prediagnose")
+        return RunPrediagnose(words, out, err);
+    if (name == "records")
+        return RunRecords(words, out, err);
+    if (name == "batch")
+        return RunBatch(words, out, err);
+    err << "valto-cli: the Qt part has no command " << name << '\n';
+    return 2;
+}
+
+extern "C" __attribute__((visibility("default"))) void valto_cli_qt_read_picture(const std::string& path,
+                                                                                valto::Picture& picture)
+{
+    picture = valto::ReadPictureFile(path);
+}
