@@ -21,9 +21,8 @@ namespace {
 // The result is the one the pixel-by-pixel definition gives.
 
 // A plane of one byte per pixel. Its memory comes uninitialised from the
-// picture allocator (huge pages where the system has them): every byte is
-// written before it is read, and a 12 MB plane cleared in ordinary pages
-// cost more in page faults than the operator itself.
+// picture allocator: every byte is written before it is read, so it is not
+// cleared first.
 using Plane = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 constexpr int Pad = 64;  // zero bytes on each side of a padded row; more than any shift of a 30-cell element
