@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <utility>
 
 namespace valto::cli {
 namespace {
@@ -88,14 +89,15 @@ Json CountsJson(const PatternCounts& counts)
 
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const AnalysisArguments args = ParseAnalysisArguments(words, true);
+    AnalysisArguments args = ParseAnalysisArguments(words, true);
     Progress progress;
     StderrSink sink(err);
     PredesignedElements elements(args.elementFolders);
     // The prototype table of program start: each run of valto-cli is a new program.
     PrototypeTable prototypes;
+    // The picture is not needed afterwards: the analysis works on its pixels.
     const ImageAnalysisResult result =
-        AnalyseImage(args.picture, args.magnification, elements, prototypes, progress, sink);
+        AnalyseImage(std::move(args.picture), args.magnification, elements, prototypes, progress, sink);
 
     Json answer = Json::MakeObject();
     answer.Set("verdict", result.Verdict())

@@ -191,7 +191,10 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
         Progress progress;
         PredesignedElements elements(args.elementFolder);
         PrototypeTable prototypes;
-        image.analysis = AnalyseImage(picture, args.magnification, elements, prototypes, progress, sink);
+        // Without an overlay to draw on it, the picture is the analysis's own to work on.
+        image.analysis = overlay.empty() ? AnalyseImage(std::move(picture), args.magnification, elements, prototypes,
+                                                        progress, sink)
+                                         : AnalyseImage(picture, args.magnification, elements, prototypes, progress, sink);
         image.messages = std::move(sink.messages);
     } catch (const std::bad_alloc&) {
         image.error = name + ": not enough memory to analyse it";

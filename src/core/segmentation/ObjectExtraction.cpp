@@ -150,4 +150,17 @@ ObjectMasks ExtractAllMasks(std::int32_t lastLabel, const Picture& labelImage)
     return result;
 }
 
+std::size_t LabelsBeforeFirstMissing(const std::vector<std::optional<ObjectBox>>& boxes)
+{
+    std::size_t count = 0;
+    while (count < boxes.size() && boxes[count])
+        ++count;
+    return count;
+}
+
+Picture ObjectMaskInBox(const Picture& labelImage, std::int32_t label, const ObjectBox& box)
+{
+    return MaskOf(labelImage, label, box);
+}
+
 }  // namespace valto
