@@ -545,10 +545,13 @@ void BinarizeClass(int c, Picture& destination, const Picture& source)
 {
     if (&destination != &source)
         destination = source;
+    // The mean (r + g + b) / 3 is c exactly when the sum lies in 3c .. 3c + 2.
+    const unsigned low = 3u * static_cast<unsigned>(c);
     for (int y = 0; y < destination.Height(); ++y) {
         std::uint8_t* p = destination.Row(y);
         for (int x = 0; x < destination.Width(); ++x, p += 3) {
-            const std::uint8_t v = GreyOf(p[0], p[1], p[2]) == c ? 0 : 255;
+            const unsigned sum = unsigned{p[0]} + p[1] + p[2];
+            const std::uint8_t v = c >= 0 && sum - low <= 2u ? 0 : 255;
             p[0] = p[1] = p[2] = v;
         }
     }

@@ -4,7 +4,9 @@
 #include "segmentation/LabelCode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace valto {
 namespace {
@@ -112,13 +114,40 @@ std::vector<std::optional<ObjectBox>> FindObjectBoxes(const Picture& labelImage,
 {
     const std::size_t count = lastLabel < 0 ? 0 : static_cast<std::size_t>(lastLabel) + 1;
     std::vector<ObjectBox> boxes(count, StartBox(labelImage));
+    // Eight background marks in a row, as three words: most of a labelled
+    // or contour picture is marks, which carry no label and are passed over
+    // eight at a time.
+    static const std::array<std::uint64_t, 3> marks = [] {
+        std::array<std::uint8_t, 24> bytes{};
+        for (std::size_t i = 0; i < 24; i += 3) {
+            bytes[i] = 255;
+            bytes[i + 1] = 255;
+            bytes[i + 2] = 254;
+        }
+        std::array<std::uint64_t, 3> words{};
+        std::memcpy(words.data(), bytes.data(), bytes.size());
+        return words;
+    }();
+    const int width = labelImage.Width();
     for (int y = 0; y < labelImage.Height(); ++y) {
         const std::uint8_t* p = labelImage.Row(y);
-        for (int x = 0; x < labelImage.Width(); ++x, p += 3) {
-            const std::int32_t label = DecodeLabel(p[0], p[1], p[2]);
+        const auto visit = [&](int x) {
+            const std::uint8_t* q = p + 3 * static_cast<std::size_t>(x);
+            const std::int32_t label = DecodeLabel(q[0], q[1], q[2]);
             if (label >= 0 && static_cast<std::size_t>(label) < count)
                 Widen(boxes[static_cast<std::size_t>(label)], x, y);
+        };
+        int x = 0;
+        for (; x + 8 <= width; x += 8) {
+            std::array<std::uint64_t, 3> words;
+            std::memcpy(words.data(), p + 3 * static_cast<std::size_t>(x), sizeof words);
+            if (words == marks)
+                continue;
+            for (int i = x; i < x + 8; ++i)
+                visit(i);
         }
+        for (; x < width; ++x)
+            visit(x);
     }
     std::vector<std::optional<ObjectBox>> found(count);
     for (std::size_t i = 0; i < count; ++i)
