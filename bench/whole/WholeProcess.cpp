@@ -353,6 +353,22 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    // A laboratory's night: 15 smears of 4000 x 3000 on 15 jobs, the whole
+    // process within 1.5 GB.
+    {
+        const std::filesystem::path smears = folder / "batch";
+        std::filesystem::create_directory(smears);
+        const Input& large = inputs[2];
+        for (int i = 0; i < 15; ++i)
+            std::filesystem::create_hard_link(large.smear, smears / ("smear-" + std::to_string(i) + ".bmp"));
+        const Run batch = RunProcess({cli, "batch", "--magnification", "100", "--ee-dir", VALTO_EE_DIR, "--jobs", "15",
+                                      smears.string()});
+        const double megabytes = batch.peakKilobytes / 1024.0;
+        const bool over = batch.peakKilobytes * 1024.0 > 1.5e9;
+        withinLimits = withinLimits && !over;
+        std::printf("%-20s %-10s %8.1f %26s %8.1f %17s\n", "batch, 15 jobs", "15x4000x3000", batch.seconds * 1000, "",
+                    megabytes, over ? "over 1.5 GB" : "within 1.5 GB");
+    }
     if (keep)
         std::printf("inputs kept in %s\n", folder.c_str());
     else
