@@ -7,6 +7,8 @@
 #include "frame/Error.h"
 #include "imagefiles/PictureFile.h"
 
+#include <QThreadPool>
+
 #include <string_view>
 
 namespace valto::cli {
@@ -20,6 +22,18 @@ Picture ReadInput(const std::string& path)
     }
 }
 
+namespace {
+
+// Qt converts large pictures on the threads of its global pool, which stay
+// waiting for more work after it. Their end is waited for before the part
+// hands back, so that none is left running while the process ends and Qt's
+// own globals are destroyed.
+struct QtThreadsEnded {
+    ~QtThreadsEnded() { QThreadPool::globalInstance()->waitForDone(); }
+};
+
+}  // namespace
+
 }  // namespace valto::cli
 
 extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const char* command,
@@ -27,6 +41,7 @@ extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const cha
                                                                       std::ostream& out, std::ostream& err)
 {
     using namespace valto::cli;
+    const QtThreadsEnded ended;
     const std::string_view name = command;
     if (name == "prediagnose")
         return RunPrediagnose(words, out, err);
@@ -41,5 +56,6 @@ extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const cha
 extern "C" __attribute__((visibility("default"))) void valto_cli_qt_read_picture(const std::string& path,
                                                                                 valto::Picture& picture)
 {
+    const valto::cli::QtThreadsEnded ended;
     picture = valto::ReadPictureFile(path);
 }
