@@ -27,9 +27,14 @@ namespace {
 // Qt converts large pictures on the threads of its global pool, which stay
 // waiting for more work after it. Their end is waited for before the part
 // hands back, so that none is left running while the process ends and Qt's
-// own globals are destroyed.
+// own globals are destroyed. A command that made and ended an application
+// has no pool left: the application's end waited for it.
 struct QtThreadsEnded {
-    ~QtThreadsEnded() { QThreadPool::globalInstance()->waitForDone(); }
+    ~QtThreadsEnded()
+    {
+        if (QThreadPool* pool = QThreadPool::globalInstance())
+            pool->waitForDone();
+    }
 };
 
 }  // namespace
