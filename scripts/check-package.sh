@@ -25,7 +25,11 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$root/install/usr/share/applications/valto.desktop" || fail "the desktop entry is not valid"
 fi
 
-ls "$root"/install/usr/lib/*/valto/valto-cli-qt.so >/dev/null 2>&1 || fail "valto-cli's Qt part (valto-cli-qt.so) is missing"
+part=no
+for found in "$root"/install/usr/lib/valto/valto-cli-qt.so "$root"/install/usr/lib/*/valto/valto-cli-qt.so; do
+  [ -s "$found" ] && part=yes
+done
+[ "$part" = yes ] || fail "valto-cli's Qt part (valto-cli-qt.so) is missing"
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
 
