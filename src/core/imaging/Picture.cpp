@@ -1,5 +1,6 @@
 #include "imaging/Picture.h"
 
+#include <algorithm>
 #include <new>
 
 namespace valto {
@@ -63,6 +64,12 @@ void Picture::SetGrey(int x, int y, int grey)
 
 void Picture::Fill(std::uint32_t colour)
 {
+    const auto red = static_cast<std::uint8_t>(colour & 255u);
+    if (red == ((colour >> 8) & 255u) && red == ((colour >> 16) & 255u)) {
+        // A grey is every byte the same.
+        std::fill(data_.begin(), data_.end(), red);
+        return;
+    }
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             SetColour(x, y, colour);
