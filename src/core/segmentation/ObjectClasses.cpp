@@ -501,15 +501,14 @@ std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, con
 {
     // From the runs unless the labels run out; then the picture must show
     // what the fill had painted at that moment, so the fill makes it again.
-    if (&destination == &source) {
-        if (const auto last = LabelByRunsInPlace(firstLabel, c, destination))
-            return *last;
-        const Picture original = source;
-        return LabelByFill(firstLabel, c, destination, original, ctx).value_or(-1);
-    }
-    if (const auto last = LabelByRuns(firstLabel, c, destination, source))
+    const bool inPlace = &destination == &source;
+    if (const auto last =
+            inPlace ? LabelByRunsInPlace(firstLabel, c, destination) : LabelByRuns(firstLabel, c, destination, source))
         return *last;
-    return LabelByFill(firstLabel, c, destination, source, ctx).value_or(-1);
+    // The fill reads the picture as it was while it paints: a copy when the two are one.
+    const Picture kept = inPlace ? source : Picture();
+    const Picture& original = inPlace ? kept : source;
+    return LabelByFill(firstLabel, c, destination, original, ctx).value_or(-1);
 }
 
 std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, const Picture& source,
