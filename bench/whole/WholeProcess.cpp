@@ -58,8 +58,9 @@ struct Run {
 };
 
 // Runs a program with its arguments, its standard output thrown away or
-// written to `capture`; fails the bench when the program fails.
-Run RunProcess(const std::vector<std::string>& argv, const std::string& capture = "/dev/null")
+// written to `capture` (and with `quiet` its standard error thrown away);
+// fails the bench when the program fails.
+Run RunProcess(const std::vector<std::string>& argv, const std::string& capture = "/dev/null", bool quiet = false)
 {
     const auto start = std::chrono::steady_clock::now();
     std::fflush(stdout);
@@ -73,7 +74,7 @@ Run RunProcess(const std::vector<std::string>& argv, const std::string& capture 
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
-        if (!std::freopen(capture.c_str(), "w", stdout))
+        if (!std::freopen(capture.c_str(), "w", stdout) || (quiet && !std::freopen("/dev/null", "w", stderr)))
             std::_Exit(126);
         ::execv(args[0], args.data());
         std::_Exit(127);
@@ -337,7 +338,7 @@ int main(int argc, char** argv)
                 const double step = std::log(pixels / previousPixels);
                 // Right after another large program, against back to back.
                 std::vector<double> after;
-                for (int round = 0; round < rounds; ++round) {
+                for (int round = 0; round < pairs; ++round) {
                     RunLargeProgram(2048);
                     after.push_back(RunProcess(oursArgs(in)).seconds);
                 }
@@ -362,7 +363,8 @@ int main(int argc, char** argv)
         for (int i = 0; i < 15; ++i)
             std::filesystem::create_hard_link(large.smear, smears / ("smear-" + std::to_string(i) + ".bmp"));
         const Run batch = RunProcess({cli, "batch", "--magnification", "100", "--ee-dir", VALTO_EE_DIR, "--jobs", "15",
-                                      smears.string()});
+                                      smears.string()},
+                                     "/dev/null", true);
         const double megabytes = batch.peakKilobytes / 1024.0;
         const bool over = batch.peakKilobytes * 1024.0 > 1.5e9;
         withinLimits = withinLimits && !over;
