@@ -1,5 +1,7 @@
 #include "segmentation/ObjectClasses.h"
 
+#include "filters/GreyRows.h"
+
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
 #include "segmentation/ClassRows.h"
@@ -542,17 +544,15 @@ std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, c
 
 void BinarizeClass(int c, Picture& destination, const Picture& source)
 {
-    if (&destination != &source)
-        destination = source;
-    // The mean (r + g + b) / 3 is c exactly when the sum lies in 3c .. 3c + 2.
-    const unsigned low = 3u * static_cast<unsigned>(c);
-    for (int y = 0; y < destination.Height(); ++y) {
-        std::uint8_t* p = destination.Row(y);
-        for (int x = 0; x < destination.Width(); ++x, p += 3) {
-            const unsigned sum = unsigned{p[0]} + p[1] + p[2];
-            const std::uint8_t v = c >= 0 && sum - low <= 2u ? 0 : 255;
-            p[0] = p[1] = p[2] = v;
-        }
+    // Row by row: the grey values sixteen at a time, each row written after
+    // it is read, so that the destination may be the source.
+    MatchSize(source, destination);
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(source.Width()));
+    for (int y = 0; y < source.Height(); ++y) {
+        ToGreyRow(source, y, grey.data());
+        for (std::uint8_t& g : grey)
+            g = g == c ? 0 : 255;
+        WriteGreyRow(grey.data(), destination, y);
     }
 }
 
