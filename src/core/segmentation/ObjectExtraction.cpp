@@ -52,11 +52,22 @@ std::optional<ObjectBox> BoxOf(const Picture& labelImage, std::int32_t label)
 Picture MaskOf(const Picture& labelImage, std::int32_t label, const ObjectBox& box)
 {
     Picture mask = Picture::Uninitialised(box.Width(), box.Height());
+    // A pixel decodes to the label exactly when it is the label's colour
+    // (the code is one to one, and no label's colour is a grey or the
+    // background mark); a label without a colour is on no pixel.
+    const LabelColour code = EncodeLabel(label);
+    if (!code.Ok()) {
+        mask.Fill(MakeColour(255, 255, 255));
+        return mask;
+    }
+    const auto red = static_cast<std::uint8_t>(code.red);
+    const auto green = static_cast<std::uint8_t>(code.green);
+    const auto blue = static_cast<std::uint8_t>(code.blue);
     for (int y = box.minY; y <= box.maxY; ++y) {
         const std::uint8_t* in = labelImage.Row(y) + static_cast<std::size_t>(box.minX) * 3;
         std::uint8_t* out = mask.Row(y - box.minY);
         for (int x = box.minX; x <= box.maxX; ++x, in += 3, out += 3) {
-            const std::uint8_t v = DecodeLabel(in[0], in[1], in[2]) == label ? 0 : 255;
+            const std::uint8_t v = in[0] == red && in[1] == green && in[2] == blue ? 0 : 255;
             out[0] = out[1] = out[2] = v;
         }
     }

@@ -68,6 +68,20 @@ TEST(ExtractObjectMask, MasksAndBoxes)
     }
 }
 
+// A mask takes the label's own colour only: not the colours one byte away
+// (other labels), not a grey with the same bytes in another order.
+TEST(ObjectMaskInBox, OnlyTheLabelsOwnColour)
+{
+    Picture labels(4, 1);
+    labels.SetColour(0, 0, EncodeLabel(256).Colour());  // (0, 1, 1)
+    labels.SetColour(1, 0, EncodeLabel(257).Colour());  // (0, 1, 2)
+    labels.SetColour(2, 0, MakeColour(1, 1, 1));  // a grey
+    labels.SetColour(3, 0, EncodeLabel(256).Colour());
+    const Picture mask = ObjectMaskInBox(labels, 256, ObjectBox{0, 3, 0, 0});
+    EXPECT_TRUE(mask == BlackOnWhite({"#..#"}));
+    EXPECT_TRUE(ObjectMaskInBox(labels, MaxLabel + 1, ObjectBox{0, 3, 0, 0}) == BlackOnWhite({"...."}));
+}
+
 TEST(ExtractObjectMask, LabelsWithoutPixels)
 {
     const Picture labels = DrawLabels({"0-", "-2"});
