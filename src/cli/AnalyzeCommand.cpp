@@ -9,24 +9,25 @@
 
 #include <filesystem>
 #include <ostream>
-#include <utility>
 
 namespace valto::cli {
-namespace {
 
-struct AnalysisArguments {
-    Picture picture;
-    int magnification = 0;
-    std::vector<std::string> elementFolders;
-};
+std::vector<std::string> AnalysisOptions(bool review)
+{
+    std::vector<std::string> valued = {"--magnification", "--ee-dir"};
+    if (review)
+        valued.push_back("--review");
+    return valued;
+}
 
 // Everything is checked before any work: the magnification, the folder of
 // the predesigned elements and the two files the magnification names when
 // they are there (a missing one is the desktop's message, not a failure),
 // and the picture.
-AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification)
+AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification,
+                                         bool review)
 {
-    const Arguments args = ParseArguments(words, {"--magnification", "--ee-dir"});
+    const Arguments args = ParseArguments(words, AnalysisOptions(review));
     ExpectPositional(args, 1, "IN.bmp");
     if (!args.Has("--magnification"))
         throw UsageError("--magnification M is required");
@@ -64,11 +65,24 @@ AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, 
             break;
         }
     }
-    parsed.picture = ReadInput(args.positional[0]);
+    parsed.picturePath = args.positional[0];
+    parsed.picture = ReadInput(parsed.picturePath);
+    if (args.Has("--review"))
+        parsed.reviewPath = args.Single("--review");
     return parsed;
 }
 
-}  // namespace
+Json AnalysisAnswer(const ImageAnalysisResult& result)
+{
+    Json answer = Json::MakeObject();
+    answer.Set("verdict", result.Verdict())
+        .Set("message", result.classification.message)
+        .Set("report", result.report)
+        .Set("classes", Json::ArrayOf(result.classes))
+        .Set("counts", CountsJson(result.counts))
+        .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
+    return answer;
+}
 
 Json CountsJson(const PatternCounts& counts)
 {
@@ -89,7 +103,11 @@ Json CountsJson(const PatternCounts& counts)
 
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    AnalysisArguments args = ParseAnalysisArguments(words, true);
+    // A review file is read with Qt's JSON reader: the Qt part runs the
+    // analysis then, the same one.
+    if (ParseArguments(words, AnalysisOptions(true)).Has("--review"))
+        return RunReviewedAnalysis(words, out, err);
+    AnalysisArguments args = ParseAnalysisArguments(words, true, true);
     Progress progress;
     StderrSink sink(err);
     PredesignedElements elements(args.elementFolders);
@@ -98,15 +116,7 @@ int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::os
     // The picture is not needed afterwards: the analysis works on its pixels.
     const ImageAnalysisResult result =
         AnalyseImage(std::move(args.picture), args.magnification, elements, prototypes, progress, sink);
-
-    Json answer = Json::MakeObject();
-    answer.Set("verdict", result.Verdict())
-        .Set("message", result.classification.message)
-        .Set("report", result.report)
-        .Set("classes", Json::ArrayOf(result.classes))
-        .Set("counts", CountsJson(result.counts))
-        .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
-    out << answer.Dump() << '\n';
+    out << AnalysisAnswer(result).Dump() << '\n';
     return 0;
 }
 

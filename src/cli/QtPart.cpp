@@ -2,6 +2,7 @@
 // program (a build folder), then where an installation puts it, loaded on
 // the first use of a command or a picture that needs it, and its entry
 // points called with the program's own streams.
+#include "AnalysisJson.h"
 #include "Command.h"
 
 #include "frame/Error.h"
@@ -90,6 +91,11 @@ Picture ReadInput(const std::string& path)
         throw UsageError(e.what());
     }
     return picture;
+}
+
+int RunReviewedAnalysis(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    return RunInQtPart("analyze-reviewed", words, out, err);
 }
 
 int RunPrediagnose(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)

@@ -2,6 +2,7 @@
 // symbols it shows: the program calls them with its own streams, and the
 // exceptions of the commands reach the program as they would from its own
 // code.
+#include "AnalysisJson.h"
 #include "Command.h"
 
 #include "frame/Error.h"
@@ -54,6 +55,8 @@ extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const cha
         return RunRecords(words, out, err);
     if (name == "batch")
         return RunBatch(words, out, err);
+    if (name == "analyze-reviewed")
+        return RunReviewedAnalysis(words, out, err);
     err << "valto-cli: the Qt part has no command " << name << '\n';
     return 2;
 }

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace valto::cli {
@@ -64,6 +66,26 @@ void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
 // One value of RECORD.json for its field: a string for text and memo fields,
 // a whole number of 32 bits for integers, true or false for booleans, and ""
 // for an empty field of any kind (what show and export print for one).
+// Why a JSON text cannot be stored as it is: a NUL, after which no search
+// or deletion could match the ID, or half of a surrogate pair, which UTF-8
+// cannot hold and would store as U+FFFD.
+std::optional<std::string> TextProblem(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            return "holds a NUL character (\\u0000)";
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04x", static_cast<unsigned>(c.unicode()));
+            return std::string("holds half of a surrogate pair (\\u") + code + ")";
+        }
+    }
+    return std::nullopt;
+}
+
 FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const QJsonValue& value)
 {
     const std::string where = file + ": field " + std::string(field.name);
@@ -74,6 +96,8 @@ FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const 
     case FieldType::Memo:
         if (!value.isString())
             throw UsageError(where + " must be a string");
+        if (const auto problem = TextProblem(value.toString()))
+            throw UsageError(where + " " + *problem);
         return value.toString().toStdString();
     case FieldType::Integer: {
         const double number = value.toDouble();
@@ -114,6 +138,9 @@ PatientRecord ReadRecordFile(const std::string& file)
             throw UsageError(file + ": " + *problem);
         record.Set(*index, value);
     }
+    // A record nobody could tell apart from another: refused as the store refuses it.
+    if (record.Id().empty())
+        throw UsageError(file + ": the record has no ID (the field ID is missing or empty)");
     return record;
 }
 
@@ -124,11 +151,15 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     (void)err;
     std::vector<std::string> rest;
     bool csv = false;
-    for (const std::string& word : words) {
-        if (word == "--csv")
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--") {
+            rest.insert(rest.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+            break;
+        }
+        if (words[i] == "--csv")
             csv = true;
         else
-            rest.push_back(word);
+            rest.push_back(words[i]);
     }
     const Arguments args = ParseArguments(rest, {"--db"});
     if (args.positional.empty())
@@ -151,6 +182,8 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
         application = std::make_unique<QCoreApplication>(argc, argv);
 
     std::string path = args.Single("--db");
+    if (args.Has("--db") && path.empty())
+        throw UsageError("--db: an empty name names no database");
     if (path.empty()) {
         path = DefaultDatabasePath();
     } else {

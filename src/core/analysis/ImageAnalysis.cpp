@@ -270,6 +270,7 @@ ImageAnalysisResult Analyse(const Picture& picture, Picture* own, int magnificat
     result.finalStatus = saved;
 
     // E. Verdict and report.
+    result.startingPrototypes = prototypes;
     result.classification = ClassifyImagePatterns(prototypes, result.counts);
     result.report = ImageReportText(result.counts);
     return result;

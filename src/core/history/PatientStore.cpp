@@ -9,12 +9,13 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,17 +56,27 @@ std::string DeclaredType(const FieldSpec& field)
 }
 
 // Why the file cannot be a patient database, checked on its first bytes before
-// SQLite touches it: a file of another kind is refused, never written.
+// SQLite touches it: a file of another kind is refused, never written. A file
+// the user may not read or write is said to be so, not taken for another kind.
 std::optional<std::string> HeaderProblem(const std::string& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0)
-        return std::nullopt;  // an empty file is a database not yet initialised
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+        if (errno == EACCES)
+            return std::string("cannot be read: ") + std::strerror(EACCES);
+        return std::nullopt;  // no file yet, or an empty one: a database not yet initialised
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
     char header[16] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(header, sizeof header) || std::memcmp(header, SqliteHeader, sizeof header) != 0)
-        return "not a patient database (not an SQLite database file)";
+    const ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, SqliteHeader, sizeof header) != 0)
+        return std::string("not a patient database (not an SQLite database file)");
+    // SQLite would open it read-only and fail at the first write.
+    if (::access(path.c_str(), W_OK) != 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
     return std::nullopt;
 }
 
@@ -114,10 +125,53 @@ PatientRecord ReadRecord(const QSqlQuery& query)
     return record;
 }
 
+// SQLite's primary result code of a failure; the driver may give an extended
+// one (SQLITE_CORRUPT_INDEX, 779), whose low byte it is.
+int PrimaryCode(const QSqlError& error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return number ? code & 0xFF : -1;
+}
+
 bool IsNotADatabase(const QSqlError& error)
 {
-    const QString code = error.nativeErrorCode();
-    return code == QStringLiteral("26") || code == QStringLiteral("11");  // SQLITE_NOTADB, SQLITE_CORRUPT
+    return PrimaryCode(error) == 26;  // SQLITE_NOTADB
+}
+
+bool IsDamaged(const QSqlError& error)
+{
+    return PrimaryCode(error) == 11;  // SQLITE_CORRUPT
+}
+
+// The tables of the program's own layout. SQLite's indexes of their keys
+// ("sqlite_autoindex_General1_1") and its own tables ("sqlite_sequence",
+// "sqlite_stat1") come with them; any other table, index, view or trigger
+// was made by someone else, and a trigger can turn an insert into nothing.
+constexpr const char* OwnTables[] = {"General1"};
+
+bool IsOwnTable(const QString& name)
+{
+    return std::any_of(std::begin(OwnTables), std::end(OwnTables),
+                       [&name](const char* own) { return name == QLatin1String(own); });
+}
+
+// A read stopped by the driver, after its statement ran: a damaged file is
+// said to be damaged, never read as a shorter table.
+[[noreturn]] void FailRead(const std::string& path, const QSqlError& error,
+                           const char* what = "cannot read the table General1")
+{
+    if (IsDamaged(error) || IsNotADatabase(error))
+        throw DamagedDatabase(path + ": the database is damaged: " + S(error.databaseText()));
+    throw Error(path + ": " + what + ": " + S(error.databaseText()));
+}
+
+// After the last row of a walk: true end of the table, or a failure.
+void CheckWalkEnded(const QSqlQuery& query, const std::string& path,
+                    const char* what = "cannot read the table General1")
+{
+    if (query.lastError().type() != QSqlError::NoError)
+        FailRead(path, query.lastError(), what);
 }
 
 // Rolls back a transaction that did not reach its commit.
@@ -188,11 +242,12 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
     static std::atomic<unsigned> stores{0};
     connection_ = "valto-history-" + std::to_string(++stores);
 
-    if (std::filesystem::is_directory(path_))
+    std::error_code folder;
+    if (std::filesystem::is_directory(path_, folder))
         throw Error(path_ + ": a folder, not a database file");
     if (const auto problem = HeaderProblem(path_))
         throw UnusableDatabase(path_ + ": " + *problem);
-    const bool created = !std::filesystem::exists(path_) && CreatePrivateFile(path_);
+    const bool created = !std::filesystem::exists(path_, folder) && CreatePrivateFile(path_);
 
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Q(connection_));
@@ -209,20 +264,38 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
             const QSqlError error = query.lastError();
             if (IsNotADatabase(error))
                 throw UnusableDatabase(path_ + ": not a patient database (" + S(error.databaseText()) + ")");
+            if (IsDamaged(error))
+                throw DamagedDatabase(path_ + ": the database is damaged: " + S(error.databaseText()));
             throw Error(path_ + ": " + what + ": " + S(error.databaseText()));
         };
         // Only read until the file has shown it is a patient database (or an
         // empty one): a file that is refused is never written.
         const auto hasTable = [&]() {
-            if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+            if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master")))
                 fail("cannot read the database");
             bool table = false;
-            bool other = false;
-            while (query.next())
-                (query.value(0).toString() == QStringLiteral("General1") ? table : other) = true;
+            std::string foreign;  // the first entry VALTO does not make
+            while (query.next()) {
+                const QString type = query.value(0).toString();
+                const QString name = query.value(1).toString();
+                const bool own =
+                    (type == QStringLiteral("table") &&
+                     (IsOwnTable(name) || name.startsWith(QStringLiteral("sqlite_")))) ||
+                    (type == QStringLiteral("index") && name.startsWith(QStringLiteral("sqlite_autoindex_")) &&
+                     IsOwnTable(query.value(2).toString()));
+                if (name == QStringLiteral("General1") && type == QStringLiteral("table"))
+                    table = true;
+                else if (!own && foreign.empty())
+                    foreign = S(type) + " \"" + PrintableName(S(name)) + "\"";
+            }
+            if (query.lastError().type() != QSqlError::NoError)
+                fail("cannot read the database");
             query.finish();
-            if (!table && other)
+            if (!table && !foreign.empty())
                 throw UnusableDatabase(path_ + ": not a patient database (it has no table General1)");
+            if (!foreign.empty())
+                throw UnusableDatabase(path_ + ": not a patient database (it holds the " + foreign +
+                                       ", which VALTO does not make)");
             return table;
         };
         const auto checkTable = [&]() {
@@ -246,6 +319,8 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
                 }
                 ++column;
             }
+            if (query.lastError().type() != QSqlError::NoError)
+                fail("cannot read the table General1");
             query.finish();
             if (problem.empty() && column != FieldCount)
                 problem = std::to_string(column) + " fields, not " + std::to_string(FieldCount);
@@ -287,6 +362,11 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
     } catch (...) {
         QSqlDatabase::database(Q(connection_), false).close();
         QSqlDatabase::removeDatabase(Q(connection_));
+        // A database this call began (a full disk, a folder that refuses the
+        // log) is not left behind as an empty or half-made file.
+        if (created)
+            for (const char* suffix : {"", "-wal", "-shm"})
+                ::unlink((path_ + suffix).c_str());
         throw;
     }
 
@@ -325,30 +405,46 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
 {
     QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
     if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
+        FailRead(path_, query.lastError());
     std::vector<PatientRecord> records;
     while (query.next())
         records.push_back(ReadRecord(query));
+    CheckWalkEnded(query, path_);
     return records;
 }
+
+namespace {
+
+// The IDs in order, each read with the last field of its record: SQLite
+// reads a record only as far as the fields asked for, and a record damaged
+// past its first bytes would give its ID as if the rest were sound. Read to
+// its end, it fails here as it fails in ReadAll.
+QString IdWalkStatement()
+{
+    return QStringLiteral("SELECT \"ID\", \"%1\" FROM General1 ORDER BY \"ID\"")
+        .arg(QString::fromUtf8(PatientFields[FieldCount - 1].name.data(),
+                               static_cast<qsizetype>(PatientFields[FieldCount - 1].name.size())));
+}
+
+}  // namespace
 
 std::vector<std::string> PatientStore::Ids() const
 {
     QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
+    if (!query.exec(IdWalkStatement()))
+        FailRead(path_, query.lastError());
     std::vector<std::string> ids;
     while (query.next())
         ids.push_back(S(query.value(0).toString()));
+    CheckWalkEnded(query, path_);
     return ids;
 }
 
+// Counted over the records themselves: count(*) counts the cells of the
+// table's pages without reading one.
 std::size_t PatientStore::Count() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM General1")) || !query.next())
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
-    return static_cast<std::size_t>(query.value(0).toLongLong());
+    return Ids().size();
 }
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
@@ -356,16 +452,42 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
     QSqlQuery& query = Statements().search;
     query.bindValue(0, Q(id));
     if (!query.exec())
-        throw Error(path_ + ": the search failed: " + S(query.lastError().databaseText()));
+        FailRead(path_, query.lastError(), "the search failed");
     std::optional<PatientRecord> found;
     if (query.next())
         found = ReadRecord(query);
+    else
+        CheckWalkEnded(query, path_, "the search failed");
     query.finish();
     return found;
 }
 
+void PatientStore::CheckBeforeWriting()
+{
+    if (checked_)
+        return;
+    // The quick check walks every page of the file: a damaged one would take
+    // the new record into a table that reads back short.
+    QSqlQuery check(QSqlDatabase::database(Q(connection_), false));
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+        FailRead(path_, check.lastError());
+    std::vector<std::string> problems;
+    while (check.next()) {
+        const std::string line = S(check.value(0).toString());
+        if (line != "ok" && line.rfind("*** in database", 0) != 0)
+            problems.push_back(line);
+    }
+    CheckWalkEnded(check, path_);
+    if (!problems.empty())
+        throw DamagedDatabase(path_ + ": the database is damaged: " + PrintableName(problems.front()) +
+                              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : ""));
+    checked_ = true;
+}
+
 void PatientStore::Append(const PatientRecord& record)
 {
+    if (record.Id().empty())
+        throw Error(path_ + ": a record needs an ID; nothing was added");
     for (std::size_t i = 0; i < FieldCount; ++i)
         if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
             throw Error(path_ + ": " + *problem + "; nothing was added");
@@ -373,11 +495,14 @@ void PatientStore::Append(const PatientRecord& record)
     Prepared& statements = Statements();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
+    CheckBeforeWriting();
     QSqlQuery& search = statements.search;
     search.bindValue(0, Q(record.Id()));
     if (!search.exec())
-        throw Error(path_ + ": the search failed: " + S(search.lastError().databaseText()));
+        FailRead(path_, search.lastError(), "the search failed");
     const bool duplicate = search.next();
+    if (!duplicate)
+        CheckWalkEnded(search, path_, "the search failed");
     search.finish();
     if (duplicate)
         throw DuplicateRecord(path_, record.Id());
@@ -388,7 +513,12 @@ void PatientStore::Append(const PatientRecord& record)
     if (!insert.exec())
         throw Error(path_ + ": the record \"" + record.Id() +
                     "\" cannot be added: " + S(insert.lastError().databaseText()));
+    // What the database says it stored, not what was asked of it.
+    const int stored = insert.numRowsAffected();
     insert.finish();
+    if (stored != 1)
+        throw Error(path_ + ": the record \"" + record.Id() + "\" cannot be added: the database stored " +
+                    std::to_string(stored) + " rows");
     transaction.Commit(path_);
 }
 
@@ -396,26 +526,30 @@ int PatientStore::DeleteMatching(const std::string& id)
 {
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
+    CheckBeforeWriting();
     QSqlQuery walk(db);
-    if (!walk.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(walk.lastError().databaseText()));
+    if (!walk.exec(IdWalkStatement()))
+        FailRead(path_, walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
         const QString current = walk.value(0).toString();
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);
     }
+    CheckWalkEnded(walk, path_);
     walk.finish();
     QSqlQuery remove(db);
     remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id"));
+    int removed = 0;
     for (const QString& current : doomed) {
         remove.bindValue(QStringLiteral(":id"), current);
         if (!remove.exec())
             throw Error(path_ + ": the record \"" + S(current) +
                         "\" cannot be deleted: " + S(remove.lastError().databaseText()));
+        removed += std::max(0, remove.numRowsAffected());
     }
     transaction.Commit(path_);
-    return static_cast<int>(doomed.size());
+    return removed;
 }
 
 std::string DefaultDatabasePath()

@@ -27,6 +27,14 @@ public:
     using Error::Error;
 };
 
+// A patient database whose file is damaged (SQLite's own check, or a read
+// that stopped on a broken page): nothing was written, and nothing is read
+// from it as if it were whole.
+class DamagedDatabase : public Error {
+public:
+    using Error::Error;
+};
+
 // The patient database "histo": one SQLite file holding the table General1,
 // "ID" its unique primary key, read in "ID" order. Every write is one
 // transaction committed with the write-ahead log and full synchronisation, so
@@ -40,8 +48,10 @@ class PatientStore {
 public:
     // Opens the database file, creating it with the table when it does not
     // exist (its folder must). Throws UnusableDatabase, naming the file, for a
-    // file that is not a patient database, and valto::Error for any other
-    // failure; a refused file is never written.
+    // file that is not a patient database (another kind of file, a file the
+    // user may not read or write, tables, views or triggers VALTO does not
+    // make), and valto::Error for any other failure; a refused file is never
+    // written, and a file this call created is removed again.
     explicit PatientStore(std::string path);
     ~PatientStore();
     PatientStore(const PatientStore&) = delete;
@@ -49,7 +59,9 @@ public:
 
     const std::string& Path() const { return path_; }
 
-    // Every record in "ID" order.
+    // Every record in "ID" order. A read that stops on a damaged page throws
+    // DamagedDatabase, never returns the records before it as the whole table
+    // (so do Ids, Count and Search).
     std::vector<PatientRecord> ReadAll() const;
     // Every "ID" in order.
     std::vector<std::string> Ids() const;
@@ -62,22 +74,27 @@ public:
 
     // Appends the record and commits it; on return the record is durable.
     // Throws DuplicateRecord when its "ID" is in the table and valto::Error
-    // when a value does not fit its field; then nothing is added. An empty
-    // "ID" is accepted like any other, once, since the form checks nothing.
+    // when a value does not fit its field or the "ID" is empty (a record no
+    // search for a patient could tell apart); then nothing is added. Before
+    // the first write of a store the file passes SQLite's quick check, or
+    // DamagedDatabase is thrown and nothing is written.
     void Append(const PatientRecord& record);
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
-    // case-sensitive) is deleted. Returns how many were; one transaction.
+    // case-sensitive) is deleted. Returns how many rows the database removed;
+    // one transaction, after the same check as Append.
     int DeleteMatching(const std::string& id);
 
 private:
     struct Prepared;
     Prepared& Statements() const;
+    void CheckBeforeWriting();
 
     std::string path_;
     std::string connection_;
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
+    bool checked_ = false;  // the file passed the quick check
 };
 
 // The statements the store runs, built from the field table.

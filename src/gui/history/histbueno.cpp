@@ -10,6 +10,7 @@
 #include "history/RecordBinding.h"
 #include "history/SaveConversions.h"
 #include "platform/ButtonLock.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 #include "platform/Today.h"
@@ -805,15 +806,15 @@ bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
     const QString id = Edit("GralIDEdit")->text();
     const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
     // Typing over no record at all (an empty table, before any "Nuevo")
-    // belongs to no patient: only "Nuevo" starts one that can be saved.
+    // belongs to no patient until "Nuevo" takes it as a new one.
     const QString text =
         newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
         : CurrentRecord()
             ? QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
                              "modifica.\n\n¿Descartarlos?")
                   .arg(named)
-            : QStringLiteral("Lo escrito en el formulario no es de ningún registro y no se guardará: un paciente "
-                             "se registra con \"Nuevo\".\n\n¿Descartarlo?");
+            : QStringLiteral("Lo escrito en el formulario no es de ningún registro: para guardarlo, pulse "
+                             "\"Nuevo\" y luego \"Guardar\".\n\n¿Descartarlo?");
     switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
                                 newEntry ? QStringLiteral("Guardar") : QString())) {
     case UnsavedChoice::Save: return GuardarClick();
@@ -898,16 +899,29 @@ bool THistorialClinico::OpenTable()
     return true;
 }
 
+// The store's failures (a refused duplicate "ID", a database that cannot be
+// opened) read in the clinician's language, as the main window's do.
 void THistorialClinico::ReportError(const std::exception& error)
 {
-    prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
+    prompts_.Show(ErrorTitle, ErrorText(error.what()), MessageIcon::Error);
 }
 
 // "Nuevo" starts an empty entry: nothing of the patient shown before is
 // carried into the new one. The record is created only by "Guardar".
 void THistorialClinico::Nuevo1Click()
 {
-    if (!OpenTable() || !SettleUnsavedEdits())
+    if (!OpenTable())
+        return;
+    // What was typed over no record at all (an empty table, before any
+    // "Nuevo"; a new user's first entry) belongs to no patient yet: it
+    // becomes the new patient's entry as it stands, and nothing is dropped.
+    if (source_ == Source::Table && !guardar_->isEnabled() && !CurrentRecord() && HasUnsavedEdits()) {
+        guardar_->setEnabled(true);
+        birthDateEditable_ = true;
+        LockRecordControls();
+        return;
+    }
+    if (!SettleUnsavedEdits())
         return;
     guardar_->setEnabled(true);
     source_ = Source::Table;

@@ -3,13 +3,17 @@
 #include "app/Translations.h"
 #include "app/okcancl1.h"
 #include "app/windows/EscalaImage.h"
+#include "history/BuscaID.h"
+#include "history/histbueno.h"
 #include "platform/ErrorText.h"
 #include "platform/QtPrompts.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -101,6 +105,12 @@ private slots:
             "not a bitmap file: no es un archivo de mapa de bits");
         row("a name with a placeholder", "%2 y %1.bmp: truncated bitmap, 1 of 2 rows",
             "%2 y %1.bmp: mapa de bits incompleto, 1 de 2 filas");
+        row("a damaged patient database", "/datos/histo.db: the database is damaged: database disk image is malformed",
+            "/datos/histo.db: la base de datos está dañada: la imagen de disco de la base de datos está mal formada");
+        row("a trigger of someone else's",
+            "/datos/histo.db: not a patient database (it holds the trigger \"borra\", which VALTO does not make)",
+            "/datos/histo.db: no es una base de datos de pacientes (contiene el disparador \"borra\", que VALTO no "
+            "crea)");
         row("a line of no pattern stays", "something else went wrong", "something else went wrong");
         row("the guard's last resort", "unknown error", "error desconocido");
     }
@@ -158,6 +168,29 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), std::size_t{1});
         QCOMPARE(f.prompts.shown.front().text,
                  path + QStringLiteral(": no se puede escribir: el archivo es de solo lectura"));
+    }
+
+    // The store's refusal of an "ID" already in the table reaches the
+    // clinician in Spanish, as every other failure does.
+    void ARefusedDuplicateIdIsReportedInSpanish()
+    {
+        ScriptedPrompts prompts;
+        TIDBusca search;
+        THistorialClinico form{prompts};
+        form.SetSearchDialog(search);
+        const QString db = dir_.filePath(QStringLiteral("histo.db"));
+        form.SetDatabasePath(db);
+        QVERIFY(form.OpenTable());
+        auto* id = form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"));
+        for (int i = 0; i < 2; ++i) {
+            form.Nuevo1Click();
+            id->setText(QStringLiteral("P1"));
+            form.GuardarClick();
+        }
+        QCOMPARE(prompts.shown.size(), std::size_t{2});
+        QCOMPARE(prompts.shown.back().icon, MessageIcon::Error);
+        QCOMPARE(prompts.shown.back().text,
+                 db + QStringLiteral(": ya hay en la tabla un registro con el ID \"P1\"; no se añadió nada"));
     }
 };
 
