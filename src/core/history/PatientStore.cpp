@@ -1,5 +1,7 @@
 #include "history/PatientStore.h"
 
+#include "frame/InputFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,11 +64,23 @@ std::string DeclaredType(const FieldSpec& field)
 std::optional<std::string> HeaderProblem(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
-        if (errno == EACCES)
-            return std::string("cannot be read: ") + std::strerror(EACCES);
-        return std::nullopt;  // no file yet, or an empty one: a database not yet initialised
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        // SQLite would make the file the link names, with the umask's
+        // permissions rather than the owner's alone.
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0)
+            return std::string("a link to nothing");
+        if (error == ENOENT)
+            return std::nullopt;  // no file yet
+        return std::string("cannot be read: ") + std::strerror(error);
     }
+    // A named pipe or a device would be opened by SQLite as a file of no
+    // pages and fail at its first write with a bare "disk I/O error".
+    if (!S_ISREG(info.st_mode))
+        return "is " + KindOfSpecialFile(info.st_mode) + ", not a database file";
+    if (info.st_size == 0)
+        return std::nullopt;  // an empty file: a database not yet initialised
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string("cannot be read: ") + std::strerror(errno);
@@ -95,6 +110,29 @@ bool CreatePrivateFile(const std::string& path)
     return true;
 }
 
+// What a stored value is when it is not of the kind VALTO writes into its
+// field: texts into text and memo fields, whole numbers of 32 bits into
+// number fields, 0 or 1 into check fields (or nothing). A flipped byte of a
+// record's header, or another program, leaves such values; read as they
+// come they would be other values (a text age as 0, 3.7 as 4).
+std::optional<std::string> KindProblem(const FieldSpec& field, const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const int type = value.typeId();
+    const bool text = type == QMetaType::QString;
+    if (field.type == FieldType::Text || field.type == FieldType::Memo)
+        return text ? std::nullopt : std::optional<std::string>(type == QMetaType::QByteArray ? "bytes" : "a number");
+    if (type != QMetaType::LongLong && type != QMetaType::Int)
+        return std::string(text ? "a text" : type == QMetaType::Double ? "a fraction" : "bytes");
+    const qlonglong number = value.toLongLong();
+    if (field.type == FieldType::Boolean && number != 0 && number != 1)
+        return std::to_string(number) + ", not 0 or 1";
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        return std::to_string(number) + ", beyond 32 bits";
+    return std::nullopt;
+}
+
 FieldValue ReadValue(const FieldSpec& field, const QVariant& value)
 {
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
@@ -117,11 +155,30 @@ QVariant Bound(const FieldValue& value)
     return QVariant();
 }
 
-PatientRecord ReadRecord(const QSqlQuery& query)
+// The key of every row VALTO writes is a text that is never empty: a row
+// without one is what SQLite gives for a cell its damaged page points
+// outside the page, not a record.
+void CheckHasId(const QSqlQuery& query, const std::string& path)
+{
+    if (query.value(0).isNull())
+        throw DamagedDatabase(path + ": the database is damaged: a record without an ID");
+}
+
+PatientRecord ReadRecord(const QSqlQuery& query, const std::string& path)
 {
     PatientRecord record;
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        record.Set(i, ReadValue(PatientFields[i], query.value(static_cast<int>(i))));
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const QVariant value = query.value(static_cast<int>(i));
+        if (const auto problem = KindProblem(PatientFields[i], value)) {
+            // "holds 7 in its field Palido, not 0 or 1": the number before the field, the rest after it.
+            const std::size_t comma = problem->find(',');
+            throw DamagedDatabase(path + ": the database is damaged: the record \"" +
+                                  PrintableName(S(query.value(0).toString())) + "\" holds " + problem->substr(0, comma) +
+                                  " in its field " + std::string(PatientFields[i].name) +
+                                  (comma == std::string::npos ? std::string() : problem->substr(comma)));
+        }
+        record.Set(i, ReadValue(PatientFields[i], value));
+    }
     return record;
 }
 
@@ -243,8 +300,10 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
     connection_ = "valto-history-" + std::to_string(++stores);
 
     std::error_code folder;
-    if (std::filesystem::is_directory(path_, folder))
-        throw Error(path_ + ": a folder, not a database file");
+    // Qt's driver takes the name as UTF-8 text: another name would open, or
+    // make, a file of another name than the one given.
+    if (Q(path_).toStdString() != path_)
+        throw UnusableDatabase(path_ + ": the name is not UTF-8, which the database driver cannot open");
     if (const auto problem = HeaderProblem(path_))
         throw UnusableDatabase(path_ + ": " + *problem);
     const bool created = !std::filesystem::exists(path_, folder) && CreatePrivateFile(path_);
@@ -407,8 +466,10 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
     if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
         FailRead(path_, query.lastError());
     std::vector<PatientRecord> records;
-    while (query.next())
-        records.push_back(ReadRecord(query));
+    while (query.next()) {
+        CheckHasId(query, path_);
+        records.push_back(ReadRecord(query, path_));
+    }
     CheckWalkEnded(query, path_);
     return records;
 }
@@ -434,8 +495,10 @@ std::vector<std::string> PatientStore::Ids() const
     if (!query.exec(IdWalkStatement()))
         FailRead(path_, query.lastError());
     std::vector<std::string> ids;
-    while (query.next())
+    while (query.next()) {
+        CheckHasId(query, path_);
         ids.push_back(S(query.value(0).toString()));
+    }
     CheckWalkEnded(query, path_);
     return ids;
 }
@@ -455,14 +518,16 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
         FailRead(path_, query.lastError(), "the search failed");
     std::optional<PatientRecord> found;
     if (query.next())
-        found = ReadRecord(query);
+        found = ReadRecord(query, path_);
     else
         CheckWalkEnded(query, path_, "the search failed");
     query.finish();
+    if (!found)
+        CheckWholeFile();
     return found;
 }
 
-void PatientStore::CheckBeforeWriting()
+void PatientStore::CheckWholeFile() const
 {
     if (checked_)
         return;
@@ -495,7 +560,7 @@ void PatientStore::Append(const PatientRecord& record)
     Prepared& statements = Statements();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
-    CheckBeforeWriting();
+    CheckWholeFile();
     QSqlQuery& search = statements.search;
     search.bindValue(0, Q(record.Id()));
     if (!search.exec())
@@ -526,12 +591,13 @@ int PatientStore::DeleteMatching(const std::string& id)
 {
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     Transaction transaction(db, path_);
-    CheckBeforeWriting();
+    CheckWholeFile();
     QSqlQuery walk(db);
     if (!walk.exec(IdWalkStatement()))
         FailRead(path_, walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
+        CheckHasId(walk, path_);
         const QString current = walk.value(0).toString();
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);

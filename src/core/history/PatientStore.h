@@ -69,7 +69,9 @@ public:
 
     // The form's search: "SELECT * FROM General1 WHERE ID=:id" with the text
     // bound as the parameter "id", never pasted into the statement. The
-    // record whose "ID" is exactly the text, or nothing.
+    // record whose "ID" is exactly the text, or nothing; nothing only after
+    // the file passed SQLite's quick check, since a damaged page can hide a
+    // record from the search without an error.
     std::optional<PatientRecord> Search(const std::string& id) const;
 
     // Appends the record and commits it; on return the record is durable.
@@ -89,12 +91,12 @@ public:
 private:
     struct Prepared;
     Prepared& Statements() const;
-    void CheckBeforeWriting();
+    void CheckWholeFile() const;
 
     std::string path_;
     std::string connection_;
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
-    bool checked_ = false;  // the file passed the quick check
+    mutable bool checked_ = false;  // the file passed the quick check
 };
 
 // The statements the store runs, built from the field table.
