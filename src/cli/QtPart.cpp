@@ -9,7 +9,10 @@
 #include "imagefiles/PictureKind.h"
 #include "imaging/BitmapFile.h"
 
+#include <cstdlib>
 #include <dlfcn.h>
+#include <exception>
+#include <iostream>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -63,9 +66,40 @@ const QtPart& LoadQtPart()
     return part;
 }
 
+// Qt loaded as a part of its own does not end cleanly every time: the
+// destruction of its globals at exit, after threads that used it (a batch
+// of damaged files on several jobs), corrupted the heap now and then. Once
+// a command of the part has answered, the program ends at once, its answer
+// flushed, without running the destructors at exit: every file the command
+// wrote is closed and every store it opened is shut by then.
+[[noreturn]] void EndAfterQtPart(std::ostream& out, std::ostream& err, int status)
+{
+    if (!out.flush() || !std::cout.flush()) {
+        err << "valto-cli: standard output cannot be written\n";
+        status = 1;
+    }
+    err.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+}
+
 int RunInQtPart(const char* command, const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    return LoadQtPart().run(command, words, out, err);
+    int status = 1;
+    // The failures as the program's own end reports them.
+    try {
+        status = LoadQtPart().run(command, words, out, err);
+    } catch (const UsageError& e) {
+        err << "valto-cli: " << PrintableName(e.what()) << '\n';
+        status = 2;
+    } catch (const std::exception& e) {
+        err << "valto-cli: " << PrintableName(e.what()) << '\n';
+        status = 1;
+    } catch (...) {
+        err << "valto-cli: unexpected failure\n";
+        status = 1;
+    }
+    EndAfterQtPart(out, err, status);
 }
 
 }  // namespace
