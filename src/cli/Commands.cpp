@@ -71,7 +71,7 @@ const std::vector<Command>& Commands()
          "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
          RunPrediagnose},
         {"records", "list, show, add, delete and export the patient records",
-         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv] | analyses ID\n"
          "  --db FILE  the database file; without it, the one the desktop program uses\n"
          "  list            prints {\"ids\": [ID, ...]} in ID order\n"
          "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
@@ -79,8 +79,21 @@ const std::vector<Command>& Commands()
          "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
          "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
          "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
-         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
+         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names\n"
+         "  analyses ID     the analyses kept for the patient, in the order they were made: {\"analyses\": "
+         "[{\"file\":\n"
+         "                  NAME, \"sha256\": HEX, \"magnification\": M, \"date\": ISO-8601, \"counts\": {...},\n"
+         "                  \"nucleoli\": [...], \"verdict\": CODE, \"message\": TEXT, \"verified\": null | {...},\n"
+         "                  \"version\": V}, ...]}",
          RunRecords},
+        {"report", "the prediagnosis report of a patient as PDF",
+         "valto-cli report [--db FILE] ID -o OUT.pdf\n"
+         "  --db FILE   the database file; without it, the one the desktop program uses\n"
+         "  -o OUT.pdf  the report: identity, the three prediagnoses, the laboratory values, each stored\n"
+         "              analysis, the final prediagnosis (A4, Spanish), written whole or not at all\n"
+         "An ID that is not in the store, or an OUT that cannot be written, is exit 2 and no file.\n"
+         "Prints {\"report\": OUT, \"analyses\": N}.",
+         RunReport},
         {"batch", "the image analysis of many smears, with tables, samples, overlays and an index page",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
          "                [--overlays DIR] [--sample-by folder|prefix] [--samples FILE] [--html FILE]\n"

@@ -147,4 +147,9 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     return RunInQtPart("batch", words, out, err);
 }
 
+int RunReport(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
+{
+    return RunInQtPart("report", words, out, err);
+}
+
 }  // namespace valto::cli

@@ -55,6 +55,8 @@ extern "C" __attribute__((visibility("default"))) int valto_cli_qt_run(const cha
         return RunRecords(words, out, err);
     if (name == "batch")
         return RunBatch(words, out, err);
+    if (name == "report")
+        return RunReport(words, out, err);
     if (name == "analyze-reviewed")
         return RunReviewedAnalysis(words, out, err);
     err << "valto-cli: the Qt part has no command " << name << '\n';

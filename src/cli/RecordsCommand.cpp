@@ -1,9 +1,14 @@
 #include "Command.h"
 #include "Json.h"
 #include "JsonFile.h"
+#include "StoreOption.h"
 
+#include "AnalysisJson.h"
 #include "frame/Error.h"
+#include "history/PatientAnalyses.h"
 #include "history/PatientStore.h"
+
+#include "classifier/ImageClassifier.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -61,6 +66,31 @@ void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
             out << (i ? "," : "") << CsvCell(record.Value(i));
         out << "\r\n";
     }
+}
+
+Json AnalysisJson(const PatientAnalysis& analysis)
+{
+    Json verified = nullptr;
+    if (analysis.verified) {
+        verified = Json::MakeObject();
+        verified.Set("counts", CountsJson(analysis.verified->counts))
+            .Set("nucleoli", Json::ArrayOf(analysis.verified->counts.nucleoli))
+            .Set("verdict", analysis.verified->verdict)
+            .Set("message", ImageVerdictText(analysis.verified->verdict))
+            .Set("corrections", analysis.verified->corrections);
+    }
+    Json object = Json::MakeObject();
+    object.Set("file", analysis.file)
+        .Set("sha256", analysis.sha256)
+        .Set("magnification", analysis.magnification)
+        .Set("date", analysis.date)
+        .Set("counts", CountsJson(analysis.counts))
+        .Set("nucleoli", Json::ArrayOf(analysis.counts.nucleoli))
+        .Set("verdict", analysis.verdict)
+        .Set("message", ImageVerdictText(analysis.verdict))
+        .Set("verified", std::move(verified))
+        .Set("version", analysis.version);
+    return object;
 }
 
 // One value of RECORD.json for its field: a string for text and memo fields,
@@ -163,11 +193,11 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     }
     const Arguments args = ParseArguments(rest, {"--db"});
     if (args.positional.empty())
-        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv]");
+        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], analyses ID");
     const std::string& what = args.positional[0];
     const std::size_t wanted = (what == "list" || what == "export") ? 1 : 2;
-    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export")
-        throw UsageError("unknown records command '" + what + "' (list, show, add, delete or export)");
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" && what != "analyses")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export or analyses)");
     if (args.positional.size() != wanted)
         throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
     if (csv && what != "export")
@@ -181,26 +211,12 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     if (!QCoreApplication::instance())
         application = std::make_unique<QCoreApplication>(argc, argv);
 
-    std::string path = args.Single("--db");
-    if (args.Has("--db") && path.empty())
-        throw UsageError("--db: an empty name names no database");
-    if (path.empty()) {
-        path = DefaultDatabasePath();
-    } else {
-        const auto folder = std::filesystem::absolute(path).parent_path();
-        if (!std::filesystem::is_directory(folder))
-            throw UsageError(path + ": no such folder");
-    }
+    const std::string path = StorePath(args);
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =
         what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;
 
-    std::unique_ptr<PatientStore> store;
-    try {
-        store = std::make_unique<PatientStore>(path);
-    } catch (const UnusableDatabase& e) {
-        throw UsageError(e.what());
-    }
+    const std::unique_ptr<PatientStore> store = OpenStore(path);
 
     if (what == "list") {
         out << Json::MakeObject().Set("ids", Json::ArrayOf(store->Ids())).Dump() << '\n';
@@ -217,6 +233,17 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     } else if (what == "delete") {
         const int deleted = store->DeleteMatching(args.positional[1]);
         out << Json::MakeObject().Set("deleted", deleted).Dump() << '\n';
+    } else if (what == "analyses") {
+        Json analyses = Json::MakeArray();
+        std::vector<PatientAnalysis> kept;
+        try {
+            kept = AnalysesOf(*store, args.positional[1]);
+        } catch (const UnusableDatabase& e) {
+            throw UsageError(e.what());
+        }
+        for (const PatientAnalysis& analysis : kept)
+            analyses.Push(AnalysisJson(analysis));
+        out << Json::MakeObject().Set("analyses", std::move(analyses)).Dump() << '\n';
     } else if (csv) {
         WriteCsv(store->ReadAll(), out);
     } else {

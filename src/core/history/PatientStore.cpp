@@ -1,6 +1,7 @@
 #include "history/PatientStore.h"
 
 #include "frame/InputFile.h"
+#include "history/PatientAnalyses.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -205,7 +206,9 @@ bool IsDamaged(const QSqlError& error)
 // ("sqlite_autoindex_General1_1") and its own tables ("sqlite_sequence",
 // "sqlite_stat1") come with them; any other table, index, view or trigger
 // was made by someone else, and a trigger can turn an insert into nothing.
-constexpr const char* OwnTables[] = {"General1"};
+// The patients' analyses are kept beside General1 (their layout is checked
+// where they are read and written).
+constexpr const char* OwnTables[] = {"General1", AnalysesTable};
 
 bool IsOwnTable(const QString& name)
 {
@@ -613,6 +616,8 @@ int PatientStore::DeleteMatching(const std::string& id)
             throw Error(path_ + ": the record \"" + S(current) +
                         "\" cannot be deleted: " + S(remove.lastError().databaseText()));
         removed += std::max(0, remove.numRowsAffected());
+        // A later patient given the same ID must not inherit them.
+        DeleteAnalysesOf(*this, S(current));
     }
     transaction.Commit(path_);
     return removed;

@@ -58,6 +58,9 @@ public:
     PatientStore& operator=(const PatientStore&) = delete;
 
     const std::string& Path() const { return path_; }
+    // The QtSql connection of this store, through which the tables kept
+    // beside General1 (the patients' analyses) are read and written.
+    const std::string& Connection() const { return connection_; }
 
     // Every record in "ID" order. A read that stops on a damaged page throws
     // DamagedDatabase, never returns the records before it as the whole table
@@ -84,8 +87,9 @@ public:
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
-    // case-sensitive) is deleted. Returns how many rows the database removed;
-    // one transaction, after the same check as Append.
+    // case-sensitive) is deleted, with the analyses kept for it. Returns how
+    // many rows the database removed from General1; one transaction, after
+    // the same check as Append.
     int DeleteMatching(const std::string& id);
 
 private:

@@ -534,7 +534,8 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     layout->addWidget(heading);
     QLabel* memo = MakeLabel(page, "", "PreMemo");
     memo->setWordWrap(true);
-    layout->addWidget(memo, 1);
+    layout->addWidget(memo);
+    BuildAnalysesPanel(page, layout);
     return page;
 }
 
@@ -768,6 +769,7 @@ void THistorialClinico::ShowRecord(const PatientRecord* record)
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    RefreshAnalyses();
     TakeBaseline();
 }
 

@@ -303,9 +303,11 @@ int QtPrompts::AskParameter(const ParameterSpec& question)
     return RunCentred(dialog, parent_);
 }
 
-int QtPrompts::AskScale()
+int QtPrompts::AskScale(int shown)
 {
     TScale dialog(parent_);
+    if (shown > 0)
+        dialog.ShowScale(shown);
     return RunCentred(dialog, parent_);
 }
 
@@ -321,6 +323,19 @@ bool QtPrompts::AskYesNo(const QString& title, const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+QString QtPrompts::SaveReportPath(const QString& name)
+{
+    QFileDialog dialog(parent_, QStringLiteral("Guardar informe PDF"), QDir::homePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 UnsavedChoice QtPrompts::AskUnsaved(const QString& title, const QString& text, const QString& saveCaption)

@@ -20,8 +20,9 @@ public:
     QString SaveImagePath(const QString& folder, const QString& name) override;
     QString OpenElementPath() override;
     QString SaveElementPath() override;
+    QString SaveReportPath(const QString& name) override;
     int AskParameter(const ParameterSpec& question) override;
-    int AskScale() override;
+    int AskScale(int shown) override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;

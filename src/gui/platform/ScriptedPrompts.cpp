@@ -70,6 +70,14 @@ QString ScriptedPrompts::SaveElementPath()
     return path;
 }
 
+QString ScriptedPrompts::SaveReportPath(const QString& name)
+{
+    reportNames.push_back(name);
+    QString path;
+    Next(reportPaths_, path);
+    return path;
+}
+
 int ScriptedPrompts::AskParameter(const ParameterSpec& question)
 {
     askedParameters.push_back(question);
@@ -91,9 +99,10 @@ int ScriptedPrompts::AskParameter(const ParameterSpec& question)
     return dialog.result();
 }
 
-int ScriptedPrompts::AskScale()
+int ScriptedPrompts::AskScale(int magnification)
 {
     ++scaleQuestions;
+    scaleShown = magnification;
     int result = 2;
     Next(scales_, result);
     return result;
