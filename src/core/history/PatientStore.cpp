@@ -1,5 +1,7 @@
 #include "history/PatientStore.h"
 
+#include "history/StoreAddress.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -101,8 +103,9 @@ QVariant Bound(const FieldValue& value)
         return Q(*text);
     if (const auto* number = std::get_if<std::int32_t>(&value))
         return QVariant(static_cast<int>(*number));
+    // A boolean, which a file keeps as 1 or 0 and a server as its boolean.
     if (const auto* flag = std::get_if<bool>(&value))
-        return QVariant(*flag ? 1 : 0);
+        return QVariant(*flag);
     return QVariant();
 }
 
@@ -120,34 +123,46 @@ bool IsNotADatabase(const QSqlError& error)
     return code == QStringLiteral("26") || code == QStringLiteral("11");  // SQLITE_NOTADB, SQLITE_CORRUPT
 }
 
-// Rolls back a transaction that did not reach its commit.
-class Transaction {
-public:
-    Transaction(QSqlDatabase& db, const std::string& path) : db_(db)
-    {
-        QSqlQuery begin(db_);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw Error(path + ": cannot start a transaction: " + S(begin.lastError().databaseText()));
-    }
-    ~Transaction()
-    {
-        if (!done_) {
-            QSqlQuery rollback(db_);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-        }
-    }
-    void Commit(const std::string& path)
-    {
-        QSqlQuery commit(db_);
-        if (!commit.exec(QStringLiteral("COMMIT")))
-            throw Error(path + ": cannot commit: " + S(commit.lastError().databaseText()));
-        done_ = true;
-    }
+// A driver's or server's message on one line: PostgreSQL spreads its
+// messages over several lines with tabs.
+std::string OneLine(const QSqlError& error)
+{
+    QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    return S(text.simplified());
+}
 
-private:
-    QSqlDatabase& db_;
-    bool done_ = false;
-};
+// A server error that means the connection itself is gone: no SQLSTATE (the
+// client library's own failure), the connection class 08, or the server
+// shutting down or ending the session (57P01 to 57P03).
+bool IsLostConnection(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P"));
+}
+
+// The insert that the primary key refused: another workstation added the
+// same "ID" a moment before (SQLITE_CONSTRAINT_PRIMARYKEY, unique_violation).
+bool IsDuplicateKey(StoreEngine engine, const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == StoreEngine::Postgres)
+        return code == QStringLiteral("23505");
+    return code == QStringLiteral("1555") || code == QStringLiteral("2067") ||
+           error.databaseText().contains(QStringLiteral("UNIQUE constraint failed"));
+}
+
+// The type a server reports for a column, written as the table statement
+// declares it ("character varying" of 20 is VARCHAR(20)).
+std::string ServerType(const QString& dataType, int length)
+{
+    if (dataType == QStringLiteral("character varying"))
+        return "VARCHAR(" + std::to_string(length) + ")";
+    return S(dataType.toUpper());
+}
+
+// Serialises the creation of the table by workstations that open a new
+// database at the same moment; any constant of the program's own does.
+constexpr const char* CreationLock = "SELECT pg_advisory_xact_lock(7826501)";
 
 }  // namespace
 
@@ -155,21 +170,23 @@ DuplicateRecord::DuplicateRecord(const std::string& file, const std::string& id)
     : Error(file + ": a record with the ID \"" + id + "\" is already in the table; nothing was added"), id_(id)
 {}
 
-std::string CreateTableStatement()
+std::string CreateTableStatement(StoreEngine engine)
 {
+    const bool server = engine == StoreEngine::Postgres;
     std::string sql = "CREATE TABLE General1 (";
     for (std::size_t i = 0; i < FieldCount; ++i) {
         const FieldSpec& field = PatientFields[i];
         if (i > 0)
             sql += ", ";
         sql += Quoted(field.name) + " " + DeclaredType(field);
+        // Whole-text, case-sensitive identity, in byte order on both engines.
         if (i == 0)
-            sql += " NOT NULL PRIMARY KEY COLLATE BINARY";  // whole-text, case-sensitive identity
+            sql += server ? " COLLATE \"C\" NOT NULL PRIMARY KEY" : " NOT NULL PRIMARY KEY COLLATE BINARY";
         if (field.type == FieldType::Text)
             sql += " CHECK (length(" + Quoted(field.name) + ") <= " + std::to_string(field.size) + ")";
     }
-    // Without a row id the table is kept in "ID" order itself.
-    return sql + ") WITHOUT ROWID";
+    // Without a row id the file keeps the table in "ID" order itself.
+    return sql + (server ? ")" : ") WITHOUT ROWID");
 }
 
 std::string InsertStatement()
@@ -183,11 +200,81 @@ std::string InsertStatement()
     return "INSERT INTO General1 (" + names + ") VALUES (" + values + ")";
 }
 
-PatientStore::PatientStore(std::string path) : path_(std::move(path))
+template <typename Read>
+auto PatientStore::Reading(Read read) const
+{
+    const bool reconnecting = lost_;
+    try {
+        if (reconnecting)
+            Reconnect();
+        return read();
+    } catch (const ConnectionLost&) {
+        // A connection that broke since the last use (a restarted server)
+        // is made again once; a server that is down stays reported.
+        if (engine_ != StoreEngine::Postgres || reconnecting)
+            throw;
+        Reconnect();
+        return read();
+    }
+}
+
+// Rolls back a transaction that did not reach its commit. A file takes its
+// write lock at the start, so that two writers never both read and then write.
+class PatientStore::Transaction {
+public:
+    explicit Transaction(const PatientStore& store) : store_(store)
+    {
+        const bool server = store_.engine_ == StoreEngine::Postgres;
+        if (server && store_.lost_)
+            store_.Reconnect();
+        for (int attempt = 0;; ++attempt) {
+            QSqlQuery begin(QSqlDatabase::database(Q(store_.connection_), false));
+            if (begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+                break;
+            // Nothing was sent yet: a connection lost since the last use is made again.
+            if (server && attempt == 0 && IsLostConnection(begin.lastError())) {
+                store_.Reconnect();
+                continue;
+            }
+            store_.Fail("cannot start a transaction", begin.lastError());
+        }
+    }
+    ~Transaction()
+    {
+        if (!done_) {
+            QSqlQuery rollback(QSqlDatabase::database(Q(store_.connection_), false));
+            rollback.exec(QStringLiteral("ROLLBACK"));
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit()
+    {
+        QSqlQuery commit(QSqlDatabase::database(Q(store_.connection_), false));
+        if (!commit.exec(QStringLiteral("COMMIT")))
+            store_.Fail("cannot commit", commit.lastError());
+        done_ = true;
+    }
+
+private:
+    const PatientStore& store_;
+    bool done_ = false;
+};
+
+PatientStore::PatientStore(std::string store) : path_(std::move(store))
 {
     static std::atomic<unsigned> stores{0};
     connection_ = "valto-history-" + std::to_string(++stores);
+    if (IsServerAddress(path_)) {
+        engine_ = StoreEngine::Postgres;
+        OpenServer();
+    } else {
+        OpenFile();
+    }
+}
 
+void PatientStore::OpenFile()
+{
     if (std::filesystem::is_directory(path_))
         throw Error(path_ + ": a folder, not a database file");
     if (const auto problem = HeaderProblem(path_))
@@ -278,10 +365,10 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
 
         if (!present) {
             // Another program may be creating the table at the same moment.
-            Transaction transaction(db, path_);
+            Transaction transaction(*this);
             if (!hasTable() && !query.exec(Q(CreateTableStatement())))
                 fail("cannot create the table General1");
-            transaction.Commit(path_);
+            transaction.Commit();
             checkTable();
         }
     } catch (...) {
@@ -295,6 +382,137 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
             ::chmod((path_ + suffix).c_str(), 0600);
 }
 
+void PatientStore::OpenServer()
+{
+    const ServerAddress address = ParseServerAddress(path_);
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Q(connection_));
+        if (!db.isValid())
+            throw Error(path_ + ": Qt's PostgreSQL driver is not available (package libqt6sql6-psql)");
+        db.setHostName(Q(address.host));
+        db.setPort(address.port);
+        db.setDatabaseName(Q(address.database));
+        if (!address.user.empty())
+            db.setUserName(Q(address.user));
+        // No password is set: libpq takes it from ~/.pgpass or PGPASSWORD.
+        db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=valto")
+                                 .arg(Q(address.sslmode))
+                                 .arg(address.connectTimeout));
+        Connect();
+
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const auto run = [&](const char* sql, const char* what) {
+            if (!query.exec(QString::fromLatin1(sql)))
+                Fail(what, query.lastError());
+        };
+        // Only read until the database has shown it holds the patient table
+        // (or nothing of anyone else's): a refused database is never written.
+        const auto hasTable = [&]() {
+            run("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()",
+                "cannot read the database");
+            bool table = false;
+            bool other = false;
+            while (query.next())
+                (query.value(0).toString() == QStringLiteral("general1") ? table : other) = true;
+            query.finish();
+            if (!table && other)
+                throw UnusableDatabase(path_ + ": not a patient database (it has no table General1)");
+            return table;
+        };
+        const auto checkTable = [&]() {
+            run("SELECT column_name, data_type, coalesce(character_maximum_length, 0), coalesce(collation_name, '') "
+                "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'general1' "
+                "ORDER BY ordinal_position",
+                "cannot read the table General1");
+            std::size_t column = 0;
+            std::string problem;
+            while (query.next()) {
+                if (column >= FieldCount) {
+                    problem = "more than " + std::to_string(FieldCount) + " fields";
+                    break;
+                }
+                const FieldSpec& field = PatientFields[column];
+                const std::string name = S(query.value(0).toString());
+                const std::string type = ServerType(query.value(1).toString(), query.value(2).toInt());
+                if (name != field.name || type != DeclaredType(field)) {
+                    problem = "field " + std::to_string(column + 1) + " is " + name + " " + type + ", not " +
+                              std::string(field.name) + " " + DeclaredType(field);
+                    break;
+                }
+                if (column == 0 && query.value(3).toString() != QStringLiteral("C")) {
+                    problem =
+                        "the ID does not compare byte by byte (collation " + S(query.value(3).toString()) + ", not C)";
+                    break;
+                }
+                ++column;
+            }
+            query.finish();
+            if (problem.empty() && column != FieldCount)
+                problem = std::to_string(column) + " fields, not " + std::to_string(FieldCount);
+            if (problem.empty()) {
+                run("SELECT kcu.column_name FROM information_schema.table_constraints tc "
+                    "JOIN information_schema.key_column_usage kcu "
+                    "ON kcu.constraint_schema = tc.constraint_schema AND kcu.constraint_name = tc.constraint_name "
+                    "WHERE tc.table_schema = current_schema() AND tc.table_name = 'general1' "
+                    "AND tc.constraint_type = 'PRIMARY KEY'",
+                    "cannot read the table General1");
+                std::vector<std::string> key;
+                while (query.next())
+                    key.push_back(S(query.value(0).toString()));
+                query.finish();
+                if (key != std::vector<std::string>{"ID"})
+                    problem = "its primary key is not the ID alone";
+            }
+            if (!problem.empty())
+                throw UnusableDatabase(path_ + ": not a patient database (table General1: " + problem + ")");
+        };
+        if (!hasTable()) {
+            Transaction transaction(*this);
+            run(CreationLock, "cannot create the table General1");
+            query.finish();
+            if (!hasTable() && !query.exec(Q(CreateTableStatement(StoreEngine::Postgres))))
+                Fail("cannot create the table General1", query.lastError());
+            transaction.Commit();
+        }
+        checkTable();
+    } catch (...) {
+        QSqlDatabase::database(Q(connection_), false).close();
+        QSqlDatabase::removeDatabase(Q(connection_));
+        throw;
+    }
+}
+
+// Opens the server connection; a server that cannot be reached is a lost
+// connection, which the next use tries again.
+void PatientStore::Connect() const
+{
+    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    if (!db.open()) {
+        lost_ = true;
+        const std::string text = OneLine(db.lastError());
+        db.close();
+        throw ConnectionLost(path_ + ": cannot connect to the server: " + text);
+    }
+    lost_ = false;
+}
+
+void PatientStore::Reconnect() const
+{
+    prepared_.reset();  // prepared on the old connection
+    QSqlDatabase::database(Q(connection_), false).close();
+    Connect();
+}
+
+void PatientStore::Fail(const std::string& what, const QSqlError& error) const
+{
+    if (engine_ == StoreEngine::Postgres && IsLostConnection(error)) {
+        lost_ = true;
+        throw ConnectionLost(path_ + ": the connection to the server was lost (" + OneLine(error) + ")");
+    }
+    throw Error(path_ + ": " + what + ": " + OneLine(error));
+}
+
 struct PatientStore::Prepared {
     QSqlQuery search;
     QSqlQuery insert;
@@ -306,9 +524,10 @@ PatientStore::Prepared& PatientStore::Statements() const
         const QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
         auto statements = std::make_unique<Prepared>(Prepared{QSqlQuery(db), QSqlQuery(db)});
         statements->search.setForwardOnly(true);
-        if (!statements->search.prepare(QString::fromLatin1(SearchStatement)) ||
-            !statements->insert.prepare(Q(InsertStatement())))
-            throw Error(path_ + ": cannot prepare the statements: " + S(db.lastError().databaseText()));
+        if (!statements->search.prepare(QString::fromLatin1(SearchStatement)))
+            Fail("cannot prepare the statements", statements->search.lastError());
+        if (!statements->insert.prepare(Q(InsertStatement())))
+            Fail("cannot prepare the statements", statements->insert.lastError());
         prepared_ = std::move(statements);
     }
     return *prepared_;
@@ -323,60 +542,66 @@ PatientStore::~PatientStore()
 
 std::vector<PatientRecord> PatientStore::ReadAll() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
-    std::vector<PatientRecord> records;
-    while (query.next())
-        records.push_back(ReadRecord(query));
-    return records;
+    return Reading([&] {
+        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
+            Fail("cannot read the table General1", query.lastError());
+        std::vector<PatientRecord> records;
+        while (query.next())
+            records.push_back(ReadRecord(query));
+        return records;
+    });
 }
 
 std::vector<std::string> PatientStore::Ids() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
-    std::vector<std::string> ids;
-    while (query.next())
-        ids.push_back(S(query.value(0).toString()));
-    return ids;
+    return Reading([&] {
+        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
+            Fail("cannot read the table General1", query.lastError());
+        std::vector<std::string> ids;
+        while (query.next())
+            ids.push_back(S(query.value(0).toString()));
+        return ids;
+    });
 }
 
 std::size_t PatientStore::Count() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT count(*) FROM General1")) || !query.next())
-        throw Error(path_ + ": cannot read the table General1: " + S(query.lastError().databaseText()));
-    return static_cast<std::size_t>(query.value(0).toLongLong());
+    return Reading([&] {
+        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
+        if (!query.exec(QStringLiteral("SELECT count(*) FROM General1")) || !query.next())
+            Fail("cannot read the table General1", query.lastError());
+        return static_cast<std::size_t>(query.value(0).toLongLong());
+    });
 }
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
 {
-    QSqlQuery& query = Statements().search;
-    query.bindValue(0, Q(id));
-    if (!query.exec())
-        throw Error(path_ + ": the search failed: " + S(query.lastError().databaseText()));
-    std::optional<PatientRecord> found;
-    if (query.next())
-        found = ReadRecord(query);
-    query.finish();
-    return found;
+    return Reading([&] {
+        QSqlQuery& query = Statements().search;
+        query.bindValue(0, Q(id));
+        if (!query.exec())
+            Fail("the search failed", query.lastError());
+        std::optional<PatientRecord> found;
+        if (query.next())
+            found = ReadRecord(query);
+        query.finish();
+        return found;
+    });
 }
 
-void PatientStore::Append(const PatientRecord& record)
+// One insert inside the caller's transaction. The search first gives the
+// usual refusal; the primary key still decides when another workstation adds
+// the same "ID" between the search and the insert.
+void PatientStore::Insert(Prepared& statements, const PatientRecord& record)
 {
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
-            throw Error(path_ + ": " + *problem + "; nothing was added");
-
-    Prepared& statements = Statements();
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
-    Transaction transaction(db, path_);
     QSqlQuery& search = statements.search;
     search.bindValue(0, Q(record.Id()));
     if (!search.exec())
-        throw Error(path_ + ": the search failed: " + S(search.lastError().databaseText()));
+        Fail("the search failed", search.lastError());
     const bool duplicate = search.next();
     search.finish();
     if (duplicate)
@@ -385,20 +610,41 @@ void PatientStore::Append(const PatientRecord& record)
     QSqlQuery& insert = statements.insert;
     for (std::size_t i = 0; i < FieldCount; ++i)
         insert.bindValue(static_cast<int>(i), Bound(record.Value(i)));
-    if (!insert.exec())
-        throw Error(path_ + ": the record \"" + record.Id() +
-                    "\" cannot be added: " + S(insert.lastError().databaseText()));
+    if (!insert.exec()) {
+        if (IsDuplicateKey(engine_, insert.lastError()))
+            throw DuplicateRecord(path_, record.Id());
+        Fail("the record \"" + record.Id() + "\" cannot be added", insert.lastError());
+    }
     insert.finish();
-    transaction.Commit(path_);
+}
+
+void PatientStore::Append(const PatientRecord& record)
+{
+    AppendAll({record});
+}
+
+void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
+{
+    for (const PatientRecord& record : records)
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
+                throw Error(path_ + ": " + *problem + "; nothing was added");
+
+    Transaction transaction(*this);
+    Prepared& statements = Statements();
+    for (const PatientRecord& record : records)
+        Insert(statements, record);
+    transaction.Commit();
 }
 
 int PatientStore::DeleteMatching(const std::string& id)
 {
+    Transaction transaction(*this);
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
-    Transaction transaction(db, path_);
     QSqlQuery walk(db);
+    walk.setForwardOnly(true);
     if (!walk.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
-        throw Error(path_ + ": cannot read the table General1: " + S(walk.lastError().databaseText()));
+        Fail("cannot read the table General1", walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
         const QString current = walk.value(0).toString();
@@ -407,14 +653,14 @@ int PatientStore::DeleteMatching(const std::string& id)
     }
     walk.finish();
     QSqlQuery remove(db);
-    remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id"));
+    if (!remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id")))
+        Fail("cannot prepare the deletion", remove.lastError());
     for (const QString& current : doomed) {
         remove.bindValue(QStringLiteral(":id"), current);
         if (!remove.exec())
-            throw Error(path_ + ": the record \"" + S(current) +
-                        "\" cannot be deleted: " + S(remove.lastError().databaseText()));
+            Fail("the record \"" + S(current) + "\" cannot be deleted", remove.lastError());
     }
-    transaction.Commit(path_);
+    transaction.Commit();
     return static_cast<int>(doomed.size());
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QSqlError;
+
 namespace valto {
 
 // A record whose "ID" is already in the table: nothing was added.
@@ -21,33 +23,57 @@ private:
 };
 
 // A file that is not a patient database (not an SQLite file, or without the
-// table General1 of the expected fields). The file was left as it was.
+// table General1 of the expected fields), or a server database with tables of
+// another layout. It was left as it was.
 class UnusableDatabase : public Error {
 public:
     using Error::Error;
 };
 
-// The patient database "histo": one SQLite file holding the table General1,
-// "ID" its unique primary key, read in "ID" order. Every write is one
-// transaction committed with the write-ahead log and full synchronisation, so
-// that a killed process or a power cut loses no committed record. A new file
-// is readable and writable by its owner only.
+// The connection to the database server broke (the server stopped, the
+// network went away) or cannot be made. The operation did not happen, unless
+// the connection broke during its commit, when it may have; the store connects
+// again on its next use.
+class ConnectionLost : public Error {
+public:
+    using Error::Error;
+};
+
+// Which engine keeps the records.
+enum class StoreEngine { Sqlite, Postgres };
+
+// The patient database "histo": the table General1, "ID" its unique primary
+// key, read in "ID" order, kept either in one SQLite file (the default: one
+// desktop, nothing to set up) or in a PostgreSQL database that the
+// workstations of a clinic share. Both are reached through QtSql with the same
+// field table and the same statements, values always bound as parameters.
 //
-// The store needs Qt's SQLite driver and so a QCoreApplication (or
-// QApplication) alive while it is open. One store is one connection; several
-// stores, in this process or others, may have the same file open.
+// A file: every write is one transaction committed with the write-ahead log
+// and full synchronisation, so that a killed process or a power cut loses no
+// committed record; a new file is readable and writable by its owner only.
+// A server: every write is one transaction; the primary key decides between
+// two workstations adding the same "ID" at once.
+//
+// The store needs Qt's SQLite or PostgreSQL driver and so a QCoreApplication
+// (or QApplication) alive while it is open. One store is one connection;
+// several stores, in this process or others, may have the same database open.
 class PatientStore {
 public:
-    // Opens the database file, creating it with the table when it does not
-    // exist (its folder must). Throws UnusableDatabase, naming the file, for a
-    // file that is not a patient database, and valto::Error for any other
-    // failure; a refused file is never written.
-    explicit PatientStore(std::string path);
+    // Opens the store: a database file, created with the table when it does
+    // not exist (its folder must), or a postgresql:// URI (see StoreAddress.h),
+    // whose table is created when missing and the role may create it. Throws
+    // BadStoreAddress for a URI that cannot be used, UnusableDatabase, naming
+    // the store, for a database that is not a patient database, ConnectionLost
+    // when the server cannot be reached and valto::Error for any other
+    // failure; a refused database is never written.
+    explicit PatientStore(std::string store);
     ~PatientStore();
     PatientStore(const PatientStore&) = delete;
     PatientStore& operator=(const PatientStore&) = delete;
 
+    // The file path or URI the store was opened with, as messages name it.
     const std::string& Path() const { return path_; }
+    StoreEngine Engine() const { return engine_; }
 
     // Every record in "ID" order.
     std::vector<PatientRecord> ReadAll() const;
@@ -65,6 +91,10 @@ public:
     // when a value does not fit its field; then nothing is added. An empty
     // "ID" is accepted like any other, once, since the form checks nothing.
     void Append(const PatientRecord& record);
+    // Appends every record in one transaction: all of them or, when one "ID"
+    // is already in the table (DuplicateRecord) or a value does not fit,
+    // none.
+    void AppendAll(const std::vector<PatientRecord>& records);
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
@@ -73,24 +103,39 @@ public:
 
 private:
     struct Prepared;
+    class Transaction;
     Prepared& Statements() const;
+    void OpenFile();
+    void OpenServer();
+    void Connect() const;
+    void Reconnect() const;
+    // Runs a read, once more on a new connection when the old one was lost.
+    template <typename Read>
+    auto Reading(Read read) const;
+    void Insert(Prepared& statements, const PatientRecord& record);
+    [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
 
     std::string path_;
+    StoreEngine engine_ = StoreEngine::Sqlite;
     std::string connection_;
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
+    mutable bool lost_ = false;  // the server connection broke; the next use connects again
 };
 
-// The statements the store runs, built from the field table.
-std::string CreateTableStatement();
+// The statements the store runs, built from the field table. On a server
+// the table's name folds to general1; "ID" compares byte by byte (collation
+// "C") as in a file, so that both keep the same order.
+std::string CreateTableStatement(StoreEngine engine = StoreEngine::Sqlite);
 std::string InsertStatement();  // named parameters :f0 ... :f102 in table order
-inline constexpr const char* SearchStatement = "SELECT * FROM General1 WHERE ID=:id";
+inline constexpr const char* SearchStatement = "SELECT * FROM General1 WHERE \"ID\"=:id";
 
 // The settings key that may name the database file (QSettings of
 // organisation and application "VALTO").
 inline constexpr const char* HistoryDatabaseSetting = "HistoryDatabase";
 
-// The file the desktop program and valto-cli use when none is given: the
-// setting HistoryDatabase when set, otherwise "histo.db" in the application
+// The store the desktop program and valto-cli use when none is given: the
+// setting HistoryDatabase (a file path or a postgresql:// URI) when set,
+// otherwise "histo.db" in the application
 // data folder of VALTO (QStandardPaths::AppDataLocation of organisation and
 // application "VALTO"; ~/.local/share/VALTO/VALTO/histo.db on Linux). The
 // folder is created, private to its owner, when missing.
