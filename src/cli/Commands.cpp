@@ -66,16 +66,21 @@ const std::vector<Command>& Commands()
          "{...}},\n"
          "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
          RunPrediagnose},
-        {"records", "list, show, add, delete and export the patient records",
-         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
-         "  --db FILE  the database file; without it, the one the desktop program uses\n"
+        {"records", "list, show, add, delete, export and copy the patient records",
+         "valto-cli records [--db STORE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+         "valto-cli records copy --from STORE --to STORE\n"
+         "  --db STORE  the database file, or a server database postgresql://USER@HOST:PORT/DBNAME\n"
+         "              (password from ~/.pgpass or PGPASSWORD; ?sslmode=... as libpq takes it);\n"
+         "              without it, the store the desktop program uses\n"
          "  list            prints {\"ids\": [ID, ...]} in ID order\n"
          "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
          "null}\n"
          "  add RECORD.json appends one record of field names and values (missing fields empty, 0 or false;\n"
          "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
          "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
-         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names",
+         "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names\n"
+         "  copy            copies every record of one store into another in one transaction; a target\n"
+         "                  that holds any of the IDs is refused and nothing copied. Prints {\"copied\": N}",
          RunRecords},
         {"batch", "the image analysis of many smears, with tables and overlays",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"

@@ -4,6 +4,7 @@
 
 #include "frame/Error.h"
 #include "history/PatientStore.h"
+#include "history/StoreAddress.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -119,6 +120,56 @@ PatientRecord ReadRecordFile(const std::string& file)
 
 }  // namespace
 
+namespace {
+
+// Opens the store a --db, --from or --to names: a file path (its folder must
+// exist) or a postgresql:// URI. A store that cannot be used as one is bad
+// input; a server that cannot be reached is a failure (exit 1).
+std::unique_ptr<PatientStore> OpenStore(const std::string& store)
+{
+    if (!IsServerAddress(store)) {
+        const auto folder = std::filesystem::absolute(store).parent_path();
+        if (!std::filesystem::is_directory(folder))
+            throw UsageError(store + ": no such folder");
+    }
+    try {
+        return std::make_unique<PatientStore>(store);
+    } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
+    } catch (const BadStoreAddress& e) {
+        throw UsageError(e.what());
+    }
+}
+
+// records copy: every record of one store into another in one transaction
+// of the target, refused whole when the target holds any of the IDs.
+int RunCopy(const Arguments& args, std::ostream& out)
+{
+    if (args.positional.size() != 1)
+        throw UsageError("records copy takes no argument");
+    if (args.Has("--db"))
+        throw UsageError("records copy takes --from STORE and --to STORE, not --db");
+    const std::string from = args.Single("--from");
+    const std::string to = args.Single("--to");
+    if (from.empty() || to.empty())
+        throw UsageError("records copy needs --from STORE and --to STORE (a file or a postgresql:// URI)");
+    // A source file that is not there is a mistyped name, not an empty store.
+    if (!IsServerAddress(from) && !std::filesystem::exists(from))
+        throw UsageError(from + ": no such file");
+    const std::unique_ptr<PatientStore> source = OpenStore(from);
+    const std::vector<PatientRecord> records = source->ReadAll();
+    const std::unique_ptr<PatientStore> target = OpenStore(to);
+    try {
+        target->AppendAll(records);
+    } catch (const DuplicateRecord& e) {
+        throw UsageError(to + ": already holds a record with the ID \"" + e.Id() + "\"; nothing was copied");
+    }
+    out << Json::MakeObject().Set("copied", static_cast<int>(records.size())).Dump() << '\n';
+    return 0;
+}
+
+}  // namespace
+
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
     (void)err;
@@ -130,19 +181,21 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
         else
             rest.push_back(word);
     }
-    const Arguments args = ParseArguments(rest, {"--db"});
+    const Arguments args = ParseArguments(rest, {"--db", "--from", "--to"});
     if (args.positional.empty())
-        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv]");
+        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], copy");
     const std::string& what = args.positional[0];
-    const std::size_t wanted = (what == "list" || what == "export") ? 1 : 2;
-    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export")
-        throw UsageError("unknown records command '" + what + "' (list, show, add, delete or export)");
+    const std::size_t wanted = (what == "list" || what == "export" || what == "copy") ? 1 : 2;
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" && what != "copy")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export or copy)");
     if (args.positional.size() != wanted)
         throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
     if (csv && what != "export")
         throw UsageError("--csv belongs to records export");
+    if (what != "copy" && (args.Has("--from") || args.Has("--to")))
+        throw UsageError("--from and --to belong to records copy");
 
-    // Qt's SQLite driver is a plugin, which loads inside an application only.
+    // Qt's SQL drivers are plugins, which load inside an application only.
     static int argc = 1;
     static char name[] = "valto-cli";
     static char* argv[] = {name, nullptr};
@@ -150,24 +203,17 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     if (!QCoreApplication::instance())
         application = std::make_unique<QCoreApplication>(argc, argv);
 
+    if (what == "copy")
+        return RunCopy(args, out);
+
     std::string path = args.Single("--db");
-    if (path.empty()) {
+    if (path.empty())
         path = DefaultDatabasePath();
-    } else {
-        const auto folder = std::filesystem::absolute(path).parent_path();
-        if (!std::filesystem::is_directory(folder))
-            throw UsageError(path + ": no such folder");
-    }
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =
         what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;
 
-    std::unique_ptr<PatientStore> store;
-    try {
-        store = std::make_unique<PatientStore>(path);
-    } catch (const UnusableDatabase& e) {
-        throw UsageError(e.what());
-    }
+    const std::unique_ptr<PatientStore> store = OpenStore(path);
 
     if (what == "list") {
         out << Json::MakeObject().Set("ids", Json::ArrayOf(store->Ids())).Dump() << '\n';

@@ -267,7 +267,7 @@ TEST_F(RecordsCli, UsageErrors)
     }
     const CliResult help = RunCli({"records", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("valto-cli records [--db FILE]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("valto-cli records [--db STORE]"), std::string::npos) << help.out;
 }
 
 // Sets environment variables for the programs this test starts and puts them back.

@@ -11,6 +11,20 @@ namespace {
 constexpr std::array<std::string_view, 6> SslModes = {"disable", "allow",     "prefer",
                                                       "require", "verify-ca", "verify-full"};
 
+// The address as messages show it: a password written into it (USER:PASSWORD@)
+// is never repeated, even in an address that cannot be read.
+std::string WithoutPassword(const std::string& uri)
+{
+    const std::size_t start = uri.find("//");
+    const std::size_t at = uri.rfind('@');
+    if (start == std::string::npos || at == std::string::npos || at < start)
+        return uri;
+    const std::size_t colon = uri.find(':', start + 2);
+    if (colon == std::string::npos || colon > at)
+        return uri;
+    return uri.substr(0, colon + 1) + "***" + uri.substr(at);
+}
+
 }  // namespace
 
 bool IsServerAddress(std::string_view store)
@@ -20,7 +34,9 @@ bool IsServerAddress(std::string_view store)
 
 ServerAddress ParseServerAddress(const std::string& uri)
 {
-    const auto bad = [&](const std::string& reason) { return BadStoreAddress(PrintableName(uri) + ": " + reason); };
+    const auto bad = [&](const std::string& reason) {
+        return BadStoreAddress(PrintableName(WithoutPassword(uri)) + ": " + reason);
+    };
     if (!IsServerAddress(uri))
         throw bad("not a postgresql:// address");
     const QUrl url(QString::fromStdString(uri), QUrl::StrictMode);
