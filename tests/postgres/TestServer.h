@@ -112,7 +112,7 @@ public:
     // psql as the superuser on a database: the rows of its answer, unaligned.
     std::string Sql(const std::string& database, const std::string& sql) const
     {
-        return Shell("PGPASSFILE=" + Quote(PasswordFile()) + " psql -X -q -At -v ON_ERROR_STOP=1 " +
+        return Shell("env -u PGPASSWORD PGPASSFILE=" + Quote(PasswordFile()) + " psql -X -q -At -v ON_ERROR_STOP=1 " +
                      Quote(Uri(database)) + " -c " + Quote(sql));
     }
     // A new empty database of its own for one test; its URI.

@@ -41,7 +41,7 @@ ServerAddress ParseServerAddress(const std::string& uri)
         throw bad("not a postgresql:// address");
     const QUrl url(QString::fromStdString(uri), QUrl::StrictMode);
     if (!url.isValid())
-        throw bad("not a valid address (" + url.errorString().toStdString() + ")");
+        throw bad("not a valid address (postgresql://USER@HOST:PORT/DBNAME)");  // Qt's reason repeats the address
     if (!url.password().isEmpty())
         throw bad("a password does not belong in the address; put it in ~/.pgpass or PGPASSWORD");
     if (!url.fragment().isEmpty())

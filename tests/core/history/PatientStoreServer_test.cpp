@@ -1,0 +1,188 @@
+// The patient store on a PostgreSQL server: what a shared server adds to the
+// cases every store passes (PatientStore_test.cpp).
+#include "history/PatientStore.h"
+#include "history/StoreAddress.h"
+
+#include "HistoryTestSupport.h"
+#include "postgres/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace valto {
+namespace {
+
+class ServerStoreTest : public StoreTest {};
+
+TEST(StoreAddress, ReadsTheUriAndRefusesWhatCannotBeUsed)
+{
+    const ServerAddress full = ParseServerAddress("postgresql://valto@clinica.example:5433/histo?sslmode=require");
+    EXPECT_EQ(full.user, "valto");
+    EXPECT_EQ(full.host, "clinica.example");
+    EXPECT_EQ(full.port, 5433);
+    EXPECT_EQ(full.database, "histo");
+    EXPECT_EQ(full.sslmode, "require");
+    const ServerAddress plain = ParseServerAddress("postgres://127.0.0.1/hist%C3%B3");
+    EXPECT_EQ(plain.user, "");
+    EXPECT_EQ(plain.port, 5432);
+    EXPECT_EQ(plain.database, "histó");
+    EXPECT_EQ(plain.sslmode, "prefer");  // TLS whenever the server offers it
+    EXPECT_EQ(ParseServerAddress("postgresql://h:65535/d").port, 65535);
+    EXPECT_EQ(ParseServerAddress("postgresql://h:1/d?connect_timeout=1").connectTimeout, 1);
+
+    struct Row {
+        const char* uri;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"postgresql://valto:clave@h/histo", "a password does not belong"},
+        {"postgresql://valto:clave@h:bad/histo", ""},  // unreadable, and still the password is not shown
+        {"postgresql://h:65536/d", "not a valid address"},
+        {"postgresql://h:0/d", "port"},
+        {"postgresql://h/", "names no database"},
+        {"postgresql://h/a/b", "names no database"},
+        {"postgresql:///d", "names no server"},
+        {"postgresql://h/d?sslmode=on", "sslmode must be one of"},
+        {"postgresql://h/d?connect_timeout=0", "connect_timeout"},
+        {"postgresql://h/d?host=other", "unknown parameter 'host'"},
+        {"postgresql://h/d#x", "fragment"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.uri);
+        try {
+            ParseServerAddress(row.uri);
+            ADD_FAILURE() << "accepted";
+        } catch (const BadStoreAddress& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+            EXPECT_EQ(text.find("clave"), std::string::npos) << text;
+        }
+    }
+}
+
+TEST_F(ServerStoreTest, ADatabaseOfAnotherLayoutIsRefusedAndLeftAsItWas)
+{
+    test::TestCluster& cluster = test::SharedCluster();
+    std::string uncollated = CreateTableStatement(StoreEngine::Postgres);
+    uncollated.erase(uncollated.find(" COLLATE \"C\""), 12);
+    std::string retyped = CreateTableStatement(StoreEngine::Postgres);
+    retyped.replace(retyped.find("\"Edad\" INTEGER"), 14, "\"Edad\" VARCHAR(3)");
+    std::string keyless = CreateTableStatement(StoreEngine::Postgres);
+    keyless.erase(keyless.find(" NOT NULL PRIMARY KEY"), 21);
+    struct Row {
+        const char* name;
+        std::string sql;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"another program's database", "CREATE TABLE stock (item text)", "no table General1"},
+        {"a table of fewer fields",
+         "CREATE TABLE general1 (\"ID\" varchar(20) COLLATE \"C\" PRIMARY KEY, \"Nombre\" varchar(200))",
+         "2 fields, not 103"},
+        {"a field of another type", retyped, "Edad"},
+        {"an ID compared by the language's rules", uncollated, "collation"},
+        {"no primary key", keyless, "primary key"},
+    };
+    const std::string layout = "SELECT table_name, column_name, data_type FROM information_schema.columns "
+                               "WHERE table_schema = 'public' ORDER BY 1, ordinal_position";
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string uri = cluster.NewDatabase();
+        const std::string database = uri.substr(uri.rfind('/') + 1);
+        cluster.Sql(database, row.sql);
+        cluster.Sql(database,
+                    "INSERT INTO " +
+                        std::string(row.sql.find("stock") != std::string::npos ? "stock (item)" : "general1 (\"ID\")") +
+                        " VALUES ('P1')");
+        const std::string before =
+            cluster.Sql(database, layout) + cluster.Sql(database, "SELECT count(*) FROM pg_class");
+        try {
+            PatientStore store(uri);
+            ADD_FAILURE() << "opened";
+        } catch (const UnusableDatabase& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(uri), std::string::npos) << text;
+            EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        }
+        EXPECT_EQ(cluster.Sql(database, layout) + cluster.Sql(database, "SELECT count(*) FROM pg_class"), before);
+    }
+}
+
+// A clinic's role may read, add and delete records but not create tables:
+// the table is made once by the database's owner.
+TEST_F(ServerStoreTest, ARoleThatMayNotCreateTheTableIsToldSoAndWorksOnceItExists)
+{
+    test::TestCluster& cluster = test::SharedCluster();
+    const std::string owner = cluster.NewDatabase();
+    const std::string database = owner.substr(owner.rfind('/') + 1);
+    const std::string role = "clinic_" + database;
+    cluster.Sql("postgres", "CREATE ROLE " + role + " LOGIN PASSWORD 'clave-de-prueba'");
+    const test::ScopedVariable password("PGPASSWORD", "clave-de-prueba");
+    const test::ScopedVariable noFile("PGPASSFILE", "/dev/null");
+    const std::string clinic = cluster.Uri(database, role);
+    try {
+        PatientStore store(clinic);
+        ADD_FAILURE() << "the table was created";
+    } catch (const Error& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("cannot create the table General1"), std::string::npos) << text;
+        EXPECT_NE(text.find("permission denied"), std::string::npos) << text;
+        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+    }
+    {
+        const test::ScopedVariable ownersFile("PGPASSFILE", cluster.PasswordFile());
+        const test::ScopedVariable noPassword("PGPASSWORD", "");
+        PatientStore created(owner);
+    }
+    cluster.Sql(database, "GRANT SELECT, INSERT, DELETE ON general1 TO " + role);
+    PatientStore store(clinic);
+    store.Append(Patient("P1"));
+    EXPECT_EQ(store.DeleteMatching("P1"), 1);
+    EXPECT_EQ(store.Count(), 0u);
+}
+
+TEST_F(ServerStoreTest, AServerStoppedWhileConnectedIsReportedAndReconnectedWhenBack)
+{
+    const auto cluster = test::TestCluster::Start(Path("cluster"));
+    const test::ScopedVariable password("PGPASSFILE", cluster->PasswordFile());
+    const std::string uri = cluster->NewDatabase();
+    PatientStore store(uri);
+    store.Append(Patient("P1"));
+
+    cluster->Pause();
+    const auto expectLost = [&](const char* what, const auto& operation) {
+        SCOPED_TRACE(what);
+        try {
+            operation();
+            ADD_FAILURE() << "no failure";
+        } catch (const ConnectionLost& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(uri), std::string::npos) << text;
+            EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        }
+    };
+    expectLost("a search", [&] { store.Search("P1"); });
+    expectLost("an add", [&] { store.Append(Patient("P2")); });
+    expectLost("a deletion", [&] { store.DeleteMatching("P1"); });
+    expectLost("a list", [&] { store.Ids(); });
+
+    cluster->Resume();
+    // The next use connects again; what failed did nothing.
+    EXPECT_EQ(store.Ids(), std::vector<std::string>{"P1"});
+    store.Append(Patient("P2"));
+    ASSERT_TRUE(store.Search("P2"));
+
+    // A restart between two uses goes unnoticed.
+    cluster->Pause();
+    cluster->Resume();
+    store.Append(Patient("P3"));
+    EXPECT_EQ(store.Ids(), (std::vector<std::string>{"P1", "P2", "P3"}));
+    cluster->Pause();
+    cluster->Resume();
+    EXPECT_EQ(store.Count(), 3u);
+}
+
+}  // namespace
+}  // namespace valto
