@@ -119,7 +119,10 @@ public:
     std::string NewDatabase()
     {
         static std::atomic<int> counter{0};
-        const std::string name = "t" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+        std::string name = "t";
+        name += std::to_string(::getpid());
+        name += '_';
+        name += std::to_string(++counter);
         Sql("postgres", "CREATE DATABASE " + name);
         return Uri(name);
     }

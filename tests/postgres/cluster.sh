@@ -43,6 +43,7 @@ start)
   (umask 077; printf '%s\n' "$password" >"$dir/password")
   if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir/data" "$dir/password"; fi
   chmod 700 "$dir/data"
+  as_server test -x "$dir" || { echo "cluster.sh: the server's user cannot reach $dir" >&2; exit 1; }
   as_server "$bin/initdb" -D "$dir/data" -U postgres --pwfile="$dir/password" \
     --auth-host=scram-sha-256 --auth-local=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }

@@ -145,6 +145,17 @@ std::string DecimalSeparator()
 
 const QString ErrorTitle = QStringLiteral("VALTO");
 
+// One message for a server that went away, whatever the command: what is on
+// the form stays there, and the next command connects again.
+QString LostConnectionText(const ConnectionLost& lost)
+{
+    const std::string text = lost.what();
+    const std::string store = text.substr(0, text.find(": "));
+    return QStringLiteral("Se perdió la conexión con la base de datos de pacientes (%1). Lo escrito sigue en el "
+                          "formulario; vuelva a intentarlo cuando el servidor responda.")
+        .arg(QString::fromStdString(store));
+}
+
 }  // namespace
 
 THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts)
@@ -787,7 +798,19 @@ bool THistorialClinico::OpenTable()
 
 void THistorialClinico::ReportError(const std::exception& error)
 {
+    if (const auto* lost = dynamic_cast<const ConnectionLost*>(&error)) {
+        prompts_.Show(ErrorTitle, LostConnectionText(*lost), MessageIcon::Error);
+        return;
+    }
     prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
+}
+
+void THistorialClinico::CloseStore()
+{
+    store_.reset();
+    table_.clear();
+    tablePosition_ = -1;
+    found_.reset();
 }
 
 // "Nuevo" neither clears the controls nor creates a record: what is on the
@@ -818,6 +841,12 @@ void THistorialClinico::GuardarClick()
     try {
         Store().Append(record);
         ReadTable();
+    } catch (const ConnectionLost& error) {
+        // Nothing was saved (or, lost in the commit, the retry finds the ID
+        // taken): the entries stay on the form and "Guardar" tries again.
+        guardar_->setEnabled(true);
+        ReportError(error);
+        return;
     } catch (const std::exception& error) {
         ReportError(error);
         return;

@@ -44,8 +44,11 @@ public:
     // The dialog "Buscar" and "Borrar" ask their identifier with.
     void SetSearchDialog(TIDBusca& dialog) { idBusca_ = &dialog; }
 
-    // The database file; the store's default unless set before the table opens.
+    // The database file or server URI; the store's default unless set before the table opens.
     void SetDatabasePath(const QString& path) { databasePath_ = path; }
+    // Lets the table go, so that the next use opens the store the settings
+    // name now.
+    void CloseStore();
 
     // Opens the table General1 once and shows its first record in "ID"
     // order. A database that cannot be opened is reported and false returned;
