@@ -1,6 +1,7 @@
 #include "history/histbueno.h"
 
 #include "app/CommandGuard.h"
+#include "frame/Clock.h"
 #include "history/AgeBand.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
@@ -145,6 +146,13 @@ std::string DecimalSeparator()
 
 const QString ErrorTitle = QStringLiteral("VALTO");
 
+// Today from the program's one clock, which tests can fix.
+QDate TodayDate()
+{
+    const CivilDate today = Today();
+    return QDate(today.year, today.month, today.day);
+}
+
 // One message for a server that went away, whatever the command: what is on
 // the form stays there, and the next command connects again.
 QString LostConnectionText(const ConnectionLost& lost)
@@ -256,7 +264,7 @@ QWidget* THistorialClinico::BuildGeneral()
 
     // The date picker is no field: picking a date writes the birth-date
     // display and the age.
-    fecha_ = new QDateEdit(QDate::currentDate(), page);
+    fecha_ = new QDateEdit(TodayDate(), page);
     fecha_->setObjectName(QStringLiteral("Fecha"));
     fecha_->setCalendarPopup(false);  // a date with an up-down spin
     QLineEdit* fechNac = MakeEdit(page, "GralFechNacEdit");
@@ -939,7 +947,7 @@ void THistorialClinico::UpdateAgeBand()
 // the new unit and the new age.
 void THistorialClinico::FechaChange()
 {
-    const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(QDate::currentDate()));
+    const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(TodayDate()));
     selEdad_->SetItemIndex(static_cast<int>(shown.unit));
     Edit("GralEdadEdit")->setText(QString::number(shown.age));
     // The field holds 10 characters: a short format longer than that (the C

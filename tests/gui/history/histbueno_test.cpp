@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include "frame/Clock.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
@@ -778,6 +779,8 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, kind);
+        // A day in mid-month, where the picker's day goes up and down.
+        const ScopedClock clock({2026, 6, 15});
         FormFixture f;
         QVERIFY(f.form.OpenTable());
         f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
