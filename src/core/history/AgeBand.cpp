@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace valto {
 
@@ -107,7 +108,25 @@ ShownAge AgeShownForDays(std::int64_t days)
 
 ShownAge AgeFromBirthDate(std::chrono::sys_days birth, std::chrono::sys_days today)
 {
-    return AgeShownForDays((today - birth).count());
+    using namespace std::chrono;
+    const std::int64_t days = (today - birth).count();
+    // Years are the birthdays passed, as a clinician counts them: 365 days
+    // a year would make a man of 40 "41 Años" for the last ten days before
+    // his birthday, and 6570 days an adult five days before his eighteenth.
+    // Someone born on 29 February has a birthday in a common year on
+    // 1 March.
+    const year_month_day born{birth};
+    const year_month_day now{today};
+    int years = static_cast<int>(now.year()) - static_cast<int>(born.year());
+    if (std::pair(now.month(), now.day()) < std::pair(born.month(), born.day()))
+        --years;
+    if (years >= 1)
+        return {AgeUnit::Years, years};
+    // Under a year but 365 days old (a year holding 29 February not yet
+    // completed): still months.
+    if (days >= 365)
+        return {AgeUnit::Months, static_cast<std::int32_t>(days / 30)};
+    return AgeShownForDays(days);
 }
 
 }  // namespace valto

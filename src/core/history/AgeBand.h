@@ -48,6 +48,9 @@ struct ShownAge {
 // up to 364 in months (days div 30), then in years (days div 365). 400 days
 // are 1 year, 100 days 3 months, 5 days 5 days.
 ShownAge AgeShownForDays(std::int64_t days);
+// The age shown for a birth date: as AgeShownForDays, but the years are the
+// birthdays passed (15/03/1985 is 41 "Años" on 2026-12-31, 40 on
+// 2026-03-14), and a first year not yet completed stays in months.
 ShownAge AgeFromBirthDate(std::chrono::sys_days birth, std::chrono::sys_days today);
 
 }  // namespace valto

@@ -1,8 +1,9 @@
 #include "history/histbueno.h"
 
 #include "app/CommandGuard.h"
-#include "frame/Clock.h"
 #include "history/AgeBand.h"
+#include "history/BirthDate.h"
+#include "history/BirthDatePicker.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
@@ -11,11 +12,10 @@
 #include "platform/ButtonLock.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
+#include "platform/Today.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDate>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -146,13 +146,6 @@ std::string DecimalSeparator()
 
 const QString ErrorTitle = QStringLiteral("VALTO");
 
-// Today from the program's one clock, which tests can fix.
-QDate TodayDate()
-{
-    const CivilDate today = Today();
-    return QDate(today.year, today.month, today.day);
-}
-
 // One message for a server that went away, whatever the command: what is on
 // the form stays there, and the next command connects again.
 QString LostConnectionText(const ConnectionLost& lost)
@@ -263,10 +256,11 @@ QWidget* THistorialClinico::BuildGeneral()
         form->addRow(CaptionOf(page, edit), MakeEdit(page, edit));
 
     // The date picker is no field: picking a date writes the birth-date
-    // display and the age.
-    fecha_ = new QDateEdit(TodayDate(), page);
+    // display and the age. It shows the birth date of the record shown, and
+    // none before one is picked or for a record without one: a made-up date
+    // would read as a birth date the patient never gave.
+    fecha_ = new BirthDatePicker(page);
     fecha_->setObjectName(QStringLiteral("Fecha"));
-    fecha_->setCalendarPopup(false);  // a date with an up-down spin
     QLineEdit* fechNac = MakeEdit(page, "GralFechNacEdit");
     fechNac->setFrame(false);
     fechNac->setReadOnly(true);  // until the first "Nuevo"
@@ -751,6 +745,15 @@ void THistorialClinico::ShowCurrentRecord()
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    // The picker shows the stored birth date (also one stored with a
+    // two-digit year), and the age follows it as of today: the unit is not
+    // stored, and an age read back in whatever unit is selected would make a
+    // baby of "3 Meses" three years old. A record without a readable birth
+    // date keeps its stored age in the unit selected.
+    const TypedBirthDate stored = ReadBirthDate(Edit("GralFechNacEdit")->text().trimmed().toStdString(), Today());
+    fecha_->setDate(stored.date ? QDateOf(*stored.date) : QDate());
+    if (stored.date)
+        ShowAgeFor(fecha_->date());
 }
 
 // What "Guardar" writes: every field with a control, converted by its rule.
@@ -797,10 +800,13 @@ bool THistorialClinico::OpenTable()
     tablePosition_ = table_.empty() ? -1 : 0;
     if (source_ == Source::Table)
         ShowCurrentRecord();
-    // The form is created with its table open: the creation's adult age is
-    // set over the first record shown (or over the empty controls), as the
-    // first showing must find it.
-    StartAtAdultAge();
+    // The creation's adult age is for an empty table; a record shown keeps
+    // its own age (and the band that follows from it), which the adult age
+    // set over it would hide after every restart.
+    if (CurrentRecord())
+        UpdateAgeBand();
+    else
+        StartAtAdultAge();
     return true;
 }
 
@@ -842,6 +848,10 @@ void THistorialClinico::Nuevo1Click()
 void THistorialClinico::GuardarClick()
 {
     if (!guardar_->isEnabled() || !OpenTable())
+        return;
+    // A birth date typed but not yet taken is taken first; a refused one
+    // stops the save, so that nothing is stored without the date typed.
+    if (!fecha_->TakeTyped())
         return;
     guardar_->setEnabled(false);
     HistoryPrediagnosisText();
@@ -945,18 +955,23 @@ void THistorialClinico::UpdateAgeBand()
 
 // The unit is chosen before the age, so that the band ends up computed from
 // the new unit and the new age.
-void THistorialClinico::FechaChange()
+void THistorialClinico::ShowAgeFor(const QDate& birth)
 {
-    const ShownAge shown = AgeShownForDays(fecha_->date().daysTo(TodayDate()));
+    const ShownAge shown = AgeFromBirthDate(DaysOf(CivilDateOf(birth)), DaysOf(Today()));
     selEdad_->SetItemIndex(static_cast<int>(shown.unit));
     Edit("GralEdadEdit")->setText(QString::number(shown.age));
-    // The field holds 10 characters: a short format longer than that (the C
-    // locale's "24 Dec 2026") would be cut, so the date is then written as
-    // 2026-12-24 instead.
-    QString text = QLocale::system().toString(fecha_->date(), QLocale::ShortFormat);
-    if (text.size() > FieldOf("GralFechNacEdit").size)
-        text = fecha_->date().toString(Qt::ISODate);
-    Edit("GralFechNacEdit")->setText(text);
+}
+
+// The birth date is written and stored with its whole year (15/03/1985), the
+// same in every locale: the short format's two digits made 1985 and 2085 one
+// text, and its day and month order changed with the machine.
+void THistorialClinico::FechaChange()
+{
+    const QDate birth = fecha_->date();
+    if (!birth.isValid())
+        return;
+    ShowAgeFor(birth);
+    Edit("GralFechNacEdit")->setText(QString::fromStdString(BirthDateText(CivilDateOf(birth))));
 }
 
 void THistorialClinico::EvaluateLabValue(int column)
@@ -984,7 +999,10 @@ void THistorialClinico::ConnectAgeAndLaboratory()
     // GralEdadEditChange: the age text, and a click on a unit.
     connect(Edit("GralEdadEdit"), &QLineEdit::textChanged, this, &THistorialClinico::UpdateAgeBand);
     connect(selEdad_, &RadioGroup::Changed, this, &THistorialClinico::UpdateAgeBand);
-    connect(fecha_, &QDateEdit::dateChanged, this, &THistorialClinico::FechaChange);
+    connect(fecha_, &BirthDatePicker::datePicked, this, &THistorialClinico::FechaChange);
+    connect(fecha_, &BirthDatePicker::refused, this, [this](const QString& message) {
+        prompts_.Show(QStringLiteral("Fecha de Nacimiento"), message, MessageIcon::Warning);
+    });
     for (const LabColumn& lab : LabColumns)
         connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
                 [this, column = lab.column] { EvaluateLabValue(column); });

@@ -3,6 +3,7 @@
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QString>
 
@@ -13,7 +14,6 @@
 
 class QAction;
 class QCheckBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
@@ -22,6 +22,7 @@ class QTabWidget;
 
 namespace valto {
 
+class BirthDatePicker;
 class PatientStore;
 class Prompts;
 struct AgeEntry;
@@ -135,6 +136,7 @@ private:
     void SetSource(Source source);
     void LockRecordControls();
     void ShowCurrentRecord();
+    void ShowAgeFor(const QDate& birth);
     PatientRecord RecordFromForm() const;
     void ReportError(const std::exception& error);
 
@@ -176,7 +178,7 @@ private:
     QAction* guardar_ = nullptr;
     QTabWidget* historial_ = nullptr;
     QPushButton* cerrar_ = nullptr;
-    QDateEdit* fecha_ = nullptr;
+    BirthDatePicker* fecha_ = nullptr;
     RadioGroup* selEdad_ = nullptr;
 };
 

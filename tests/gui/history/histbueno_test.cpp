@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include "frame/Clock.h"
+#include "history/BirthDatePicker.h"
 #include "history/BuscaID.h"
 #include "history/LabValues.h"
 #include "history/PatientStore.h"
@@ -9,7 +10,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,6 +130,10 @@ QString Typed(const char* number)
 }
 
 enum Unit { Dias, Semanas, Meses, Anos };
+
+// The days the date tests run on: the last day of a month and of the year,
+// the first of a month and of the year, and 29 February.
+const CivilDate TestDays[] = {{2026, 12, 31}, {2027, 1, 1}, {2027, 1, 31}, {2027, 3, 1}, {2028, 2, 29}};
 
 // A point on a button's round or square mark, inside what a click hits
 // however wide the button is laid out.
@@ -576,22 +580,25 @@ private slots:
         QVERIFY(f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
     }
 
-    // The form is created with the table open: the adult age it starts with
-    // is what the first showing finds, whatever record (or none) it shows.
-    void FirstShowingStartsAtEighteenYears_data()
+    // The form is created with the table open: the first showing finds the
+    // first record's own age, or the adult age of creation over an empty
+    // table.
+    void FirstShowingShowsTheFirstRecordsAge_data()
     {
         QTest::addColumn<QString>("firstId");  // empty: an empty table
         QTest::addColumn<int>("sex");
+        QTest::addColumn<QString>("age");
         QTest::addColumn<int>("band");
-        QTest::newRow("empty table") << "" << -1 << 13;
-        QTest::newRow("a girl of 5") << "A7" << 0 << 12;
-        QTest::newRow("a boy of 5") << "A7" << 1 << 13;
+        QTest::newRow("empty table") << "" << -1 << "18" << 13;
+        QTest::newRow("a girl of 5") << "A7" << 0 << "5" << 8;
+        QTest::newRow("a boy of 5") << "A7" << 1 << "5" << 8;
     }
 
-    void FirstShowingStartsAtEighteenYears()
+    void FirstShowingShowsTheFirstRecordsAge()
     {
         QFETCH(QString, firstId);
         QFETCH(int, sex);
+        QFETCH(QString, age);
         QFETCH(int, band);
         FormFixture f;
         if (!firstId.isEmpty()) {
@@ -606,8 +613,8 @@ private slots:
         QCOMPARE(f.Edit("GralIDEdit")->text(), firstId);
         QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), sex);
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
-        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
-        QCOMPARE(f.form.AgeInDays(), 6570);
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
+        QCOMPARE(f.form.AgeInDays(), 365 * age.toInt());
         QCOMPARE(f.Band(), band);
         QVERIFY(f.prompts.shown.empty());
         // Opened once: a later command leaves what is on the form alone.
@@ -779,8 +786,6 @@ private slots:
     {
         QFETCH(QString, control);
         QFETCH(QString, kind);
-        // A day in mid-month, where the picker's day goes up and down.
-        const ScopedClock clock({2026, 6, 15});
         FormFixture f;
         QVERIFY(f.form.OpenTable());
         f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
@@ -804,7 +809,7 @@ private slots:
                 return QString::number(f.Radio(name)->ItemIndex());
             if (kind == QLatin1String("check"))
                 return QString::number(f.Check(name)->isChecked());
-            return f.Get<QDateEdit>(name)->date().toString(Qt::ISODate) + ' ' + f.Edit("GralFechNacEdit")->text();
+            return f.Get<BirthDatePicker>(name)->text() + ' ' + f.Edit("GralFechNacEdit")->text();
         };
         const auto gesture = [&](int attempt) {
             if (kind == QLatin1String("edit")) {
@@ -822,7 +827,7 @@ private slots:
                 else
                     QTest::keyClick(f.Check(name), Qt::Key_Space);
             } else {
-                QTest::keyClick(f.Get<QDateEdit>(name), attempt == 0 ? Qt::Key_Up : Qt::Key_Down);
+                QTest::keyClick(f.Get<BirthDatePicker>(name), attempt == 0 ? Qt::Key_Up : Qt::Key_Down);
             }
         };
 
@@ -936,37 +941,250 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), std::size_t(1));
     }
 
+    // A birth date picked some years and days before today, on every day of
+    // the table: the years are the birthdays passed.
     void BirthDateChoosesUnitThenAge_data()
     {
+        QTest::addColumn<int>("yearsAgo");
         QTest::addColumn<int>("daysAgo");
         QTest::addColumn<int>("unit");
         QTest::addColumn<QString>("age");
         QTest::addColumn<int>("band");
-        QTest::newRow("400 days") << 400 << int(Anos) << "1" << 7;
-        QTest::newRow("100 days") << 100 << int(Meses) << "3" << 6;
-        QTest::newRow("5 days") << 5 << int(Dias) << "5" << 2;
-        QTest::newRow("today") << 0 << int(Dias) << "0" << 0;
-        QTest::newRow("30 years") << 10950 << int(Anos) << "30" << 13;
+        QTest::newRow("400 days") << 0 << 400 << int(Anos) << "1" << 7;
+        QTest::newRow("100 days") << 0 << 100 << int(Meses) << "3" << 6;
+        QTest::newRow("5 days") << 0 << 5 << int(Dias) << "5" << 2;
+        QTest::newRow("today") << 0 << 0 << int(Dias) << "0" << 0;
+        QTest::newRow("30 years") << 30 << 0 << int(Anos) << "30" << 13;
+        QTest::newRow("18th birthday") << 18 << 0 << int(Anos) << "18" << 13;
+        QTest::newRow("a day before the 18th birthday") << 18 << -1 << int(Anos) << "17" << 11;
     }
 
     void BirthDateChoosesUnitThenAge()
     {
+        QFETCH(int, yearsAgo);
         QFETCH(int, daysAgo);
         QFETCH(int, unit);
         QFETCH(QString, age);
         QFETCH(int, band);
+        for (const CivilDate& day : TestDays) {
+            const ScopedClock clock(day);
+            const QDate today(day.year, day.month, day.day);
+            FormFixture f;
+            // Born on 29 February, a year back is 28 February.
+            const QDate birth = today.addYears(-yearsAgo).addDays(-daysAgo);
+            QVERIFY(f.Get<BirthDatePicker>("Fecha")->Pick(birth));
+            QVERIFY2(f.Radio("SelEdad")->ItemIndex() == unit, qPrintable(today.toString(Qt::ISODate)));
+            QVERIFY2(f.Edit("GralEdadEdit")->text() == age, qPrintable(today.toString(Qt::ISODate)));
+            QCOMPARE(f.Band(), band);
+            QCOMPARE(f.Edit("GralFechNacEdit")->text(), birth.toString(QStringLiteral("dd/MM/yyyy")));
+            QVERIFY(f.prompts.shown.empty());
+        }
+    }
+
+    // The arrows from an empty picker, on every day of the table: Up lands on
+    // today and goes no further, Down steps back over the start of a month
+    // or a year, and on the year a step keeps the day where the calendar has
+    // it.
+    void PickerStepsByTheCalendarOnAnyDay()
+    {
+        for (const CivilDate& day : TestDays) {
+            const ScopedClock clock(day);
+            const QDate today(day.year, day.month, day.day);
+            const QString when = today.toString(Qt::ISODate);
+            FormFixture f;
+            auto* picker = f.Get<BirthDatePicker>("Fecha");
+            const auto shows = [&](const QDate& date, const char* age, int unit) {
+                const QString text = date.toString(QStringLiteral("dd/MM/yyyy"));
+                QVERIFY2(picker->text() == text, qPrintable(when + ": " + picker->text()));
+                QVERIFY2(f.Edit("GralFechNacEdit")->text() == text, qPrintable(when));
+                QVERIFY2(f.Edit("GralEdadEdit")->text() == QLatin1String(age), qPrintable(when));
+                QVERIFY2(f.Radio("SelEdad")->ItemIndex() == unit, qPrintable(when));
+            };
+            QCOMPARE(picker->text(), QString());
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_Down);
+            shows(today.addDays(-1), "1", Dias);
+            QTest::keyClick(picker, Qt::Key_Up);
+            shows(today, "0", Dias);
+            QTest::keyClick(picker, Qt::Key_End);
+            QTest::keyClick(picker, Qt::Key_Down);
+            shows(today.addYears(-1), "1", Anos);
+            QVERIFY(f.prompts.shown.empty());
+        }
+    }
+
+    // Typed as a clinician types it and taken with Enter, on 2026-12-31,
+    // over a birth date of 01/06/1990 that a refused date leaves alone.
+    void TypedBirthDates_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");  // empty: refused
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("slashes") << "15/03/1985"
+                                 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("dashes") << "15-03-1985"
+                                << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("year first") << "1985-03-15"
+                                    << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("short day and month") << "5.3.1985"
+                                             << "05/03/1985" << int(Anos) << "41";
+        QTest::newRow("digits alone") << "15031985"
+                                      << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year, last century") << "15/03/85"
+                                                      << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year, this century") << "15/03/19"
+                                                      << "15/03/2019" << int(Anos) << "7";
+        QTest::newRow("two-digit year, today") << "31/12/26"
+                                               << "31/12/2026" << int(Dias) << "0";
+        QTest::newRow("two-digit year, tomorrow's") << "01/01/27"
+                                                    << "01/01/1927" << int(Anos) << "99";
+        QTest::newRow("29 February, leap year") << "29/02/1988"
+                                                << "29/02/1988" << int(Anos) << "38";
+        QTest::newRow("1 January 1900") << "01/01/1900"
+                                        << "01/01/1900" << int(Anos) << "126";
+        QTest::newRow("29 February, common year") << "29/02/1985"
+                                                  << "" << 0 << "";
+        QTest::newRow("tomorrow") << "01/01/2027"
+                                  << "" << 0 << "";
+        QTest::newRow("a year of 2085") << "15/03/2085"
+                                        << "" << 0 << "";
+        QTest::newRow("before 1900") << "31/12/1899"
+                                     << "" << 0 << "";
+        QTest::newRow("day and month only") << "15/03"
+                                            << "" << 0 << "";
+        QTest::newRow("a month 13") << "15/13/1985"
+                                    << "" << 0 << "";
+    }
+
+    void TypedBirthDates()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        const ScopedClock clock({2026, 12, 31});
         FormFixture f;
-        const QDate birth = QDate::currentDate().addDays(-daysAgo);
-        // From a date other than the one picked, so that picking it is a change.
-        f.Get<QDateEdit>("Fecha")->setDate(QDate::currentDate().addDays(-1000));
-        f.Get<QDateEdit>("Fecha")->setDate(birth);
+        auto* picker = f.Get<BirthDatePicker>("Fecha");
+        const auto type = [&](const QString& text) {
+            picker->selectAll();
+            QTest::keyClicks(picker, text);
+            QTest::keyClick(picker, Qt::Key_Return);
+        };
+        type(QStringLiteral("01/06/1990"));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("36"));
+        type(typed);
+        if (shown.isEmpty()) {
+            QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+            QCOMPARE(f.prompts.shown[0].icon, MessageIcon::Warning);
+            QVERIFY2(f.prompts.shown[0].text.contains(typed), qPrintable(f.prompts.shown[0].text));
+            shown = QStringLiteral("01/06/1990");
+            unit = Anos;
+            age = QStringLiteral("36");
+        } else {
+            QVERIFY(f.prompts.shown.empty());
+        }
+        QCOMPARE(picker->text(), shown);
+        QCOMPARE(f.Edit("GralFechNacEdit")->text(), shown);
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), unit);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), age);
-        QCOMPARE(f.Band(), band);
-        const QString shortDate = QLocale::system().toString(birth, QLocale::ShortFormat);
-        QCOMPARE(f.Edit("GralFechNacEdit")->text(),
-                 shortDate.size() <= 10 ? shortDate : birth.toString(QStringLiteral("yyyy-MM-dd")));
-        QVERIFY(f.prompts.shown.empty());
+    }
+
+    // A date typed and not yet taken is taken by "Guardar"; a refused one
+    // stops the save.
+    void GuardarTakesTheDateTyped()
+    {
+        const ScopedClock clock({2026, 12, 31});
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        auto* picker = f.Get<BirthDatePicker>("Fecha");
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        QTest::keyClicks(picker, QStringLiteral("15/03/2027"));
+        f.form.GuardarClick();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY(f.StoredIds().isEmpty());
+        QVERIFY(f.Action("Guardar")->isEnabled());
+        picker->selectAll();
+        QTest::keyClicks(picker, QStringLiteral("15/03/1985"));
+        f.form.GuardarClick();
+        QCOMPARE(f.Stored(QStringLiteral("P1")).Text("Fecha_Nac"), std::string("15/03/1985"));
+        QCOMPARE(f.Stored(QStringLiteral("P1")).Integer("Edad"), 41);
+    }
+
+    // A stored patient, shown by a form started afresh on its store: its
+    // birth date in the picker and its age as of the day the form runs.
+    void StoredPatientAfterARestart_data()
+    {
+        QTest::addColumn<QString>("stored");  // "Fecha_Nac"
+        QTest::addColumn<int>("storedAge");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("age");
+        QTest::newRow("whole year") << "15/03/1985" << 41 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("two-digit year of the short format") << "15/3/85" << 41 << "15/03/1985" << int(Anos) << "41";
+        QTest::newRow("a baby") << "01/10/2026" << 3 << "01/10/2026" << int(Meses) << "3";
+        QTest::newRow("no birth date") << "" << 41 << "" << int(Anos) << "41";
+    }
+
+    void StoredPatientAfterARestart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, storedAge);
+        QFETCH(QString, picker);
+        QFETCH(int, unit);
+        QFETCH(QString, age);
+        const ScopedClock clock({2026, 12, 31});
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("histo.db"));
+        {
+            PatientStore store(db.toStdString());
+            PatientRecord record;
+            record.Set("ID", std::string("P1"));
+            record.Set("Fecha_Nac", stored.toStdString());
+            record.Set("Edad", std::int32_t(storedAge));
+            record.Set("Sexo", std::int32_t(1));
+            store.Append(record);
+        }
+        ScriptedPrompts prompts;
+        THistorialClinico form{prompts};
+        form.SetDatabasePath(db);
+        QVERIFY(form.OpenTable());
+        QCOMPARE(form.findChild<BirthDatePicker*>(QStringLiteral("Fecha"))->text(), picker);
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralFechNacEdit"))->text(), stored);
+        QCOMPARE(form.findChild<RadioGroup*>(QStringLiteral("SelEdad"))->ItemIndex(), unit);
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralEdadEdit"))->text(), age);
+        QVERIFY(prompts.shown.empty());
+    }
+
+    // Saved by the form and shown by the next start of the program, a year
+    // and a day later: the same birth date, a year older.
+    void SavedBirthDateAfterARestartAYearLater()
+    {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("histo.db"));
+        {
+            const ScopedClock clock({2026, 3, 14});
+            FormFixture f;
+            f.form.SetDatabasePath(db);
+            QVERIFY(f.form.OpenTable());
+            f.form.Nuevo1Click();
+            f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+            QVERIFY(f.Get<BirthDatePicker>("Fecha")->Pick({1985, 3, 15}));
+            QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("40"));
+            f.form.GuardarClick();
+        }
+        const ScopedClock clock({2027, 3, 15});
+        FormFixture g;
+        g.form.SetDatabasePath(db);
+        QVERIFY(g.form.OpenTable());
+        QCOMPARE(g.Get<BirthDatePicker>("Fecha")->text(), QStringLiteral("15/03/1985"));
+        QCOMPARE(g.Edit("GralFechNacEdit")->text(), QStringLiteral("15/03/1985"));
+        QCOMPARE(g.Edit("GralEdadEdit")->text(), QStringLiteral("42"));
+        QCOMPARE(g.Band(), 12);  // no sex chosen is saved as "Femenino"
     }
 
     void LabStatesAtTheLimits_data()
