@@ -6,7 +6,6 @@
 // folder in VALTO_TEST_POSTGRES) or, when a test program runs by itself, one
 // started on first use and stopped when the program ends. Tests that stop
 // their server start a private one.
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdio>
