@@ -72,9 +72,16 @@ void TBaseDatos::accept()
         try {
             ParseServerAddress(Store().toStdString());
         } catch (const BadStoreAddress& e) {
-            // The reason as the store gives it, which never repeats a password.
-            problem_->setText(QStringLiteral("Esta dirección no sirve: %1").arg(QString::fromStdString(e.what())));
+            // The store's reason never repeats a password.
+            const QString reason = QString::fromStdString(e.what());
+            problem_->setText(
+                reason.contains(QStringLiteral("password"))
+                    ? QStringLiteral("La dirección no lleva la contraseña: póngala en ~/.pgpass o en "
+                                     "PGPASSWORD.")
+                    : QStringLiteral("Esta dirección no sirve (postgresql://usuario@servidor:puerto/base): %1")
+                          .arg(reason));
             problem_->show();
+            adjustSize();
             return;
         }
     } else if (IsServerAddress(Store().toStdString())) {
