@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -160,6 +161,63 @@ std::string ServerType(const QString& dataType, int length)
     return S(dataType.toUpper());
 }
 
+// One column of a table named General1, as either engine describes it.
+struct Column {
+    std::string name;
+    std::string type;  // as the table statement declares it: VARCHAR(20), INTEGER, ...
+    bool key = false;  // part of the primary key
+    std::string order;  // why the column does not compare byte by byte, or empty
+};
+
+// The first value of every row of a query that has run; the query is done.
+std::vector<std::string> FirstColumn(QSqlQuery& query)
+{
+    std::vector<std::string> values;
+    while (query.next())
+        values.push_back(S(query.value(0).toString()));
+    query.finish();
+    return values;
+}
+
+// Whether the tables of a database hold General1 (names compare as SQL
+// names do, whatever their case). A database holding only the tables of
+// others is not a patient database, and is refused before anything is written.
+bool HoldsPatientTable(const std::string& store, const std::vector<std::string>& tables)
+{
+    bool table = false;
+    for (const std::string& name : tables)
+        table = table || Q(name).compare(QStringLiteral("General1"), Qt::CaseInsensitive) == 0;
+    if (!table && !tables.empty())
+        throw UnusableDatabase(store + ": not a patient database (it has no table General1)");
+    return table;
+}
+
+// Refuses a table General1 whose columns are not the field table's, in
+// order, with "ID" alone as its primary key.
+void CheckLayout(const std::string& store, const std::vector<Column>& columns)
+{
+    std::string problem;
+    for (std::size_t i = 0; i < columns.size() && problem.empty(); ++i) {
+        const Column& column = columns[i];
+        if (i >= FieldCount) {
+            problem = "more than " + std::to_string(FieldCount) + " fields";
+            break;
+        }
+        const FieldSpec& field = PatientFields[i];
+        if (column.name != field.name || column.type != DeclaredType(field))
+            problem = "field " + std::to_string(i + 1) + " is " + column.name + " " + column.type + ", not " +
+                      std::string(field.name) + " " + DeclaredType(field);
+        else if (column.key != (i == 0))
+            problem = i == 0 ? "its primary key is not the ID" : "field " + column.name + " is part of its primary key";
+        else if (!column.order.empty())
+            problem = column.order;
+    }
+    if (problem.empty() && columns.size() < FieldCount)
+        problem = std::to_string(columns.size()) + " fields, not " + std::to_string(FieldCount);
+    if (!problem.empty())
+        throw UnusableDatabase(store + ": not a patient database (table General1: " + problem + ")");
+}
+
 // Serialises the creation of the table by workstations that open a new
 // database at the same moment; any constant of the program's own does.
 constexpr const char* CreationLock = "SELECT pg_advisory_xact_lock(7826501)";
@@ -303,41 +361,19 @@ void PatientStore::OpenFile()
         const auto hasTable = [&]() {
             if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master")))
                 fail("cannot read the database");
-            bool table = false;
-            bool other = false;
-            while (query.next())
-                (query.value(0).toString() == QStringLiteral("General1") ? table : other) = true;
-            query.finish();
-            if (!table && other)
-                throw UnusableDatabase(path_ + ": not a patient database (it has no table General1)");
-            return table;
+            return HoldsPatientTable(path_, FirstColumn(query));
         };
         const auto checkTable = [&]() {
             if (!query.exec(QStringLiteral("PRAGMA table_info(\"General1\")")))
                 fail("cannot read the table General1");
-            std::size_t column = 0;
-            std::string problem;
-            while (query.next()) {
-                if (column >= FieldCount) {
-                    problem = "more than " + std::to_string(FieldCount) + " fields";
-                    break;
-                }
-                const FieldSpec& field = PatientFields[column];
-                const std::string name = S(query.value(1).toString());
-                const std::string type = S(query.value(2).toString().toUpper());
-                const bool key = query.value(5).toInt() != 0;
-                if (name != field.name || type != DeclaredType(field) || key != (column == 0)) {
-                    problem = "field " + std::to_string(column + 1) + " is " + name + " " + type + ", not " +
-                              std::string(field.name) + " " + DeclaredType(field);
-                    break;
-                }
-                ++column;
-            }
+            std::vector<Column> columns;
+            while (query.next())
+                columns.push_back({.name = S(query.value(1).toString()),
+                                   .type = S(query.value(2).toString().toUpper()),
+                                   .key = query.value(5).toInt() != 0,
+                                   .order = {}});
             query.finish();
-            if (problem.empty() && column != FieldCount)
-                problem = std::to_string(column) + " fields, not " + std::to_string(FieldCount);
-            if (!problem.empty())
-                throw UnusableDatabase(path_ + ": not a patient database (table General1: " + problem + ")");
+            CheckLayout(path_, columns);
         };
         const bool present = hasTable();
         if (present)
@@ -411,61 +447,36 @@ void PatientStore::OpenServer()
         const auto hasTable = [&]() {
             run("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()",
                 "cannot read the database");
-            bool table = false;
-            bool other = false;
-            while (query.next())
-                (query.value(0).toString() == QStringLiteral("general1") ? table : other) = true;
-            query.finish();
-            if (!table && other)
-                throw UnusableDatabase(path_ + ": not a patient database (it has no table General1)");
-            return table;
+            return HoldsPatientTable(path_, FirstColumn(query));
         };
         const auto checkTable = [&]() {
+            run("SELECT kcu.column_name FROM information_schema.table_constraints tc "
+                "JOIN information_schema.key_column_usage kcu "
+                "ON kcu.constraint_schema = tc.constraint_schema AND kcu.constraint_name = tc.constraint_name "
+                "WHERE tc.table_schema = current_schema() AND tc.table_name = 'general1' "
+                "AND tc.constraint_type = 'PRIMARY KEY'",
+                "cannot read the table General1");
+            const std::vector<std::string> key = FirstColumn(query);
             run("SELECT column_name, data_type, coalesce(character_maximum_length, 0), coalesce(collation_name, '') "
                 "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'general1' "
                 "ORDER BY ordinal_position",
                 "cannot read the table General1");
-            std::size_t column = 0;
-            std::string problem;
+            std::vector<Column> columns;
             while (query.next()) {
-                if (column >= FieldCount) {
-                    problem = "more than " + std::to_string(FieldCount) + " fields";
-                    break;
-                }
-                const FieldSpec& field = PatientFields[column];
-                const std::string name = S(query.value(0).toString());
-                const std::string type = ServerType(query.value(1).toString(), query.value(2).toInt());
-                if (name != field.name || type != DeclaredType(field)) {
-                    problem = "field " + std::to_string(column + 1) + " is " + name + " " + type + ", not " +
-                              std::string(field.name) + " " + DeclaredType(field);
-                    break;
-                }
-                if (column == 0 && query.value(3).toString() != QStringLiteral("C")) {
-                    problem =
-                        "the ID does not compare byte by byte (collation " + S(query.value(3).toString()) + ", not C)";
-                    break;
-                }
-                ++column;
+                Column column{.name = S(query.value(0).toString()),
+                              .type = ServerType(query.value(1).toString(), query.value(2).toInt()),
+                              .key = false,
+                              .order = {}};
+                column.key = std::find(key.begin(), key.end(), column.name) != key.end();
+                // The ID must sort as in a file: byte by byte.
+                const QString collation = query.value(3).toString();
+                if (columns.empty() && collation != QStringLiteral("C"))
+                    column.order = "the ID does not compare byte by byte (collation " +
+                                   (collation.isEmpty() ? std::string("of the database") : S(collation)) + ", not C)";
+                columns.push_back(std::move(column));
             }
             query.finish();
-            if (problem.empty() && column != FieldCount)
-                problem = std::to_string(column) + " fields, not " + std::to_string(FieldCount);
-            if (problem.empty()) {
-                run("SELECT kcu.column_name FROM information_schema.table_constraints tc "
-                    "JOIN information_schema.key_column_usage kcu "
-                    "ON kcu.constraint_schema = tc.constraint_schema AND kcu.constraint_name = tc.constraint_name "
-                    "WHERE tc.table_schema = current_schema() AND tc.table_name = 'general1' "
-                    "AND tc.constraint_type = 'PRIMARY KEY'",
-                    "cannot read the table General1");
-                std::vector<std::string> key;
-                while (query.next())
-                    key.push_back(S(query.value(0).toString()));
-                query.finish();
-                if (key != std::vector<std::string>{"ID"})
-                    problem = "its primary key is not the ID alone";
-            }
-            if (!problem.empty())
-                throw UnusableDatabase(path_ + ": not a patient database (table General1: " + problem + ")");
+            CheckLayout(path_, columns);
         };
         if (!hasTable()) {
             Transaction transaction(*this);
