@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # A throwaway PostgreSQL cluster for the tests: `cluster.sh start DIR` makes a
-# new cluster in DIR/data that listens on a free port of 127.0.0.1 only (no
-# Unix socket), with the superuser "postgres" whose random password is in
-# DIR/pgpass; DIR/uri then holds the superuser's connection URI. `stop DIR`
-# stops it and removes DIR, `pause DIR` stops it and keeps it, `resume DIR`
-# starts it again on the same port. The server never runs as root: a root
-# caller runs it as "nobody". fsync is off, since nothing in it is kept.
+# new cluster that listens on a free port of 127.0.0.1 only (no Unix socket,
+# so no socket folder or lock file is shared with any other server), with the
+# superuser "postgres" whose random password is in DIR/pgpass; DIR/port holds
+# the port and DIR/uri the superuser's connection URI. `stop DIR` stops it and
+# removes it and DIR, `pause DIR` stops it and keeps it, `resume DIR` starts
+# it again on the same port. fsync is off, since nothing in it is kept.
+#
+# The cluster's own files are in a new temporary folder of their own, named in
+# DIR/cluster, never in DIR: the server never runs as root, and a root caller
+# runs it as "nobody", who may not reach DIR (a build folder under /root).
+# Several clusters, of several test runs, live side by side.
 set -euo pipefail
 action=$1
-dir=$2
+dir=$(realpath -m "$2")
 
 bin=""
 for candidate in /usr/lib/postgresql/*/bin; do
@@ -16,62 +21,90 @@ for candidate in /usr/lib/postgresql/*/bin; do
 done
 [ -n "$bin" ] || { echo "cluster.sh: no PostgreSQL server (initdb) is installed" >&2; exit 1; }
 
+root=false
+[ "$(id -u)" -eq 0 ] && root=true
+
+# The server's programs, as "nobody" for root, from a folder that user can read.
 as_server() {
-  if [ "$(id -u)" -eq 0 ]; then
-    setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@"
+  if $root; then
+    (cd / && exec setpriv --reuid=nobody --regid=nogroup --clear-groups -- "$@")
   else
     "$@"
   fi
 }
 
+# The cluster's folder, as DIR names it; only a folder this script made.
+cluster_of() {
+  [ -f "$dir/cluster" ] || return 1
+  local cluster
+  cluster=$(cat "$dir/cluster")
+  case $cluster in
+  */valto-postgres.*) printf '%s\n' "$cluster" ;;
+  *) echo "cluster.sh: $dir/cluster does not name a test cluster" >&2; return 1 ;;
+  esac
+}
+
 server_start() {
-  as_server "$bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 60 -s \
+  local cluster=$1
+  as_server "$bin/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 -s \
     -o "-c listen_addresses=127.0.0.1 -c port=$(cat "$dir/port") -c unix_socket_directories= -c fsync=off -c full_page_writes=off -c synchronous_commit=off -c max_connections=200" start
+}
+
+# Stops the server of DIR, if one runs, and removes its files and DIR.
+remove() {
+  local cluster
+  if cluster=$(cluster_of 2>/dev/null); then
+    if [ -f "$cluster/data/postmaster.pid" ]; then
+      as_server "$bin/pg_ctl" -D "$cluster/data" -m immediate -w -s stop || true
+    fi
+    rm -rf "$cluster"
+  fi
+  rm -rf "$dir"
 }
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 case $action in
 start)
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -s stop || true
-  fi
-  rm -rf "$dir"
-  mkdir -p "$dir/data"
-  chmod 755 "$dir"
+  remove  # a cluster left by a run that was killed
+  trap remove EXIT  # nothing is left by a start that fails
+  mkdir -p "$dir"
+  # /tmp for root, whose TMPDIR "nobody" may not reach.
+  if $root; then tmp=/tmp; else tmp=${TMPDIR:-/tmp}; fi
+  cluster=$(mktemp -d "$tmp/valto-postgres.XXXXXX")
+  printf '%s\n' "$cluster" >"$dir/cluster"
   password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
-  (umask 077; printf '%s\n' "$password" >"$dir/password")
-  if [ "$(id -u)" -eq 0 ]; then chown nobody:nogroup "$dir/data" "$dir/password"; fi
-  chmod 700 "$dir/data"
-  as_server test -x "$dir" || { echo "cluster.sh: the server's user cannot reach $dir" >&2; exit 1; }
-  as_server "$bin/initdb" -D "$dir/data" -U postgres --pwfile="$dir/password" \
+  (umask 077; printf '%s\n' "$password" >"$cluster/password")
+  if $root; then chown -R nobody:nogroup "$cluster"; fi
+  as_server "$bin/initdb" -D "$cluster/data" -U postgres --pwfile="$cluster/password" \
     --auth-host=scram-sha-256 --auth-local=scram-sha-256 -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
     { cat "$dir/initdb.log" >&2; exit 1; }
-  rm -f "$dir/password"
+  rm -f "$cluster/password"
+  # A port that another server (another test run) takes first makes the
+  # start fail; then another port is tried.
   for attempt in $(seq 1 20); do
     port=$((20000 + RANDOM % 40000))
     port_in_use "$port" && continue
     echo "$port" >"$dir/port"
-    if server_start; then
+    if server_start "$cluster"; then
       (umask 077; printf '127.0.0.1:%s:*:postgres:%s\n' "$port" "$password" >"$dir/pgpass")
       echo "postgresql://postgres@127.0.0.1:$port/postgres" >"$dir/uri"
+      trap - EXIT
       exit 0
     fi
   done
-  cat "$dir/data/server.log" >&2
+  cat "$cluster/server.log" >&2
   exit 1
   ;;
 pause)
-  as_server "$bin/pg_ctl" -D "$dir/data" -m fast -w -s stop
+  cluster=$(cluster_of)
+  as_server "$bin/pg_ctl" -D "$cluster/data" -m fast -w -s stop
   ;;
 resume)
-  server_start
+  server_start "$(cluster_of)"
   ;;
 stop)
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    as_server "$bin/pg_ctl" -D "$dir/data" -m immediate -w -s stop || true
-  fi
-  rm -rf "$dir"
+  remove
   ;;
 *)
   echo "usage: cluster.sh start|pause|resume|stop DIR" >&2
