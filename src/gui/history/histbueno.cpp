@@ -735,25 +735,31 @@ const PatientRecord* THistorialClinico::CurrentRecord() const
 void THistorialClinico::ShowCurrentRecord()
 {
     const PatientRecord* record = CurrentRecord();
-    for (const FieldSpec& field : PatientFields) {
-        const QString control = Text(field.control);
-        const ShownControl shown = ShownValue(field, record);
-        switch (KindOf(field)) {
-        case ControlKind::None: break;
-        case ControlKind::Edit: findChild<QLineEdit*>(control)->setText(QString::fromStdString(shown.text)); break;
-        case ControlKind::RadioGroup: findChild<RadioGroup*>(control)->SetItemIndex(shown.item); break;
-        case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
-        }
-    }
     // The picker shows the stored birth date (also one stored with a
     // two-digit year), and the age follows it as of today: the unit is not
     // stored, and an age read back in whatever unit is selected would make a
     // baby of "3 Meses" three years old. A record without a readable birth
     // date keeps its stored age in the unit selected.
-    const TypedBirthDate stored = ReadBirthDate(Edit("GralFechNacEdit")->text().trimmed().toStdString(), Today());
+    const TypedBirthDate stored = ReadBirthDate(ShownValue(FieldOf("GralFechNacEdit"), record).text, Today());
     fecha_->setDate(stored.date ? QDateOf(*stored.date) : QDate());
-    if (stored.date)
-        ShowAgeFor(fecha_->date());
+    for (const FieldSpec& field : PatientFields) {
+        const QString control = Text(field.control);
+        const ShownControl shown = ShownValue(field, record);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit:
+            // The age from the birth date takes the stored age's place, so
+            // that the sex rule and the laboratory values shown after it
+            // are judged by the band of the age on the form.
+            if (stored.date && control == QLatin1String("GralEdadEdit"))
+                ShowAgeFor(fecha_->date());
+            else
+                findChild<QLineEdit*>(control)->setText(QString::fromStdString(shown.text));
+            break;
+        case ControlKind::RadioGroup: findChild<RadioGroup*>(control)->SetItemIndex(shown.item); break;
+        case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
+        }
+    }
 }
 
 // What "Guardar" writes: every field with a control, converted by its rule.

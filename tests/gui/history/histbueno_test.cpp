@@ -1160,6 +1160,47 @@ private slots:
         QVERIFY(prompts.shown.empty());
     }
 
+    // A stored patient's laboratory values are judged by the band of the age
+    // the form shows for its birth date, not by its stored age read in the
+    // unit the form happened to have ("3" read as years for a baby of 3
+    // months): the states are what the laboratory prediagnosis reads.
+    void StoredLabValuesFollowTheAgeShown_data()
+    {
+        QTest::addColumn<QString>("birth");  // "Fecha_Nac"
+        QTest::addColumn<int>("storedAge");
+        QTest::addColumn<QString>("hemoglobin");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("a baby of 3 months") << "01/10/2026" << 3 << "10" << 6 << "Normal";
+        QTest::newRow("18 today, saved at 17") << "31/12/2008" << 17 << "13.2" << 13 << "Bajo";
+        QTest::newRow("18 tomorrow, saved at 17") << "01/01/2009" << 17 << "13.2" << 11 << "Normal";
+    }
+
+    void StoredLabValuesFollowTheAgeShown()
+    {
+        QFETCH(QString, birth);
+        QFETCH(int, storedAge);
+        QFETCH(QString, hemoglobin);
+        QFETCH(int, band);
+        QFETCH(QString, state);
+        const ScopedClock clock({2026, 12, 31});
+        FormFixture f;
+        {
+            PatientStore store(f.Db().toStdString());
+            PatientRecord record;
+            record.Set("ID", std::string("P1"));
+            record.Set("Fecha_Nac", birth.toStdString());
+            record.Set("Edad", std::int32_t(storedAge));
+            record.Set("Sexo", std::int32_t(1));
+            record.Set("Hemoglobina", Typed(qPrintable(hemoglobin)).toStdString());
+            store.Append(record);
+        }
+        QVERIFY(f.form.OpenTable());
+        QCOMPARE(f.Band(), band);
+        QCOMPARE(f.State("EstadoHemoglobina"), state);
+        QVERIFY(f.prompts.shown.empty());
+    }
+
     // Saved by the form and shown by the next start of the program, a year
     // and a day later: the same birth date, a year older.
     void SavedBirthDateAfterARestartAYearLater()
