@@ -206,9 +206,11 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     if (what == "copy")
         return RunCopy(args, out);
 
-    std::string path = args.Single("--db");
-    if (path.empty())
-        path = DefaultDatabasePath();
+    // An empty --db is a mistake (an unset variable in a script), not a
+    // request for the desktop program's store.
+    if (args.Has("--db") && args.Single("--db").empty())
+        throw UsageError("--db needs a STORE (a file or a postgresql:// URI)");
+    const std::string path = args.Has("--db") ? args.Single("--db") : DefaultDatabasePath();
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =
         what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;

@@ -260,6 +260,8 @@ TEST_F(RecordsCli, UsageErrors)
         {"--csv outside export", {"records", "--db", Db(), "list", "--csv"}, "--csv belongs to records export"},
         {"an unknown option", {"records", "--db", Db(), "list", "--json"}, "unknown option --json"},
         {"a folder that is not there", {"records", "--db", Path("none/h.db").string(), "list"}, "no such folder"},
+        {"an empty store", {"records", "--db", "", "list"}, "--db needs a STORE"},
+        {"an empty target", {"records", "copy", "--from", Db(), "--to", ""}, "needs --from STORE and --to STORE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -26,7 +26,7 @@ class SharedStoreTest : public QObject {
 private slots:
     void initTestCase()
     {
-        // In a folder the server's unprivileged user can reach (not a private temporary one).
+        // A cluster of its own, which the test stops and starts again.
         cluster_ = TestCluster::Start(std::filesystem::temp_directory_path() /
                                       ("valto-gui-cluster-" + std::to_string(QCoreApplication::applicationPid())));
         password_ = std::make_unique<ScopedVariable>("PGPASSFILE", cluster_->PasswordFile());
