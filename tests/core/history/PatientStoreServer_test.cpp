@@ -127,9 +127,8 @@ TEST_F(ServerStoreTest, ARoleThatMayNotCreateTheTableIsToldSoAndWorksOnceItExist
         ADD_FAILURE() << "the table was created";
     } catch (const Error& e) {
         const std::string text = e.what();
-        EXPECT_NE(text.find("cannot create the table General1"), std::string::npos) << text;
-        EXPECT_NE(text.find("permission denied"), std::string::npos) << text;
-        EXPECT_EQ(text.find('\n'), std::string::npos) << text;
+        // The server's reason alone: no severity, no quoted statement, no SQLSTATE.
+        EXPECT_EQ(text, clinic + ": cannot create the table General1: permission denied for schema public");
     }
     {
         const test::ScopedVariable ownersFile("PGPASSFILE", cluster.PasswordFile());
