@@ -9,7 +9,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <QStringList>
 #include <QVariant>
 
 #include <algorithm>
@@ -125,31 +124,27 @@ bool IsNotADatabase(const QSqlError& error)
     return code == QStringLiteral("26") || code == QStringLiteral("11");  // SQLITE_NOTADB, SQLITE_CORRUPT
 }
 
-// A driver's or server's message on one line. PostgreSQL spreads its
-// messages over several lines: its severity ("ERROR:  ") and the statement it
-// quotes ("LINE 1: CREATE TABLE ..." and a caret) only hide the reason, and
-// Qt's driver appends the SQLSTATE in parentheses.
+// A driver's or server's message on one line: its first line, the reason.
+// PostgreSQL's client library puts the statement it quotes ("LINE 1: ...",
+// in the user's language) and hints on the lines below, the server its
+// severity in front ("ERROR:  "), and Qt's driver the SQLSTATE in
+// parentheses after it all.
 std::string OneLine(const QSqlError& error)
 {
     const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-    QStringList kept;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString line = lines[i].trimmed();
-        if (line.startsWith(QStringLiteral("LINE ")) && line.contains(QLatin1Char(':'))) {
-            ++i;  // the caret under the quoted statement
-            continue;
-        }
-        for (const char* severity : {"ERROR:", "FATAL:"})
-            if (line.startsWith(severity))
-                line = line.mid(static_cast<qsizetype>(std::strlen(severity))).trimmed();
-        const QString code = QStringLiteral("(%1)").arg(error.nativeErrorCode());
-        if (!error.nativeErrorCode().isEmpty() && line.endsWith(code))
-            line = line.chopped(code.size()).trimmed();
+    QString line;
+    for (const QString& each : text.split(QLatin1Char('\n'))) {
+        line = each.trimmed();
         if (!line.isEmpty())
-            kept.push_back(line);
+            break;
     }
-    return S(kept.join(QLatin1Char(' ')).simplified());
+    for (const char* severity : {"ERROR:", "FATAL:"})
+        if (line.startsWith(QLatin1String(severity)))
+            line = line.mid(static_cast<qsizetype>(std::strlen(severity))).trimmed();
+    const QString code = QStringLiteral("(%1)").arg(error.nativeErrorCode());
+    if (!error.nativeErrorCode().isEmpty() && line.endsWith(code))
+        line = line.chopped(code.size()).trimmed();
+    return S(line.simplified());
 }
 
 // A server error that means the connection itself is gone: no SQLSTATE (the
