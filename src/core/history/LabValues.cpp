@@ -37,6 +37,24 @@ LabColour LabStateColour(LabState state)
     return {0, 0, 0};
 }
 
+std::string EstimatedStateText(LabState state)
+{
+    return std::string(LabStateText(state)) + " (estimado)";
+}
+
+LabColour EstimatedStateColour()
+{
+    return {0, 0, 255};
+}
+
+std::optional<LabState> StateOfLabel(std::string_view text)
+{
+    for (const LabState state : {LabState::NoData, LabState::Low, LabState::High, LabState::Normal})
+        if (text == LabStateText(state) || text == EstimatedStateText(state))
+            return state;
+    return std::nullopt;
+}
+
 double ShownLow(const ReferenceTable& table, int column)
 {
     return Shown(table.Low.at(table.Band).at(column));

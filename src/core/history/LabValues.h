@@ -2,6 +2,7 @@
 
 #include "history/ReferenceTable.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,16 @@ struct LabColour {
 };
 // Grey (128, 128, 128) for no data, red (255, 0, 0) for low and high, green (0, 128, 0) for normal.
 LabColour LabStateColour(LabState state);
+
+// A value the laboratory prediagnosis filled in (a band's mean or a value
+// computed from others) is no measurement: its state label says so in its
+// own text, "Normal (estimado)", "Bajo (estimado)", "Alto (estimado)", in
+// blue (0, 0, 255), so that it is told from a measured value at a glance.
+std::string EstimatedStateText(LabState state);
+LabColour EstimatedStateColour();
+// The state a label's text stands for, measured or estimated; none for
+// any other text.
+std::optional<LabState> StateOfLabel(std::string_view text);
 
 // The limits of a value as its range label shows them, with 7 significant
 // digits: band 13 erythrocytes are 4.5 to 5.9 although the upper limit

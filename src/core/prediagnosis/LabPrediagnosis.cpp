@@ -79,6 +79,7 @@ private:
     // once and the following steps read the new state.
     void Fill(int column, double value)
     {
+        sheet_.estimated[column] = true;
         sheet_.texts[column] = FormatGeneral(value, separator_);
         sheet_.states[column] = EvaluateLabValue(table_, column, sheet_.texts[column], separator_);
     }
@@ -96,6 +97,7 @@ std::optional<std::string> SetLabText(const ReferenceTable& table, LabSheet& she
     if (sheet.texts.at(column) == text)
         return std::nullopt;
     sheet.texts[column] = std::move(text);
+    sheet.estimated[column] = false;
     try {
         sheet.states[column] = EvaluateLabValue(table, column, sheet.texts[column], separator);
     } catch (const Error& error) {
@@ -222,6 +224,30 @@ LabOutcome LabPrediagnosis(ReferenceTable& table, const AgeEntry& age, LabSheet&
         F += 100;
 
     return {LabDecision(s), s};
+}
+
+std::string EstimatedFields(const LabEstimates& estimated)
+{
+    std::string names;
+    for (const LabColumn& lab : LabColumns)
+        if (estimated[lab.column]) {
+            if (!names.empty())
+                names += ", ";
+            names += lab.field;
+        }
+    return names;
+}
+
+std::string EstimatedMemo(const LabEstimates& estimated)
+{
+    const std::string names = EstimatedFields(estimated);
+    return names.empty() ? names : "Estimados por el prediagnóstico de laboratorio, no guardados: " + names;
+}
+
+std::string EstimatedNote(const LabEstimates& estimated)
+{
+    const std::string names = EstimatedFields(estimated);
+    return names.empty() ? names : "Valores estimados, no medidos: " + names;
 }
 
 std::string_view LabPrediagnosisMessage(int code)

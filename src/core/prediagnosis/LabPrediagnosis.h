@@ -11,15 +11,32 @@
 
 namespace valto {
 
+// Which of the ten values, in the columns of the reference table, the
+// prediagnosis filled in rather than the user typed.
+using LabEstimates = std::array<bool, LabColumnCount>;
+
 // The laboratory tab as the prediagnosis reads and fills it: the text of
-// each of the ten edits and the state its label shows, in the columns of the
-// reference table. Every state label starts "Normal".
+// each of the ten edits, the state its label shows, and whether the value
+// was filled in by the prediagnosis, in the columns of the reference table.
+// Every state label starts "Normal".
 struct LabSheet {
     std::array<std::string, LabColumnCount> texts{};
     std::array<LabState, LabColumnCount> states{};
+    LabEstimates estimated{};
 
     LabSheet() { states.fill(LabState::Normal); }
 };
+
+// The record fields of the estimated values, in column order, joined with
+// ", ": "Hematocrito, VCM"; empty when none.
+std::string EstimatedFields(const LabEstimates& estimated);
+// What a saved record's memo "Prediagnostico" says of the values that were
+// estimated and so not stored: "Estimados por el prediagnóstico de
+// laboratorio, no guardados: Hematocrito, VCM"; empty when none.
+std::string EstimatedMemo(const LabEstimates& estimated);
+// The line that follows a laboratory answer drawn with estimates:
+// "Valores estimados, no medidos: Hematocrito, VCM"; empty when none.
+std::string EstimatedNote(const LabEstimates& estimated);
 
 // The age entry of the form: the age text, the unit selected in SelEdad and
 // whether the first item of "Sexo" ("Femenino") is selected.
@@ -30,7 +47,8 @@ struct AgeEntry {
 };
 
 // A changed edit text as the form takes it: the text is set and, when it
-// differs from the one before, its state evaluated in the table's band. A
+// differs from the one before, its state evaluated in the table's band; a
+// text typed is a measured value. A
 // text that is not a number keeps the state shown before; the conversion
 // message is returned for the form to report.
 std::optional<std::string> SetLabText(const ReferenceTable& table, LabSheet& sheet, int column, std::string text,

@@ -99,12 +99,16 @@ WizardView ViewOf(const WizardState& state)
     return view;
 }
 
-std::string WizardDetailsText(int image, int history, int lab, std::string_view report)
+std::string WizardDetailsText(int image, int history, int lab, std::string_view report, std::string_view labNote)
 {
     std::string text = "Resultados del análisis:\n\n";
     text += WizardImageLine(image);
     text += WizardHistoryLine(history);
     text += WizardLabLine(lab);
+    if (!labNote.empty()) {
+        text += labNote;
+        text += "\n\n";
+    }
     text += report;
     return text;
 }

@@ -405,13 +405,80 @@ void TVALTOMain::ArchivoSalirExecute()
     close();
 }
 
+// Every road out (Ctrl+S "&Salir", its tool button, the menu, the close box)
+// ends here: results nobody saved are asked about once, then every child
+// closes, the last first.
 void TVALTOMain::closeEvent(QCloseEvent* event)
 {
-    // Every child closes without a question, the last first; unsaved results are lost.
+    // The clinical form keeps a new patient's entry while hidden; leaving
+    // the program is what would drop it. It is asked about first: its
+    // "Descartar" changes nothing, so a later "Cancelar" about the pictures
+    // leaves both the entry and the pictures' question as they were.
+    if ((historial_ && !historial_->SettleUnsavedEdits(THistorialClinico::EditsRoad::Quit)) ||
+        !SettleUnsaved(UnsavedWindows(), true)) {
+        event->ignore();
+        return;
+    }
     const QList<QMdiSubWindow*> children = area_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = children.rbegin(); it != children.rend(); ++it)
         (*it)->close();
     event->accept();
+}
+
+QList<TChild*> TVALTOMain::UnsavedWindows() const
+{
+    QList<TChild*> unsaved;
+    for (QMdiSubWindow* window : area_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = qobject_cast<TChild*>(window); child && child->NeedsSaving())
+            unsaved.push_back(child);
+    return unsaved;
+}
+
+bool TVALTOMain::SettleUnsaved(const QList<TChild*>& windows, bool quitting)
+{
+    if (windows.isEmpty())
+        return true;
+    // A long list is cut: the question must fit on the screen.
+    constexpr qsizetype listed = 15;
+    QStringList names;
+    for (qsizetype i = 0; i < windows.size() && i < listed; ++i)
+        names.push_back(windows[i]->Caption());
+    if (windows.size() > listed)
+        names.push_back(QStringLiteral("y %1 más").arg(windows.size() - listed));
+    const bool one = windows.size() == 1;
+    QString text;
+    if (quitting)
+        text = (one ? QStringLiteral("Esta imagen no se ha guardado:\n\n")
+                    : QStringLiteral("Estas imágenes no se han guardado:\n\n")) +
+               names.join(QLatin1Char('\n')) +
+               (one ? QStringLiteral("\n\n¿Guardarla antes de salir?")
+                    : QStringLiteral("\n\n¿Guardarlas antes de salir?"));
+    else
+        text = QStringLiteral("La imagen %1 no se ha guardado.\n\n¿Guardarla antes de cerrarla?").arg(names.front());
+    const UnsavedChoice choice =
+        prompts_.AskUnsaved(quitting ? QStringLiteral("Salir") : QStringLiteral("Cerrar imagen"), text,
+                            quitting ? QStringLiteral("Guardar todo") : QStringLiteral("Guardar"));
+    if (choice == UnsavedChoice::Cancel)
+        return false;
+    if (choice == UnsavedChoice::Save) {
+        for (TChild* window : windows) {
+            // The window being saved is the one in front, so that the user
+            // sees which picture the save dialog names.
+            area_->setActiveSubWindow(window);
+            bool saved = false;
+            try {
+                saved = SaveImageWindow(*window, false);
+            } catch (const std::exception& error) {
+                ShowError(error.what());
+            }
+            if (!saved)
+                return false;
+        }
+        return true;
+    }
+    for (TChild* window : windows)
+        window->SetNeedsSaving(false);
+    return true;
 }
 
 void TVALTOMain::ShowError(const char* text)

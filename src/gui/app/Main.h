@@ -143,6 +143,21 @@ public:
     }
     void ShowError(const char* text);
 
+    // Saves an image window: to its own file, or under a name the user picks
+    // when it has none (an untitled result, a picture opened from another
+    // format) or when `askName`. True when the picture was written; false
+    // when the user cancelled or the name is another window's file. A
+    // failed write throws, the window keeping its caption and path.
+    bool SaveImageWindow(TChild& window, bool askName);
+
+    // Before windows holding unsaved results close: one question listing
+    // them (Guardar / Guardar todo, Descartar, Cancelar). True when they may
+    // close, saved or discarded, and then no longer need saving; false when
+    // the user cancelled or a save did not happen, which was reported.
+    bool SettleUnsaved(const QList<TChild*>& windows, bool quitting);
+    // The image windows holding results nobody saved, in creation order.
+    QList<TChild*> UnsavedWindows() const;
+
     // The shell's own commands.
     void TimerTimer();
     void ArchivoAbririmagenExecute();

@@ -13,9 +13,12 @@
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 #include "platform/Today.h"
+#include "prediagnosis/LabPrediagnosis.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 
 namespace valto {
 namespace {
@@ -203,6 +207,7 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     // table itself opens when the form is first needed.
     datosEL_ = BuildReferenceTable();
     StartAtAdultAge();
+    TakeBaseline();
     historial_->setCurrentIndex(0);
     // A fixed-size window of at least 611 by 437 pixels of client area.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
@@ -223,10 +228,11 @@ void THistorialClinico::BuildMenu()
 {
     menu_ = new QMenuBar(this);
     menu_->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](QMenu* menu, const char* name, const char* caption, void (THistorialClinico::*handler)()) {
+    // `handler` is a member function of the form, or nullptr for an item without an operation.
+    auto action = [this](QMenu* menu, const char* name, const char* caption, auto handler) {
         auto* item = new QAction(Text(caption), this);
         item->setObjectName(Text(name));
-        if (handler)
+        if constexpr (!std::is_same_v<decltype(handler), std::nullptr_t>)
             connect(item, &QAction::triggered, this,
                     [this, handler] { RunGuarded(*this, [this, handler] { (this->*handler)(); }); });
         if (menu)
@@ -481,13 +487,14 @@ QWidget* THistorialClinico::BuildEstudiolab()
             QLineEdit* edit = MakeEdit(box, std::string(lab.edit).c_str());
             edit->setMaximumWidth(70);
             grid->addWidget(edit, r, 1);
-            auto* state = new QLabel(Text(LabStateText(LabState::Normal)), box);
+            // An empty value has no data from the first showing on.
+            auto* state = new QLabel(Text(LabStateText(LabState::NoData)), box);
             state->setObjectName(Text(lab.stateLabel));
             QFont font = state->font();
             font.setPointSizeF(font.pointSizeF() * 1.2);
             font.setBold(true);
             state->setFont(font);
-            SetTextColour(state, LabStateColour(LabState::Normal));
+            SetTextColour(state, LabStateColour(LabState::NoData));
             state->setMinimumWidth(90);
             grid->addWidget(state, r, 2);
             auto* range = new QLabel(box);
@@ -734,7 +741,12 @@ const PatientRecord* THistorialClinico::CurrentRecord() const
 // changes runs its reactions, as a change typed would.
 void THistorialClinico::ShowCurrentRecord()
 {
-    const PatientRecord* record = CurrentRecord();
+    ShowRecord(CurrentRecord());
+}
+
+void THistorialClinico::ShowRecord(const PatientRecord* record)
+{
+    MarkLabValuesMeasured();
     // The picker shows the stored birth date (also one stored with a
     // two-digit year), and the age follows it as of today: the unit is not
     // stored, and an age read back in whatever unit is selected would make a
@@ -760,22 +772,102 @@ void THistorialClinico::ShowCurrentRecord()
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    TakeBaseline();
 }
 
-// What "Guardar" writes: every field with a control, converted by its rule.
+std::vector<QString> THistorialClinico::ControlSnapshot() const
+{
+    std::vector<QString> snapshot;
+    for (const FieldSpec& field : PatientFields) {
+        const QString control = Text(field.control);
+        switch (KindOf(field)) {
+        case ControlKind::None: break;
+        case ControlKind::Edit: snapshot.push_back(TypedText(field)); break;
+        case ControlKind::RadioGroup:
+            snapshot.push_back(QString::number(findChild<RadioGroup*>(control)->ItemIndex()));
+            break;
+        case ControlKind::CheckBox:
+            snapshot.push_back(findChild<QCheckBox*>(control)->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        }
+    }
+    return snapshot;
+}
+
+void THistorialClinico::TakeBaseline()
+{
+    baseline_ = ControlSnapshot();
+}
+
+// A search result takes no typing, so only the table's controls can hold
+// unsaved edits.
+bool THistorialClinico::HasUnsavedEdits() const
+{
+    return source_ == Source::Table && ControlSnapshot() != baseline_;
+}
+
+bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
+{
+    // A new entry can be saved; changes to a stored record cannot, since a
+    // save only ever adds a record.
+    const bool newEntry = guardar_->isEnabled();
+    if (!HasUnsavedEdits() || (newEntry && road == EditsRoad::Close))
+        return true;
+    const QString id = Edit("GralIDEdit")->text();
+    const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
+    // Typing over no record at all (an empty table, before any "Nuevo")
+    // belongs to no patient: only "Nuevo" starts one that can be saved.
+    const QString text =
+        newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
+        : CurrentRecord()
+            ? QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
+                             "modifica.\n\n¿Descartarlos?")
+                  .arg(named)
+            : QStringLiteral("Lo escrito en el formulario no es de ningún registro y no se guardará: un paciente "
+                             "se registra con \"Nuevo\".\n\n¿Descartarlo?");
+    switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
+                                newEntry ? QStringLiteral("Guardar") : QString())) {
+    case UnsavedChoice::Save: return GuardarClick();
+    case UnsavedChoice::Discard:
+        if (road == EditsRoad::Quit)
+            return true;
+        // What the form shows is what a record holds again.
+        guardar_->setEnabled(false);
+        ShowCurrentRecord();
+        return true;
+    case UnsavedChoice::Cancel: break;
+    }
+    return false;
+}
+
+// An edit's text as the user typed it: an estimate of the laboratory
+// prediagnosis stands for no text.
+QString THistorialClinico::TypedText(const FieldSpec& field) const
+{
+    for (const LabColumn& lab : LabColumns)
+        if (lab.edit == field.control && estimated_[static_cast<std::size_t>(lab.column)])
+            return {};
+    return findChild<QLineEdit*>(Text(field.control))->text();
+}
+
+// What "Guardar" writes: every field with a control, converted by its rule,
+// and only what the user typed; the memo names the values that were
+// estimated and so are left empty.
 PatientRecord THistorialClinico::RecordFromForm() const
 {
-    return RecordFromControls([this](const FieldSpec& field) {
+    PatientRecord record = RecordFromControls([this](const FieldSpec& field) {
         const QString control = Text(field.control);
         ControlEntry entry;
         switch (KindOf(field)) {
         case ControlKind::None: break;
-        case ControlKind::Edit: entry.text = findChild<QLineEdit*>(control)->text().toStdString(); break;
+        case ControlKind::Edit: entry.text = TypedText(field).toStdString(); break;
         case ControlKind::RadioGroup: entry.text = findChild<RadioGroup*>(control)->Value().toStdString(); break;
         case ControlKind::CheckBox: entry.checked = findChild<QCheckBox*>(control)->isChecked(); break;
         }
         return entry;
     });
+    record.Set("Prediagnostico", EstimatedMemo(estimated_));
+    return record;
 }
 
 PatientStore& THistorialClinico::Store()
@@ -813,6 +905,7 @@ bool THistorialClinico::OpenTable()
         UpdateAgeBand();
     else
         StartAtAdultAge();
+    TakeBaseline();
     return true;
 }
 
@@ -833,47 +926,48 @@ void THistorialClinico::CloseStore()
     found_.reset();
 }
 
-// "Nuevo" neither clears the controls nor creates a record: what is on the
-// form is the starting point of the new patient, created by "Guardar".
+// "Nuevo" starts an empty entry: nothing of the patient shown before is
+// carried into the new one. The record is created only by "Guardar".
 void THistorialClinico::Nuevo1Click()
 {
-    if (!OpenTable())
+    if (!OpenTable() || !SettleUnsavedEdits())
         return;
     guardar_->setEnabled(true);
-    SetSource(Source::Table);
+    source_ = Source::Table;
     birthDateEditable_ = true;
     LockRecordControls();
+    ShowRecord(nullptr);
     selEdad_->SetItemIndex(static_cast<int>(AgeUnit::Years));
     Edit("GralEdadEdit")->setText(QStringLiteral("18"));
     UpdateAgeBand();
+    TakeBaseline();
 }
 
-// Appends the form's entries as a new record and shows it. A refused record
-// (a duplicate "ID") is reported and nothing is added; the entries stay on
-// the form as typed. "Guardar" waits for the next "Nuevo" either way.
-void THistorialClinico::GuardarClick()
+// Appends the form's entries as a new record, shows it and says so. A
+// refused record (a duplicate "ID") is reported and nothing is added; the
+// entries stay on the form as typed and "Guardar" stays usable, so that the
+// "ID" can be mended and saved. After a save "Guardar" waits for the next "Nuevo".
+bool THistorialClinico::GuardarClick()
 {
     if (!guardar_->isEnabled() || !OpenTable())
-        return;
+        return false;
     // A birth date typed but not yet taken is taken first; a refused one
     // stops the save, so that nothing is stored without the date typed.
     if (!fecha_->TakeTyped())
-        return;
+        return false;
     guardar_->setEnabled(false);
     HistoryPrediagnosisText();
     const PatientRecord record = RecordFromForm();
     try {
         Store().Append(record);
         ReadTable();
-    } catch (const ConnectionLost& error) {
-        // Nothing was saved (or, lost in the commit, the retry finds the ID
-        // taken): the entries stay on the form and "Guardar" tries again.
+    } catch (const std::exception& error) {
+        // Nothing was saved (or, with a server lost during the commit, the
+        // retry finds the ID taken): the entries stay on the form and
+        // "Guardar" tries again.
         guardar_->setEnabled(true);
         ReportError(error);
-        return;
-    } catch (const std::exception& error) {
-        ReportError(error);
-        return;
+        return false;
     }
     const auto at =
         std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == record.Id(); });
@@ -881,6 +975,10 @@ void THistorialClinico::GuardarClick()
     source_ = Source::Table;
     LockRecordControls();
     ShowCurrentRecord();
+    prompts_.Show(QStringLiteral("Guardar"),
+                  QStringLiteral("El registro \"%1\" se ha guardado.").arg(QString::fromStdString(record.Id())),
+                  MessageIcon::Information);
+    return true;
 }
 
 // The search result is read-only (LockRecordControls) until "Nuevo" or
@@ -890,13 +988,17 @@ void THistorialClinico::GuardarClick()
 // is in the table), or the empty controls when nothing was found.
 void THistorialClinico::Buscar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     SetSource(Source::Search);
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
+    const QString id = idBusca_->EditBusca()->text();
     try {
-        found_ = Store().Search(idBusca_->EditBusca()->text().toStdString());
+        found_ = Store().Search(id.toStdString());
+        if (!found_)
+            prompts_.Show(QStringLiteral("Buscar"), QStringLiteral("No hay ningún registro \"%1\".").arg(id),
+                          MessageIcon::Information);
     } catch (const std::exception& error) {
         found_.reset();
         ReportError(error);
@@ -904,11 +1006,12 @@ void THistorialClinico::Buscar1Click()
     ShowCurrentRecord();
 }
 
-// Deletes every record whose "ID" is exactly the typed text; no question and
-// no message. The table is shown afterwards at its last record.
+// Deletes every record whose "ID" is exactly the typed text, once the user
+// has confirmed it; an "ID" no record has is said so. The table is shown
+// afterwards at its last record.
 void THistorialClinico::Borrar1Click()
 {
-    if (!idBusca_ || !OpenTable())
+    if (!idBusca_ || !OpenTable() || !SettleUnsavedEdits())
         return;
     idBusca_->setWindowTitle(QStringLiteral("Borrar"));
     idBusca_->Label()->setText(QStringLiteral("Registro a borrar"));
@@ -924,11 +1027,25 @@ void THistorialClinico::Borrar1Click()
     if (prompts_.RunModal(*idBusca_) != QDialog::Accepted)
         return;
     const std::string id = idBusca_->EditBusca()->text().toStdString();
-    try {
-        Store().DeleteMatching(id);
-        ReadTable();
-    } catch (const std::exception& error) {
-        ReportError(error);
+    const QString quoted = QStringLiteral("\"%1\"").arg(idBusca_->EditBusca()->text());
+    const auto stored =
+        std::find_if(table_.begin(), table_.end(), [&](const PatientRecord& row) { return row.Id() == id; });
+    if (stored == table_.end()) {
+        prompts_.Show(QStringLiteral("Borrar"), QStringLiteral("No hay ningún registro %1.").arg(quoted),
+                      MessageIcon::Information);
+    } else {
+        const QString name = QString::fromStdString(stored->Text("Nombre"));
+        // "No" is a cancelled deletion: the table stays where it was.
+        if (!prompts_.AskYesNo(QStringLiteral("Borrar"),
+                               QStringLiteral("¿Borrar el registro %1%2? No se puede deshacer.")
+                                   .arg(quoted, name.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(name))))
+            return;
+        try {
+            Store().DeleteMatching(id);
+            ReadTable();
+        } catch (const std::exception& error) {
+            ReportError(error);
+        }
     }
     // A search result that was deleted is gone, not shown again later.
     if (found_ && found_->Id() == id)
@@ -942,6 +1059,24 @@ void THistorialClinico::Borrar1Click()
 void THistorialClinico::HistoMenuSalirClick()
 {
     close();
+}
+
+// Esc; the close box and "Cerrar" come through closeEvent, which ends here.
+void THistorialClinico::reject()
+{
+    if (SettleUnsavedEdits(EditsRoad::Close))
+        QDialog::reject();
+}
+
+// Changes to a stored record would stay on the hidden form without ever
+// being stored: closing asks first. A new entry waits for the next showing.
+void THistorialClinico::closeEvent(QCloseEvent* event)
+{
+    if (!SettleUnsavedEdits(EditsRoad::Close)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 std::int32_t THistorialClinico::AgeInDays() const
@@ -984,13 +1119,43 @@ void THistorialClinico::EvaluateLabValue(int column)
 {
     const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
     const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
-    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
     try {
-        const LabState state = valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator());
-        label->setText(Text(LabStateText(state)));
-        SetTextColour(label, LabStateColour(state));
+        DrawLabState(column, valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator()));
     } catch (const std::exception& error) {
         ReportError(error);  // the label keeps its state
+    }
+}
+
+void THistorialClinico::DrawLabState(int column, LabState state)
+{
+    const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
+    auto* label = findChild<QLabel*>(Text(lab.stateLabel));
+    auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+    const bool estimated = estimated_[static_cast<std::size_t>(column)];
+    label->setText(estimated ? QString::fromStdString(EstimatedStateText(state)) : Text(LabStateText(state)));
+    SetTextColour(label, estimated ? EstimatedStateColour() : LabStateColour(state));
+    // The estimate's number itself is set apart too: italic, in the same blue.
+    QFont font = edit->font();
+    font.setItalic(estimated);
+    edit->setFont(font);
+    QPalette palette = edit->palette();
+    const LabColour blue = EstimatedStateColour();
+    palette.setColor(QPalette::Text, estimated ? QColor(blue.red, blue.green, blue.blue)
+                                               : QApplication::palette(edit).color(QPalette::Text));
+    edit->setPalette(palette);
+}
+
+// The values a record holds were typed by someone: none is an estimate.
+// Their states stay as they stand; only the way they are drawn changes.
+void THistorialClinico::MarkLabValuesMeasured()
+{
+    for (const LabColumn& lab : LabColumns) {
+        const auto column = static_cast<std::size_t>(lab.column);
+        if (!estimated_[column])
+            continue;
+        estimated_[column] = false;
+        const auto state = StateOfLabel(findChild<QLabel*>(Text(lab.stateLabel))->text().toStdString());
+        DrawLabState(lab.column, state.value_or(LabState::NoData));
     }
 }
 
@@ -1010,8 +1175,12 @@ void THistorialClinico::ConnectAgeAndLaboratory()
         prompts_.Show(QStringLiteral("Fecha de Nacimiento"), message, MessageIcon::Warning);
     });
     for (const LabColumn& lab : LabColumns)
-        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this,
-                [this, column = lab.column] { EvaluateLabValue(column); });
+        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this, [this, column = lab.column] {
+            // Any text but the prediagnosis' own is a measured value.
+            if (!fillingLab_)
+                estimated_[static_cast<std::size_t>(column)] = false;
+            EvaluateLabValue(column);
+        });
     connect(historial_, &QTabWidget::currentChanged, this, [this] {
         if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
             EstudiolabShow();

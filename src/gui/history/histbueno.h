@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/LabValues.h"
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
@@ -7,6 +8,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <array>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -24,6 +26,7 @@ namespace valto {
 
 class BirthDatePicker;
 class PatientStore;
+struct FieldSpec;
 class Prompts;
 struct AgeEntry;
 struct LabSheet;
@@ -58,7 +61,8 @@ public:
 
     // Record operations of the form's menu.
     void Nuevo1Click();
-    void GuardarClick();
+    // True when the record was added.
+    bool GuardarClick();
     void Buscar1Click();
     void Borrar1Click();
     void HistoMenuSalirClick();
@@ -77,6 +81,9 @@ public:
     // range labels when the tab is shown.
     void EvaluateLabValue(int column);
     void EstudiolabShow();
+    // The values the laboratory prediagnosis filled in, shown as estimates
+    // until the user types over them or a record is shown.
+    const std::array<bool, LabColumnCount>& LabEstimated() const { return estimated_; }
 
     const ReferenceTable& Datos_EL() const { return datosEL_; }
 
@@ -94,6 +101,9 @@ public:
     int LabPrediagnosis();
     // The wizard disables both prediagnosis buttons while it shows the form.
     void SetPrediagnosisButtonsEnabled(bool enabled);
+    // "Valores estimados, no medidos: ..." for the values on the form that
+    // are estimates; empty when none.
+    QString EstimatedLabNote() const;
     // The form's values the rules read.
     SymptomChecks Symptoms() const;
     AgeEntry AgeEntered() const;
@@ -102,8 +112,29 @@ public:
     // The record the controls show, or null for none.
     const PatientRecord* CurrentRecord() const;
 
+    // Whether the controls hold what the user typed and no record keeps:
+    // a new entry not saved yet, or changes to a record shown from the table.
+    bool HasUnsavedEdits() const;
+    // What is about to leave the form's entries: another record taking
+    // their place ("Nuevo", "Buscar", "Borrar"), the form closing, or the
+    // program ending.
+    enum class EditsRoad { Replace, Close, Quit };
+    // Before what is typed is dropped: the question (Guardar for a new
+    // entry, Descartar, Cancelar). True when the caller may go on, the entry
+    // saved or the changes discarded; false when the user cancelled or the
+    // save was refused. Closing the form keeps a new entry for its next
+    // showing, so only changes to a stored record are asked about then. On
+    // the way out of the program "Descartar" leaves the form as it is: the
+    // program may still stay, when a later question is cancelled.
+    bool SettleUnsavedEdits(EditsRoad road = EditsRoad::Replace);
+
+    // "Cerrar", "Salir", the close box and Esc all close the form through
+    // closeEvent, which asks about unsaved edits first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     enum class Source { Table, Search };
@@ -122,6 +153,9 @@ private:
     void StartAtAdultAge();
     void ConnectPrediagnosis();
     void ShowLabSheet(const LabSheet& sheet);
+    // A state label: the state's text and colour, or its estimate's.
+    void DrawLabState(int column, LabState state);
+    void MarkLabValuesMeasured();
 
     QLineEdit* Edit(const char* name) const;
     QCheckBox* Check(const char* name) const;
@@ -136,8 +170,13 @@ private:
     void SetSource(Source source);
     void LockRecordControls();
     void ShowCurrentRecord();
+    void ShowRecord(const PatientRecord* record);
+    // The raw state of every bound control, to tell what the user changed.
+    std::vector<QString> ControlSnapshot() const;
+    void TakeBaseline();
     void ShowAgeFor(const QDate& birth);
     PatientRecord RecordFromForm() const;
+    QString TypedText(const FieldSpec& field) const;
     void ReportError(const std::exception& error);
 
     // The follow-up questions and the sex rules, run whenever their control
@@ -173,6 +212,9 @@ private:
     int tablePosition_ = -1;  // the table's current record, -1 for none
     std::optional<PatientRecord> found_;  // the last search result (QData)
     bool birthDateEditable_ = false;  // the birth-date display, from the first "Nuevo" on
+    std::array<bool, LabColumnCount> estimated_{};
+    bool fillingLab_ = false;  // the prediagnosis is writing its estimates
+    std::vector<QString> baseline_;  // the controls as the last record shown or "Nuevo" left them
 
     QMenuBar* menu_ = nullptr;
     QAction* guardar_ = nullptr;

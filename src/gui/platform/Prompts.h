@@ -11,6 +11,9 @@ namespace valto {
 
 class TPasswordDlg;
 
+// The answer to a question about work that is not saved yet.
+enum class UnsavedChoice { Save, Discard, Cancel };
+
 // Every message box, file dialog and modal form of the program goes through
 // this interface, so that the windows never call QMessageBox or QFileDialog
 // themselves and tests can answer in their place.
@@ -26,15 +29,15 @@ public:
     virtual QString OpenImagePath(const QString& folder) = 0;
 
     // The picture-save dialog ("Guardar imagen como...") starting in `folder`
-    // with `name` proposed; the chosen path, or empty when cancelled. It asks
-    // no confirmation before replacing a file.
+    // with `name` proposed; the chosen path, or empty when cancelled. A file
+    // that exists is replaced only when the user confirms it in the dialog.
     virtual QString SaveImagePath(const QString& folder, const QString& name) = 0;
 
     // The structuring-element dialogs ("Abrir Elemento Estructura" and
     // "Guarda Elemento Estructura", files "Elemento Estructura (*.EE)", the
     // extension "EE" added to a name typed without one): the chosen path, or
-    // empty when cancelled. The save dialog asks no confirmation before
-    // replacing a file.
+    // empty when cancelled. The save dialog, too, replaces a file that
+    // exists only when the user confirms it.
     virtual QString OpenElementPath() = 0;
     virtual QString SaveElementPath() = 0;
 
@@ -50,6 +53,11 @@ public:
 
     // A question box with "Yes" and "No" (question icon): true for "Yes".
     virtual bool AskYesNo(const QString& title, const QString& text) = 0;
+
+    // A warning about work not saved yet, with the buttons `saveCaption`
+    // ("Guardar", "Guardar todo"; left out when empty, for work nothing can
+    // save), "Descartar" and "Cancelar". Esc and the close box cancel.
+    virtual UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) = 0;
 
     // Shows any other form modally and returns its result code.
     virtual int RunModal(QDialog& dialog) = 0;

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
@@ -67,7 +68,7 @@ QString RunPictureDialog(QWidget* parent, const QString& title, const QString& f
     QFileDialog dialog(parent, title, start);
     // Qt's own dialog, since a native one cannot carry the preview.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Saving over an existing picture asks first, in Qt's own words.
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // Pictures are opened from bitmap, PNG, JPEG and TIFF files and always
@@ -135,7 +136,7 @@ QString RunElementDialog(QWidget* parent, const QString& title, QFileDialog::Acc
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // Saving over an existing element file asks first, as for pictures.
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("Elemento Estructura (*.EE)"));
@@ -202,6 +203,24 @@ bool QtPrompts::AskYesNo(const QString& title, const QString& text)
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;
+}
+
+UnsavedChoice QtPrompts::AskUnsaved(const QString& title, const QString& text, const QString& saveCaption)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent_);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    QPushButton* save = saveCaption.isEmpty() ? nullptr : box.addButton(saveCaption, QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("Descartar"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(save ? save : cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (save && box.clickedButton() == save)
+        return UnsavedChoice::Save;
+    if (box.clickedButton() == discard)
+        return UnsavedChoice::Discard;
+    return UnsavedChoice::Cancel;
 }
 
 int QtPrompts::RunModal(QDialog& dialog)

@@ -24,6 +24,7 @@ public:
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
+    UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;
     int RunModal(QDialog& dialog) override;
 
 private:

@@ -3,6 +3,7 @@
 #include "app/Password.h"
 #include "app/windows/DialogoDatos.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 namespace valto {
@@ -40,6 +41,15 @@ QString ScriptedPrompts::SaveImagePath(const QString& folder, const QString& nam
     saveNames.push_back(name);
     QString path;
     Next(savePaths_, path);
+    // As Qt's save dialog does: an existing file is replaced only when the
+    // user confirms.
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        replaceAsked.push_back(path);
+        bool replace = false;
+        Next(replace_, replace);
+        if (!replace)
+            return {};
+    }
     return path;
 }
 
@@ -102,6 +112,14 @@ bool ScriptedPrompts::AskYesNo(const QString& title, const QString& text)
     bool yes = false;
     Next(yesNo_, yes);
     return yes;
+}
+
+UnsavedChoice ScriptedPrompts::AskUnsaved(const QString& title, const QString& text, const QString& saveCaption)
+{
+    unsavedAsked.push_back({title, text, saveCaption});
+    UnsavedChoice choice = UnsavedChoice::Cancel;
+    Next(unsaved_, choice);
+    return choice;
 }
 
 int ScriptedPrompts::RunModal(QDialog& dialog)

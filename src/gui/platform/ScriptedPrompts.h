@@ -40,6 +40,11 @@ public:
     }
     // The answer to the next Yes/No question; none queued answers "No".
     void QueueYesNo(bool yes) { yesNo_.push_back(yes); }
+    // The answer to the next question about unsaved work; none queued cancels.
+    void QueueUnsaved(UnsavedChoice choice) { unsaved_.push_back(choice); }
+    // Whether the save dialog's confirmation replaces an existing file; none
+    // queued answers "No", and the dialog is then left without a name.
+    void QueueReplace(bool replace) { replace_.push_back(replace); }
     // What the user does in the next other modal form: the action gets the
     // form, as if shown, and returns its result code.
     void QueueModal(std::function<int(QDialog&)> action) { modals_.push_back(std::move(action)); }
@@ -55,11 +60,19 @@ public:
     int AskScale() override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
+    UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;
     int RunModal(QDialog& dialog) override;
 
     // What the program asked and showed.
     std::vector<Message> shown;
     std::vector<Message> asked;  // the Yes/No questions, icon Question
+    struct UnsavedQuestion {
+        QString title;
+        QString text;
+        QString saveCaption;
+    };
+    std::vector<UnsavedQuestion> unsavedAsked;
+    QStringList replaceAsked;  // the existing files the save dialog asked to replace
     std::vector<ParameterSpec> askedParameters;
     QStringList openFolders;
     QStringList saveFolders;
@@ -85,6 +98,8 @@ private:
     std::deque<Typed> passwords_;
     std::deque<std::function<int(QDialog&)>> modals_;
     std::deque<bool> yesNo_;
+    std::deque<UnsavedChoice> unsaved_;
+    std::deque<bool> replace_;
 };
 
 }  // namespace valto

@@ -33,13 +33,11 @@ std::string Separator()
     return QLocale::system().decimalPoint().toStdString();
 }
 
-// The state a label shows; every state label holds one of the four texts.
+// The state a label shows, measured or estimated; every state label holds
+// one of their texts.
 LabState StateShown(const QLabel& label)
 {
-    for (const LabState state : {LabState::NoData, LabState::Low, LabState::High, LabState::Normal})
-        if (label.text() == Text(LabStateText(state)))
-            return state;
-    return LabState::Normal;
+    return StateOfLabel(label.text().toStdString()).value_or(LabState::Normal);
 }
 
 // The main window's shared state, when the form belongs to one.
@@ -81,19 +79,25 @@ LabSheet THistorialClinico::LabSheetShown() const
     for (const LabColumn& lab : LabColumns) {
         sheet.texts[lab.column] = findChild<QLineEdit*>(Text(lab.edit))->text().toStdString();
         sheet.states[lab.column] = StateShown(*findChild<QLabel*>(Text(lab.stateLabel)));
+        sheet.estimated[lab.column] = estimated_[static_cast<std::size_t>(lab.column)];
     }
     return sheet;
 }
 
-// A filled value is written into its edit; the change evaluates its state
-// label as typing would, in the band the prediagnosis has just set.
+// A filled value is written into its edit as an estimate; the change
+// evaluates its state label as typing would, in the band the prediagnosis
+// has just set.
 void THistorialClinico::ShowLabSheet(const LabSheet& sheet)
 {
     for (const LabColumn& lab : LabColumns) {
         auto* edit = findChild<QLineEdit*>(Text(lab.edit));
         const QString text = QString::fromStdString(sheet.texts[lab.column]);
-        if (edit->text() != text)
-            edit->setText(text);
+        if (edit->text() == text)
+            continue;
+        estimated_[static_cast<std::size_t>(lab.column)] = sheet.estimated[lab.column];
+        fillingLab_ = true;
+        edit->setText(text);
+        fillingLab_ = false;
     }
 }
 
@@ -122,10 +126,21 @@ int THistorialClinico::LabPrediagnosis()
     }
 }
 
+// An answer drawn with estimates says which values were estimated, so that
+// a "Normal" never stands unexplained beside a measured "Bajo" or "Alto".
+QString THistorialClinico::EstimatedLabNote() const
+{
+    const std::string note = EstimatedNote(estimated_);
+    return note.empty() ? QString() : QString::fromStdString(note);
+}
+
 void THistorialClinico::Button1Click()
 {
     const int verdict = LabPrediagnosis();
-    prompts_.Show(Text(LabMessageTitle), Text(LabPrediagnosisMessage(verdict)), MessageIcon::None);
+    QString text = Text(LabPrediagnosisMessage(verdict));
+    if (const QString note = EstimatedLabNote(); !note.isEmpty())
+        text += QStringLiteral("\n\n") + note;
+    prompts_.Show(Text(LabMessageTitle), text, MessageIcon::None);
 }
 
 void THistorialClinico::BtnPredFinalClick()
@@ -139,7 +154,12 @@ void THistorialClinico::BtnPredFinalClick()
     in.boxHC = Check("BoxHC")->isChecked();
     in.boxEL = Check("BoxEL")->isChecked();
     const bool wizardMode = shared && shared->WizardMode;
-    prompts_.Show(Text(FinalTitle), Text(FinalPrediagnosisText(in, wizardMode)), MessageIcon::None);
+    QString text = Text(FinalPrediagnosisText(in, wizardMode));
+    // The wizard's answer always draws on the laboratory; by hand only its ticked line does.
+    if (wizardMode || in.boxEL)
+        if (const QString note = EstimatedLabNote(); !note.isEmpty())
+            text += (text.endsWith(QStringLiteral("\n\n")) ? QString() : QStringLiteral("\n\n")) + note;
+    prompts_.Show(Text(FinalTitle), text, MessageIcon::None);
 }
 
 void THistorialClinico::SetPrediagnosisButtonsEnabled(bool enabled)

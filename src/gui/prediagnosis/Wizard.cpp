@@ -189,8 +189,10 @@ void TWin_Wizard::RunStep(WizardAction action)
         const int history = form->HistoryVerdict();
         const int lab = form->LabPrediagnosis();
         const std::string report = shared.ImageReportText.toStdString();
-        main_->GetPrompts().Show(Text(WizardDetailsTitle), Text(WizardDetailsText(image, history, lab, report)),
-                                 MessageIcon::None);
+        // The laboratory line says which of its values were estimated.
+        const std::string labNote = form->EstimatedLabNote().toStdString();
+        main_->GetPrompts().Show(Text(WizardDetailsTitle),
+                                 Text(WizardDetailsText(image, history, lab, report, labNote)), MessageIcon::None);
         break;
     }
     case WizardAction::None: break;

@@ -121,7 +121,12 @@ TEST(LabValues, StateTextsAndColours)
         EXPECT_EQ(colour.red, row.red);
         EXPECT_EQ(colour.green, row.green);
         EXPECT_EQ(colour.blue, row.blue);
+        // A label read back gives its state, measured or estimated.
+        EXPECT_EQ(StateOfLabel(row.text), row.state);
+        EXPECT_EQ(StateOfLabel(EstimatedStateText(row.state)), row.state);
     }
+    EXPECT_EQ(EstimatedStateText(LabState::Low), "Bajo (estimado)");
+    EXPECT_EQ(StateOfLabel("bajo"), std::nullopt);
 }
 
 TEST(LabValues, TheTableStartsAtBandZeroAndTheEditsFindTheirColumns)

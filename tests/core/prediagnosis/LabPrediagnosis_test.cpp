@@ -289,5 +289,36 @@ TEST(SetLabText, EvaluatesAChangedTextAndKeepsTheStateOfABadOne)
     EXPECT_EQ(sheet.states[Retic], LabState::Normal);
 }
 
+// Only haemoglobin 9.5 typed: every other value is an estimate, named in
+// column order, and a value typed over an estimate is measured again.
+TEST(LabPrediagnosis, FilledValuesAreMarkedAsEstimates)
+{
+    ReferenceTable table = BuildReferenceTable();
+    LabSheet sheet = Typed({{Hb, "9.5"}});
+    LabPrediagnosis(table, AdultMan(), sheet, ".");
+    LabEstimates expected{};
+    expected.fill(true);
+    expected[Hb] = false;
+    EXPECT_EQ(sheet.estimated, expected);
+    EXPECT_EQ(EstimatedFields(sheet.estimated),
+              "Hematocrito, Eritrocito, VCM, Transferrina, Ferritina, Protoporfirina, HGM, CHGM, Reticulocitos");
+    EXPECT_EQ(EstimatedNote(sheet.estimated), "Valores estimados, no medidos: " + EstimatedFields(sheet.estimated));
+    // The memo holds every name at once within its 240 characters.
+    LabEstimates all{};
+    all.fill(true);
+    EXPECT_LE(EstimatedMemo(all).size(), 240u);
+    EXPECT_EQ(
+        EstimatedMemo(all).rfind("Estimados por el prediagnóstico de laboratorio, no guardados: Hemoglobina, ", 0), 0u);
+
+    SetLabText(table, sheet, VCM, "70", ".");
+    EXPECT_FALSE(sheet.estimated[VCM]);
+    // A second run finds nothing empty and estimates nothing more.
+    LabPrediagnosis(table, AdultMan(), sheet, ".");
+    EXPECT_FALSE(sheet.estimated[VCM]);
+    EXPECT_TRUE(sheet.estimated[Hct]);
+    EXPECT_EQ(EstimatedMemo(LabEstimates{}), "");
+    EXPECT_EQ(EstimatedNote(LabEstimates{}), "");
+}
+
 }  // namespace
 }  // namespace valto

@@ -158,5 +158,12 @@ TEST(WizardSteps, TheDetailsEndWithTheWholeReport)
               "Normal\n\n");
 }
 
+TEST(WizardSteps, TheLaboratoryLineNamesTheEstimatedValues)
+{
+    EXPECT_EQ(WizardDetailsText(0, 0, 0, "Reporte\n", "Valores estimados, no medidos: VCM"),
+              "Resultados del análisis:\n\nPor Imagenes: Normal\n\nPor HC: Normal\n\nPor EL: Normal\n\n"
+              "Valores estimados, no medidos: VCM\n\nReporte\n");
+}
+
 }  // namespace
 }  // namespace valto

@@ -11,7 +11,9 @@
 #include "app/windows/Image.h"
 #include "app/windows/Unidad_Colores.h"
 #include "history/BuscaID.h"
+#include "history/PatientStore.h"
 #include "history/histbueno.h"
+#include "imaging/BitmapFile.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
 #include "prediagnosis/Wizard.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -26,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 using namespace valto;
@@ -578,7 +582,154 @@ private slots:
         }
     }
 
-    void SalirClosesEveryWindowWithoutAQuestion()
+    // Every road out of the program and out of one image window, with an
+    // opened picture and, on the rows that say so, a result nobody saved.
+    void LeavingWithAnUnsavedResultAsksFirst_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("unsaved");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        const char* roads[] = {"Ctrl+S", "ToolButton1", "menu", "close box", "window close box", "Cerrar imagen"};
+        for (const char* road : roads) {
+            const QString name = QString::fromUtf8(road);
+            QTest::newRow(qPrintable(name + QStringLiteral(", all saved")))
+                << name << false << int(UnsavedChoice::Cancel) << true;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Cancelar")))
+                << name << true << int(UnsavedChoice::Cancel) << false;
+            QTest::newRow(qPrintable(name + QStringLiteral(", Descartar")))
+                << name << true << int(UnsavedChoice::Discard) << true;
+        }
+    }
+
+    void LeavingWithAnUnsavedResultAsksFirst()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, unsaved);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        MainFixture f;
+        f.Open(SmallPicture("abierta.bmp"));
+        QPointer<TChild> window = f.main->ActiveImageWindow();
+        if (unsaved)
+            window = f.main->OpenResultWindow(QString(), Gradient(5, 4), 800);
+        const bool quitting = !road.contains(QStringLiteral("window")) && road != QStringLiteral("Cerrar imagen");
+        f.prompts.QueueUnsaved(static_cast<UnsavedChoice>(answer));
+        if (road == QStringLiteral("Ctrl+S")) {
+            f.main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+            QTest::keyClick(f.main.get(), Qt::Key_S, Qt::ControlModifier);
+        } else if (road == QStringLiteral("ToolButton1")) {
+            f.main->ToolBar()->findChild<QToolButton*>(road)->click();
+        } else if (road == QStringLiteral("menu")) {
+            const QList<QAction*> items = f.main->Menu(QStringLiteral("MenuArchivo"))->actions();
+            const auto salir = std::find_if(items.begin(), items.end(), [](const QAction* item) {
+                return item->objectName() == QStringLiteral("ArchivoSalir");
+            });
+            QVERIFY(salir != items.end());
+            (*salir)->trigger();
+        } else if (road == QStringLiteral("close box")) {
+            f.main->close();
+        } else if (road == QStringLiteral("window close box")) {
+            window->close();
+        } else {
+            f.Action("ArchivoCerrarimagen")->trigger();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        if (unsaved) {
+            QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{1});
+            const auto& question = f.prompts.unsavedAsked.front();
+            QCOMPARE(question.title, quitting ? QStringLiteral("Salir") : QStringLiteral("Cerrar imagen"));
+            QCOMPARE(question.saveCaption, quitting ? QStringLiteral("Guardar todo") : QStringLiteral("Guardar"));
+            QVERIFY2(question.text.contains(QStringLiteral("Untitled1.bmp")), qPrintable(question.text));
+            // Opened pictures are in their files: only the result is listed.
+            QVERIFY2(!question.text.contains(QStringLiteral("abierta.bmp")), qPrintable(question.text));
+        } else {
+            QVERIFY(f.prompts.unsavedAsked.empty());
+        }
+        if (quitting) {
+            QCOMPARE(!f.main->isVisible(), closes);
+            QCOMPARE(f.ChildCount(), closes ? 0 : (unsaved ? 2 : 1));
+        } else {
+            QVERIFY(f.main->isVisible());
+            QCOMPARE(window.isNull(), closes);
+        }
+    }
+
+    void GuardarTodoSavesEveryResultBeforeLeaving()
+    {
+        MainFixture f;
+        f.main->OpenResultWindow(dir_.filePath(QStringLiteral("x.bmp")), Gradient(5, 4), 800);
+        f.main->OpenResultWindow(dir_.filePath(QStringLiteral("x.bmp")), Gradient(3, 3), 800);
+        const QString first = dir_.filePath(QStringLiteral("primera.bmp"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Save);
+        f.prompts.QueueSavePath(first);
+        f.main->close();  // the second save dialog is cancelled: the program stays
+        QVERIFY(f.main->isVisible());
+        QCOMPARE(f.prompts.saveNames, QStringList({"Untitled1.bmp", "Untitled2.bmp"}));
+        QCOMPARE(ReadBitmapFile(first.toStdString()), Gradient(5, 4));
+        QCOMPARE(f.main->UnsavedWindows().size(), qsizetype(1));
+        QVERIFY(f.prompts.unsavedAsked.back().text.contains(QStringLiteral("Untitled2.bmp")));
+
+        f.prompts.QueueUnsaved(UnsavedChoice::Save);
+        f.prompts.QueueSavePath(dir_.filePath(QStringLiteral("segunda.bmp")));
+        f.main->close();
+        QVERIFY(!f.main->isVisible());
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{2});
+        QVERIFY(!f.prompts.unsavedAsked.back().text.contains(QStringLiteral("primera.bmp")));
+        QCOMPARE(ReadBitmapFile(dir_.filePath(QStringLiteral("segunda.bmp")).toStdString()), Gradient(3, 3));
+    }
+
+    void LeavingWithAPatientEnteredButNotSavedAsksFirst()
+    {
+        MainFixture f;
+        THistorialClinico& form = *f.main->HistorialClinico();
+        form.SetDatabasePath(dir_.filePath(QStringLiteral("histo.db")));
+        form.Nuevo1Click();
+        form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P7"));
+        f.main->close();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{1});
+        QCOMPARE(f.prompts.unsavedAsked[0].title, QStringLiteral("Historial Clinico"));
+        QVERIFY(f.main->isVisible());
+        f.prompts.QueueUnsaved(UnsavedChoice::Save);
+        f.main->close();
+        QVERIFY(!f.main->isVisible());
+        QCOMPARE(PatientStore(dir_.filePath(QStringLiteral("histo.db")).toStdString()).Ids(),
+                 std::vector<std::string>{"P7"});
+    }
+
+    // Both kinds of unsaved work: a cancelled question about the pictures
+    // after "Descartar" for the patient leaves everything as it was.
+    void LeavingCancelledHalfWayLosesNothing()
+    {
+        MainFixture f;
+        THistorialClinico& form = *f.main->HistorialClinico();
+        form.SetDatabasePath(dir_.filePath(QStringLiteral("mitad.db")));
+        form.Nuevo1Click();
+        form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P7"));
+        TChild* result = f.main->OpenResultWindow(QString(), Gradient(5, 4), 800);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.prompts.QueueUnsaved(UnsavedChoice::Cancel);
+        f.main->close();
+        QVERIFY(f.main->isVisible());
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{2});
+        QCOMPARE(f.prompts.unsavedAsked[0].title, QStringLiteral("Historial Clinico"));
+        QCOMPARE(f.prompts.unsavedAsked[1].title, QStringLiteral("Salir"));
+        QCOMPARE(form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->text(), QStringLiteral("P7"));
+        QVERIFY(form.HasUnsavedEdits());
+        QVERIFY(result->NeedsSaving());
+
+        // Asked again, both questions come back; discarded, the program ends.
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.main->close();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t{4});
+        QVERIFY(!f.main->isVisible());
+        QVERIFY(PatientStore(dir_.filePath(QStringLiteral("mitad.db")).toStdString()).Ids().empty());
+    }
+
+    void SalirClosesEveryOpenedPictureWithoutAQuestion()
     {
         MainFixture f;
         f.Open(SmallPicture("s1.bmp"));

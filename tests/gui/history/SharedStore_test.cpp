@@ -53,14 +53,14 @@ private slots:
         QVERIFY(form.OpenTable());
         form.Nuevo1Click();
         id->setText(QStringLiteral("P1"));
-        form.GuardarClick();
-        QVERIFY(prompts.shown.empty());
+        QVERIFY(form.GuardarClick());
+        prompts.shown.clear();  // "se ha guardado"
 
         cluster_->Pause();
         form.Nuevo1Click();
         id->setText(QStringLiteral("P2"));
         name->setText(QStringLiteral("Luisa Pérez"));
-        form.GuardarClick();
+        QVERIFY(!form.GuardarClick());
         QCOMPARE(prompts.shown.size(), std::size_t{1});
         QVERIFY2(prompts.shown[0].text.startsWith(QStringLiteral("Se perdió la conexión con la base de datos de "
                                                                  "pacientes (") +
@@ -71,8 +71,10 @@ private slots:
         QVERIFY(guardar->isEnabled());
 
         cluster_->Resume();
-        form.GuardarClick();
+        prompts.shown.clear();
+        QVERIFY(form.GuardarClick());
         QCOMPARE(prompts.shown.size(), std::size_t{1});
+        QCOMPARE(prompts.shown[0].text, QStringLiteral("El registro \"P2\" se ha guardado."));
         QVERIFY(!guardar->isEnabled());
         const PatientStore store(uri);
         QCOMPARE(store.Ids(), (std::vector<std::string>{"P1", "P2"}));

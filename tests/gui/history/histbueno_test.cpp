@@ -64,13 +64,15 @@ struct FormFixture {
     bool Shown(const char* name) const { return !Get(name)->isHidden(); }
     int Band() const { return form.Datos_EL().Band; }
 
-    // "Nuevo", the identifier and name typed, "Guardar".
+    // "Nuevo", the identifier and name typed, "Guardar"; the save's own
+    // message is taken off the list of what was shown.
     void Save(const QString& id, const QString& name = QStringLiteral("Ana"))
     {
         form.Nuevo1Click();
         Edit("GralIDEdit")->setText(id);
         Edit("GralNombreEdit")->setText(name);
-        form.GuardarClick();
+        if (form.GuardarClick() && !prompts.shown.empty() && prompts.shown.back().title == QStringLiteral("Guardar"))
+            prompts.shown.pop_back();
     }
 
     // The identifier typed into the search dialog, then "OK" or "Cancel".
@@ -88,9 +90,12 @@ struct FormFixture {
         Answer(id, ok);
         form.Buscar1Click();
     }
+    // The deletion of a stored "ID" is confirmed with "Yes".
     void Delete(const QString& id, bool ok = true)
     {
         Answer(id, ok);
+        if (ok && StoredIds().contains(id))
+            prompts.QueueYesNo(true);
         form.Borrar1Click();
     }
 
@@ -374,15 +379,19 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1"}));
-        // A further "Nuevo" puts the age back to 18 years and keeps the rest.
+        // A further "Nuevo" (the change to P1 discarded) starts an empty
+        // entry at 18 years.
         f.Radio("SelEdad")->Button(Meses)->click();
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Action("Nuevo1")->trigger();
-        f.Action("Nuevo1")->trigger();
+        f.Radio("SelEdad")->Button(Meses)->click();
+        f.Action("Nuevo1")->trigger();  // nothing typed: no question
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QVERIFY(f.Action("Guardar")->isEnabled());
         QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
-        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P2"));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QString());
     }
 
     void SaveConvertsEachControl_data()
@@ -540,6 +549,7 @@ private slots:
         QVERIFY(f.form.OpenTable());
         f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
         f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
         f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
         f.Edit("EditHemoglobina")->setText(Typed("12.5"));
         f.Check("PadeFatigaChk")->click();
@@ -553,13 +563,260 @@ private slots:
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
         QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("12.5"));
         QVERIFY(f.Check("PadeFatigaChk")->isChecked());
-        QVERIFY(!f.Action("Guardar")->isEnabled());
-        // Mended, the entry saves with the next "Nuevo".
-        f.form.Nuevo1Click();
+        // "Guardar" stays usable: the mended entry saves as it stands.
+        QVERIFY(f.Action("Guardar")->isEnabled());
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
-        f.form.GuardarClick();
+        f.Action("Guardar")->trigger();
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P2"}));
         QCOMPARE(QString::fromStdString(f.Stored("P2").Text("Nombre")), QStringLiteral("Berta"));
+    }
+
+    // The roads that leave what is on the form: with a new entry typed and
+    // with a change typed over a stored record, each answer of the question.
+    void FormRoadsAskBeforeDroppingEdits_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<bool>("newEntry");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("saved");
+        const int cancel = int(UnsavedChoice::Cancel), discard = int(UnsavedChoice::Discard),
+                  save = int(UnsavedChoice::Save);
+        for (const char* road : {"Nuevo", "Buscar", "Borrar", "Cerrar"}) {
+            const QString r = Utf8(road);
+            const bool closing = r == QStringLiteral("Cerrar");
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Cancelar")))
+                << r << true << cancel << !closing << closing << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", new entry, Guardar")))
+                << r << true << save << !closing << true << !closing;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Cancelar")))
+                << r << false << cancel << true << false << false;
+            QTest::newRow(qPrintable(r + QStringLiteral(", stored record changed, Descartar")))
+                << r << false << discard << true << true << false;
+        }
+    }
+
+    void FormRoadsAskBeforeDroppingEdits()
+    {
+        QFETCH(QString, road);
+        QFETCH(bool, newEntry);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, saved);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (newEntry) {
+            f.form.Nuevo1Click();
+            f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        }
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(static_cast<UnsavedChoice>(answer));
+        if (road == QStringLiteral("Nuevo")) {
+            f.Action("Nuevo1")->trigger();
+        } else if (road == QStringLiteral("Buscar")) {
+            f.Answer(QStringLiteral("P1"));
+            f.Action("Buscar1")->trigger();
+        } else if (road == QStringLiteral("Borrar")) {
+            f.Answer(QStringLiteral("P9"));  // no such record: nothing deleted
+            f.Action("Borrar1")->trigger();
+        } else {
+            f.Get<QPushButton>("Cerrar")->click();
+        }
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(asked ? 1 : 0));
+        if (asked) {
+            QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, newEntry ? QStringLiteral("Guardar") : QString());
+            QVERIFY2(
+                f.prompts.unsavedAsked[0].text.contains(newEntry ? QStringLiteral("\"P2\"") : QStringLiteral("\"P1\"")),
+                qPrintable(f.prompts.unsavedAsked[0].text));
+        }
+        QCOMPARE(f.StoredIds(), saved ? QStringList({"P1", "P2"}) : QStringList({"P1"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Nombre")), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Cerrar"))
+            QCOMPARE(f.form.isVisible(), !goesOn);
+        else
+            QCOMPARE(f.prompts.modalForms.size(), qsizetype(goesOn && road != QStringLiteral("Nuevo") ? 1 : 0));
+        // Kept, the typing is on the form as it was; gone, no name typed is left over it.
+        if (!goesOn || (road == QStringLiteral("Cerrar") && newEntry))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
+        else if (road == QStringLiteral("Nuevo"))
+            QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        f.form.hide();
+    }
+
+    // Typing over an empty table before any "Nuevo" is of no record: closing
+    // asks, and discarded, the form is empty again.
+    void TypingOverNoRecordIsAskedAboutOnClosing()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.form.show();
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
+        f.Get<QPushButton>("Cerrar")->click();
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
+        QCOMPARE(f.prompts.unsavedAsked[0].saveCaption, QString());
+        QVERIFY2(f.prompts.unsavedAsked[0].text.contains(QString::fromUtf8("no es de ningún registro")),
+                 qPrintable(f.prompts.unsavedAsked[0].text));
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QString());
+        QVERIFY(f.StoredIds().isEmpty());
+    }
+
+    // "Nuevo" carries nothing of the patient shown into the new entry.
+    void NuevoStartsAnEmptyRecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Ana"));
+        f.Radio("GralSexoRG")->Button(0)->click();
+        f.Check("PadePalidoChk")->click();
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.SetAge(-1, Meses, QStringLiteral("7"));
+        QVERIFY(f.form.GuardarClick());
+        QCOMPARE(f.prompts.shown.back().text, QStringLiteral("El registro \"P1\" se ha guardado."));
+        QCOMPARE(f.prompts.shown.back().icon, MessageIcon::Information);
+        f.form.Nuevo1Click();
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        for (const char* edit : {"GralIDEdit", "GralNombreEdit", "EditHemoglobina"})
+            QVERIFY2(f.Edit(edit)->text().isEmpty(), edit);
+        QCOMPARE(f.Radio("GralSexoRG")->ItemIndex(), -1);
+        QVERIFY(!f.Check("PadePalidoChk")->isChecked());
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Anos));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("18"));
+        QVERIFY(f.Action("Guardar")->isEnabled());
+    }
+
+    // An "ID" no record has is said so, by "Buscar" and by "Borrar"; one
+    // that is found says nothing more than the record shown.
+    void AnUnknownIdIsSaidSo_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("said");  // empty: nothing shown
+        QTest::addColumn<QString>("shownId");
+        QTest::newRow("Buscar P9") << "Buscar" << "P9" << "No hay ningún registro \"P9\"." << "";
+        QTest::newRow("Buscar p1") << "Buscar" << "p1" << "No hay ningún registro \"p1\"." << "";
+        QTest::newRow("Buscar P1") << "Buscar" << "P1" << "" << "P1";
+        QTest::newRow("Borrar P9") << "Borrar" << "P9" << "No hay ningún registro \"P9\"." << "P1";
+    }
+
+    void AnUnknownIdIsSaidSo()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, typed);
+        QFETCH(QString, said);
+        QFETCH(QString, shownId);
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        if (road == QStringLiteral("Buscar"))
+            f.Search(typed);
+        else
+            f.Delete(typed);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(said.isEmpty() ? 0 : 1));
+        if (!said.isEmpty()) {
+            QCOMPARE(f.prompts.shown[0].title, road);
+            QCOMPARE(f.prompts.shown[0].text, said);
+        }
+        QVERIFY(f.prompts.asked.empty());
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        QCOMPARE(f.Edit("GralIDEdit")->text(), shownId);
+    }
+
+    void BorrarDeletesOnlyWhenConfirmed()
+    {
+        for (const bool yes : {false, true}) {
+            FormFixture f;
+            QVERIFY(f.form.OpenTable());
+            f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+            f.Answer(QStringLiteral("P1"));
+            f.prompts.QueueYesNo(yes);
+            f.form.Borrar1Click();
+            QCOMPARE(f.prompts.asked.size(), std::size_t(1));
+            QCOMPARE(f.prompts.asked[0].title, QStringLiteral("Borrar"));
+            QVERIFY2(f.prompts.asked[0].text.contains(QStringLiteral("\"P1\" (Ana)")),
+                     qPrintable(f.prompts.asked[0].text));
+            QCOMPARE(f.StoredIds(), yes ? QStringList() : QStringList({"P1"}));
+        }
+    }
+
+    // Typed, prediagnosed, saved, searched: the estimates are shown as such,
+    // never stored, and the record's memo names them.
+    void EstimatesAreShownAsSuchAndNeverStored()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.Get<QPushButton>("Button1")->click();
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
+        QCOMPARE(f.StateColour("EstadoHemoglobina"), QColor(255, 0, 0));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QStringLiteral("47"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 0, 255));
+        QVERIFY(f.Edit("EditHematocrito")->font().italic());
+        QVERIFY(!f.Edit("EditHemoglobina")->font().italic());
+        // The answer beside a measured "Bajo" says what was estimated.
+        QVERIFY2(f.prompts.shown.back().text.endsWith(
+                     QStringLiteral("\n\nValores estimados, no medidos: Hematocrito, Eritrocito, VCM, Transferrina, "
+                                    "Ferritina, Protoporfirina, HGM, CHGM, Reticulocitos")),
+                 qPrintable(f.prompts.shown.back().text));
+        // A value typed over its estimate is measured.
+        f.Edit("EditFerSer")->setText(QStringLiteral("30"));
+        QCOMPARE(f.State("EstadoFerSer"), QStringLiteral("Alto"));
+        QVERIFY(!f.Edit("EditFerSer")->font().italic());
+
+        QVERIFY(f.form.GuardarClick());
+        const PatientRecord stored = f.Stored(QStringLiteral("P1"));
+        QCOMPARE(QString::fromStdString(stored.Text("Hemoglobina")), Typed("9.5"));
+        QCOMPARE(QString::fromStdString(stored.Text("Ferritina")), QStringLiteral("30"));
+        for (const char* field :
+             {"Hematocrito", "Eritrocito", "VCM", "Transferrina", "Protoporfirina", "HGM", "CHGM", "Reticulocitos"})
+            QVERIFY2(stored.Text(field).empty(), field);
+        QCOMPARE(QString::fromStdString(stored.Text("Prediagnostico")),
+                 QString::fromUtf8("Estimados por el prediagnóstico de laboratorio, no guardados: Hematocrito, "
+                                   "Eritrocito, VCM, Transferrina, Protoporfirina, HGM, CHGM, Reticulocitos"));
+
+        f.Search(QStringLiteral("P1"));
+        QCOMPARE(f.Edit("EditHematocrito")->text(), QString());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.Edit("EditHemoglobina")->text(), Typed("9.5"));
+        QVERIFY(!f.Edit("EditHematocrito")->font().italic());
+    }
+
+    // Estimates are no typing: a prediagnosis on a shown record leaves
+    // nothing to ask about, and a record shown with the estimate's own text
+    // shows it as measured.
+    void EstimatesAreNoEditsAndAShownRecordIsMeasured()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.form.Nuevo1Click();
+        // Two men: band 13, whose mean haematocrit is 47.
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        f.Edit("EditHematocrito")->setText(QStringLiteral("47"));
+        QVERIFY(f.form.GuardarClick());
+        f.form.Nuevo1Click();
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
+        f.Radio("GralSexoRG")->Button(1)->click();
+        QVERIFY(f.form.GuardarClick());
+        f.Get<QPushButton>("Button1")->click();
+        QVERIFY(!f.form.HasUnsavedEdits());
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal (estimado)"));
+        f.Delete(QStringLiteral("P2"));  // P1 shown: the same text, 47, now from the record
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        QCOMPARE(f.Edit("GralIDEdit")->text(), QStringLiteral("P1"));
+        QCOMPARE(f.State("EstadoHematocrito"), QStringLiteral("Normal"));
+        QCOMPARE(f.StateColour("EstadoHematocrito"), QColor(0, 128, 0));
     }
 
     void TableOpensAtItsFirstRecord()
@@ -618,8 +875,11 @@ private slots:
         QCOMPARE(f.Band(), band);
         QVERIFY(f.prompts.shown.empty());
         // Opened once: a later command leaves what is on the form alone.
+        // The age typed over the record is asked about before it goes.
         f.Edit("GralEdadEdit")->setText(QStringLiteral("3"));
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(QStringLiteral("none"), false);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         f.Delete(QStringLiteral("none"), false);
         QCOMPARE(f.Edit("GralEdadEdit")->text(), firstId.isEmpty() ? QString() : QStringLiteral("5"));
@@ -645,9 +905,12 @@ private slots:
         QVERIFY(f.form.OpenTable());
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
+        const bool stored = left.size() < 3;
         f.Delete(typed);
         QCOMPARE(f.StoredIds(), left);
-        QVERIFY(f.prompts.shown.empty());
+        // A stored "ID" is confirmed first; one no record has is said so.
+        QCOMPARE(f.prompts.asked.size(), std::size_t(stored ? 1 : 0));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(stored ? 0 : 1));
         // The table is shown at its last record.
         QCOMPARE(f.Edit("GralIDEdit")->text(), left.last());
         QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("n-") + left.last());
@@ -680,7 +943,9 @@ private slots:
         for (const char* id : {"P1", "p1", "P12"})
             f.Save(Utf8(id), QStringLiteral("n-") + Utf8(id));
         f.Check("PadeFatigaChk")->setChecked(true);
+        f.prompts.QueueUnsaved(UnsavedChoice::Discard);
         f.Search(typed);
+        QCOMPARE(f.prompts.unsavedAsked.size(), std::size_t(1));
         QCOMPARE(f.Edit("GralIDEdit")->text(), found);
         QCOMPARE(f.Edit("GralNombreEdit")->text(), found.isEmpty() ? QString() : QStringLiteral("n-") + found);
         if (found.isEmpty()) {
@@ -689,7 +954,8 @@ private slots:
             QCOMPARE(f.Edit("GralEdadEdit")->text(), QString());
         }
         QCOMPARE(f.StoredIds(), QStringList({"P1", "P12", "p1"}));
-        QVERIFY(f.prompts.shown.empty());
+        // An "ID" no record has is said so.
+        QCOMPARE(f.prompts.shown.size(), std::size_t(found.isEmpty() ? 1 : 0));
         QCOMPARE(f.prompts.modalForms, QStringList({"IDBusca"}));
     }
 
@@ -1288,9 +1554,12 @@ private slots:
     void LabStateLabels()
     {
         FormFixture f;
+        // Issue 22: an empty value has no data from the first showing on.
+        QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
+        QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
+        f.Edit("EditRetic")->setText(Typed("1.1"));
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("Normal"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(0, 128, 0));
-        f.Edit("EditRetic")->setText(Typed("1.1"));
         f.Edit("EditRetic")->clear();
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
@@ -1348,8 +1617,6 @@ private slots:
         f.Edit("GralIDEdit")->setText(QStringLiteral("P2"));
         f.Radio("GralSexoRG")->Button(1)->click();
         f.Radio("HeredoParejaRG")->Button(0)->click();
-        f.Check("OtrospadeFiebreChk")->click();
-        f.Edit("EditFerSer")->clear();
         f.form.GuardarClick();
         QVERIFY(!f.Tabs()->isTabVisible(f.TabIndex("Ginecologicos")));
         QVERIFY(!f.Shown("FiebreGB"));
@@ -1403,7 +1670,10 @@ private slots:
         m.Action("OpcionesHistorial")->trigger();
         QCOMPARE(m.prompts.modalForms, QStringList({"HistorialClinico", "HistorialClinico"}));
         QCOMPARE(seen, QStringList({"Ana", "3"}));
-        QVERIFY(m.prompts.shown.empty());
+        // The new entry waited for the next showing without a question.
+        QVERIFY(m.prompts.unsavedAsked.empty());
+        QCOMPARE(m.prompts.shown.size(), std::size_t(1));
+        QCOMPARE(m.prompts.shown[0].text, QStringLiteral("El registro \"P1\" se ha guardado."));
         // The record went to the default database file, in the data folder.
         const auto record = PatientStore(DefaultDatabasePath()).Search("P1");
         QVERIFY(record);

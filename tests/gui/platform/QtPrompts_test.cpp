@@ -5,8 +5,12 @@
 #include "platform/QtPrompts.h"
 
 #include <QAbstractButton>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -71,6 +75,57 @@ private slots:
         const QPoint centre = main.screen()->availableGeometry().center();
         QVERIFY2((frame.center() - centre).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("(%1, %2)").arg(frame.center().x()).arg(frame.center().y())));
+    }
+
+    // Qt's save dialogs ask before a picture or an element replaces a file:
+    // "No" leaves the dialog open for another name, "Yes" takes the file.
+    void TheSaveDialogsAskBeforeReplacingAFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("picture") << "existe.bmp";
+        QTest::newRow("element") << "existe.EE";
+    }
+
+    void TheSaveDialogsAskBeforeReplacingAFile()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString existing = dir.filePath(name);
+        QFile file(existing);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QWidget main;
+        main.show();
+        QtPrompts prompts;
+        prompts.SetParent(&main);
+        QStringList questions;
+        // The existing file chosen and the dialog accepted, the question it
+        // asks is answered `answer`.
+        const auto acceptAnswering = [&](QMessageBox::StandardButton answer) {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->selectFile(existing);
+            QTimer::singleShot(0, [&questions, answer] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                questions << box->text();
+                box->button(answer)->click();
+            });
+            static_cast<QDialog*>(dialog)->accept();  // as the "Save" button does
+        };
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            acceptAnswering(QMessageBox::No);
+            stayedOpen = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr;
+            acceptAnswering(QMessageBox::Yes);
+        });
+        const QString chosen = name.endsWith(QStringLiteral(".bmp")) ? prompts.SaveImagePath(dir.path(), name)
+                                                                      : prompts.SaveElementPath();
+        QCOMPARE(questions.size(), 2);
+        QVERIFY2(questions[0].contains(name), qPrintable(questions[0]));
+        QVERIFY(stayedOpen);
+        QCOMPARE(QFileInfo(chosen).canonicalFilePath(), QFileInfo(existing).canonicalFilePath());
     }
 
     void AFormThatPlacedItselfStaysThere()

@@ -16,12 +16,21 @@ namespace {
 const QString Resultados = QStringLiteral("Resultados");
 const QString PosibleAnemia = QStringLiteral("Posible Anemia");
 
+// The line after an answer drawn with estimates, naming them.
+QString Estimated(const char* names)
+{
+    return QStringLiteral("\n\nValores estimados, no medidos: ") + QString::fromUtf8(names);
+}
+const char* const AllTen =
+    "Hemoglobina, Hematocrito, Eritrocito, VCM, Transferrina, Ferritina, Protoporfirina, HGM, CHGM, Reticulocitos";
+
 #define GENERAL_FOUR "PadePalidoChk", "PadePalpitaChk", "PadeFatigaChk", "PadePerdmemChk"
 
-// "Nuevo", an identifier, "Guardar".
-void Save(MainFixture& f, const QString& id)
+// "Nuevo", the symptom boxes ticked, an identifier, "Guardar".
+void Save(MainFixture& f, const QString& id, std::initializer_list<const char*> boxes)
 {
     Form(f).Nuevo1Click();
+    TickOnly(f, boxes);
     FormEdit(f, "GralIDEdit")->setText(id);
     Form(f).GuardarClick();
 }
@@ -64,13 +73,11 @@ private slots:
         };
         int id = 0;
         for (const Row& row : rows) {
-            TickOnly(f, row.boxes);
-            Save(f, QStringLiteral("P%1").arg(++id));
+            Save(f, QStringLiteral("P%1").arg(++id), row.boxes);
             QVERIFY2(LabelText(f, "PreMemo") == QString::fromUtf8(row.expected), row.name);
         }
         // A save the store refuses (the same ID) has written the text all the same.
-        TickOnly(f, {"PadePalidoChk"});
-        Save(f, QStringLiteral("P1"));
+        Save(f, QStringLiteral("P1"), {"PadePalidoChk"});
         QCOMPARE(LabelText(f, "PreMemo"), QStringLiteral("No tiene anemia, padece otra enfermedad"));
     }
 
@@ -80,7 +87,8 @@ private slots:
         Click(f, "Button1");
         const auto shown = ShownWith(f.prompts, PosibleAnemia);
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida"));
+        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida") +
+                                    Estimated(AllTen));
         QCOMPARE(Form(f).Datos_EL().Band, 13);
         const std::pair<const char*, const char*> filled[] = {
             {"EditHemoglobina", "15.5"}, {"EditHematocrito", "47"}, {"EditEritrocitos", "5.2"}, {"EditVCM", "90.38462"},
@@ -89,7 +97,7 @@ private slots:
         for (const auto& [edit, text] : filled)
             QCOMPARE(FormEdit(f, edit)->text(), Local(text));
         for (const LabColumn& lab : LabColumns)
-            QCOMPARE(LabelText(f, std::string(lab.stateLabel).c_str()), QStringLiteral("Normal"));
+            QCOMPARE(LabelText(f, std::string(lab.stateLabel).c_str()), QStringLiteral("Normal (estimado)"));
     }
 
     void PrediagnosticarComputesTheVCMAndTellsItsAnswer()
@@ -99,7 +107,7 @@ private slots:
         FormEdit(f, "EditEritrocitos")->setText(Local("4.5"));
         Click(f, "Button1");
         QCOMPARE(FormEdit(f, "EditVCM")->text(), Local("93.33333"));
-        QCOMPARE(LabelText(f, "EstadoVCM"), QStringLiteral("Normal"));
+        QCOMPARE(LabelText(f, "EstadoVCM"), QStringLiteral("Normal (estimado)"));
 
         // A megaloblastic sheet: N 4, M 6, F 4.
         const std::pair<const char*, const char*> typed[] = {
@@ -111,11 +119,15 @@ private slots:
         Click(f, "Button1");
         // CHGM 8 x 100 / 30 is low.
         QCOMPARE(FormEdit(f, "EditCHGM")->text(), Local("26.66667"));
-        QCOMPARE(LabelText(f, "EstadoCHGM"), QStringLiteral("Bajo"));
+        QCOMPARE(LabelText(f, "EstadoCHGM"), QStringLiteral("Bajo (estimado)"));
         const auto shown = ShownWith(f.prompts, PosibleAnemia);
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida"));
-        QCOMPARE(shown[1].text, QStringLiteral("Posible Anemia Megaloblastica"));
+        QCOMPARE(shown[0].text, QStringLiteral("Posible estado normal o presencia de otra enfermedad no conocida") +
+                                    Estimated("Hemoglobina, VCM, Transferrina, Ferritina, Protoporfirina, HGM, CHGM, "
+                                              "Reticulocitos"));
+        // The estimates typed over are measured; those left are still named.
+        QCOMPARE(shown[1].text, QStringLiteral("Posible Anemia Megaloblastica") +
+                                    Estimated("Transferrina, Protoporfirina, HGM, CHGM"));
     }
 
     void ABadValueStopsPrediagnosticarAndWhatWasFilledStays()
@@ -152,7 +164,8 @@ private slots:
         shown = ShownWith(f.prompts, Resultados);
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[1].text,
-                 QStringLiteral("Resultados \n\nPor Imagen: Normal\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n"));
+                 QStringLiteral("Resultados \n\nPor Imagen: Normal\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n") +
+                     Estimated(AllTen).mid(2));
 
         // An undetermined anaemia is "Otra anemia" by hand only.
         FormControl<QCheckBox>(f, "BoxImag")->setChecked(false);
@@ -168,7 +181,8 @@ private slots:
         // I 1, H 5, L 0: rule 3 (H is L + 2 or less) does not hold, rule 2
         // neither; three lines with no word for the history.
         QCOMPARE(ShownWith(f.prompts, Resultados).last().text,
-                 QStringLiteral("Resultados \n\nPor Imagenes: Otra Enfermedad\n\nPor EL: Normal\n\n"));
+                 QStringLiteral("Resultados \n\nPor Imagenes: Otra Enfermedad\n\nPor EL: Normal\n\n") +
+                     Estimated(AllTen).mid(2));
     }
 
     void InTheWizardTheBoxesAreIgnored()
@@ -180,7 +194,10 @@ private slots:
         f.main->State().WizardMode = true;
         Click(f, "BtnPredFinal");
         f.main->State().WizardMode = false;
-        QCOMPARE(ShownWith(f.prompts, Resultados).last().text, QStringLiteral("Resultados \n\nFerropenica"));
+        QCOMPARE(
+            ShownWith(f.prompts, Resultados).last().text,
+            QStringLiteral("Resultados \n\nFerropenica") +
+                Estimated("Hemoglobina, Hematocrito, Eritrocito, Transferrina, Ferritina, HGM, CHGM, Reticulocitos"));
     }
 
     void TheWizardCanDisableBothButtons()

@@ -166,9 +166,13 @@ private slots:
         const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
         const QString detalles = ShownWith(s.f.prompts, details).last().text;
         const FinalInputs in{state.ImageVerdict, 4, 4, false, false, false};
-        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)));
+        // The values the laboratory filled in are named after the answer.
+        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)) + QStringLiteral("\n\n") +
+                                 Form(s.f).EstimatedLabNote());
+        QVERIFY(!Form(s.f).EstimatedLabNote().isEmpty());
         QVERIFY(detalles.startsWith(QString::fromUtf8("Resultados del análisis:\n\n")));
-        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n")));
+        QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n") +
+                                  Form(s.f).EstimatedLabNote() + QStringLiteral("\n\n")));
         QVERIFY(detalles.endsWith(state.ImageReportText));
     }
 

@@ -1,6 +1,7 @@
 #include "app/windows/Image.h"
 
 #include "app/CommandGuard.h"
+#include "app/Main.h"
 #include "platform/CoreText.h"
 #include "platform/PictureImage.h"
 
@@ -167,6 +168,11 @@ void TChild::FreeHistogram()
 
 void TChild::closeEvent(QCloseEvent* event)
 {
+    if (needsSaving_)
+        if (auto* main = qobject_cast<TVALTOMain*>(window()); main && !main->SettleUnsaved({this}, false)) {
+            event->ignore();
+            return;
+        }
     FreeHistogram();
     QMdiSubWindow::closeEvent(event);
 }

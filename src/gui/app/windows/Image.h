@@ -16,7 +16,8 @@ namespace valto {
 // An image window: a child of the main window showing one 24-bit picture at
 // its natural size from the top-left corner, with the popup menu of the
 // per-image commands. Its caption is its name (the file name, or
-// "Untitled<N>.bmp" for a result); closing it asks nothing and destroys it.
+// "Untitled<N>.bmp" for a result). Closing destroys it; a picture the
+// program made and nobody saved is asked about first.
 class TChild : public QMdiSubWindow {
     Q_OBJECT
 public:
@@ -39,6 +40,12 @@ public:
     void SetLastLabel(int label) { lastLabel_ = label; }
     int ClassValue() const { return classValue_; }
     void SetClassValue(int value) { classValue_ = value; }
+
+    // A result picture not written to a file yet. Opened and saved pictures
+    // are in their files, and an object window is a view of its labelled
+    // source, so neither needs saving.
+    bool NeedsSaving() const { return needsSaving_; }
+    void SetNeedsSaving(bool needsSaving) { needsSaving_ = needsSaving; }
 
     // The histogram cache: empty until first needed, replaced by the
     // equalisations and the histogram filters, freed when the window closes.
@@ -76,6 +83,7 @@ private:
     int magnification_ = 0;
     int lastLabel_ = -1;
     int classValue_ = -1;
+    bool needsSaving_ = false;
     std::unique_ptr<HistogramResult> histogram_;
 };
 

@@ -40,6 +40,29 @@ QString BitmapNameFor(const QString& name)
     return name.left(name.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".bmp");
 }
 
+// A file's one name, whatever way to it was typed: through links when the
+// file exists, the absolute path otherwise.
+QString FileKey(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// The image window other than `except` whose file is `path`, if any; with
+// `showingFile`, only a window whose picture is what the file holds (a
+// result nobody saved carries a path but is not that file's picture).
+TChild* WindowOfFile(const QMdiArea* area, const QString& path, const TChild* except, bool showingFile = false)
+{
+    const QString wanted = FileKey(path);
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (auto* child = qobject_cast<TChild*>(window); child && child != except && !child->ImagePath().isEmpty() &&
+                                                         !(showingFile && child->NeedsSaving()) &&
+                                                         FileKey(child->ImagePath()) == wanted)
+            return child;
+    return nullptr;
+}
+
 }  // namespace
 
 void TVALTOMain::ArchivoAbririmagenExecute()
@@ -47,6 +70,12 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     const QString path = prompts_.OpenImagePath(state_.LastImageFolder);
     if (path.isEmpty())
         return;
+    // A file open already comes to the front instead of a second window of
+    // the same name.
+    if (TChild* open = WindowOfFile(area_, path, nullptr, true)) {
+        area_->setActiveSubWindow(open);
+        return;
+    }
     const int magnification = prompts_.AskScale();
     if (magnification == 2)
         return;
@@ -81,6 +110,7 @@ TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture
     window->SetCaption(QFileInfo(path).fileName());
     window->SetHint(QStringLiteral("Imagen ") + window->Caption());
     window->SetMagnification(magnification);
+    window->SetNeedsSaving(true);
     area_->addSubWindow(window);
     window->show();
     area_->setActiveSubWindow(window);
@@ -91,29 +121,43 @@ TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture
 
 void TVALTOMain::ArchivoGuardarimagenExecute()
 {
-    TChild* window = ActiveImageWindow();
-    if (!window)
-        return;
-    if (IsUntitled(*window) || IsOtherPictureName(window->ImagePath())) {
-        ArchivoGuardarimagencomoExecute();
-        return;
-    }
-    WriteBitmapFile(window->ImagePath().toStdString(), window->GetPicture());
+    if (TChild* window = ActiveImageWindow())
+        SaveImageWindow(*window, false);
 }
 
 void TVALTOMain::ArchivoGuardarimagencomoExecute()
 {
-    TChild* window = ActiveImageWindow();
-    if (!window)
-        return;
-    const QString path = prompts_.SaveImagePath(state_.LastImageFolder, BitmapNameFor(window->Caption()));
+    if (TChild* window = ActiveImageWindow())
+        SaveImageWindow(*window, true);
+}
+
+bool TVALTOMain::SaveImageWindow(TChild& window, bool askName)
+{
+    if (!askName && !IsUntitled(window) && !IsOtherPictureName(window.ImagePath())) {
+        WriteBitmapFile(window.ImagePath().toStdString(), window.GetPicture());
+        window.SetNeedsSaving(false);
+        return true;
+    }
+    const QString path = prompts_.SaveImagePath(state_.LastImageFolder, BitmapNameFor(window.Caption()));
     if (path.isEmpty())
-        return;
+        return false;
+    // Two windows never carry one file's name: the other window's picture
+    // is what that file holds, and replacing it would leave that window
+    // showing a picture the file no longer has.
+    if (TChild* other = WindowOfFile(area_, path, &window)) {
+        prompts_.Show(QStringLiteral("Guardar imagen como..."),
+                      QStringLiteral("La imagen %1 está abierta en otra ventana. Guárdela con otro nombre.")
+                          .arg(other->Caption()),
+                      MessageIcon::Warning);
+        return false;
+    }
     state_.LastImageFolder = FolderOf(path);
     // A picture that cannot be written leaves the caption and ImagePath as they were.
-    WriteBitmapFile(path.toStdString(), window->GetPicture());
-    window->SetCaption(QFileInfo(path).fileName());
-    window->SetImagePath(path);
+    WriteBitmapFile(path.toStdString(), window.GetPicture());
+    window.SetCaption(QFileInfo(path).fileName());
+    window.SetImagePath(path);
+    window.SetNeedsSaving(false);
+    return true;
 }
 
 void TVALTOMain::ArchivoCerrarimagenExecute()
@@ -121,9 +165,11 @@ void TVALTOMain::ArchivoCerrarimagenExecute()
     TChild* window = ActiveImageWindow();
     if (!window)
         return;
-    // The count still includes the closing window.
+    // The count still includes the closing window, which stays when the
+    // user keeps an unsaved result.
     const qsizetype children = area_->subWindowList().size();
-    window->close();
+    if (!window->close())
+        return;
     if (children == 1)
         DisableImageCommands();
 }

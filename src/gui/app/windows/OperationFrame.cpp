@@ -149,6 +149,7 @@ void TVALTOMain::RunImageOperation(const ImageOperation& op)
             Picture picture = RunOperation(op, window->GetPicture(), state_.EffectsData, context);
             auto* result = new TChild(area_);
             result->SetPicture(std::move(picture));
+            result->SetNeedsSaving(true);
             FitWindowToPicture(*result);
             area_->addSubWindow(result);
             result->show();

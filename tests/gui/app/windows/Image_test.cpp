@@ -233,6 +233,7 @@ private slots:
         QFETCH(bool, lossless);
         MainFixture f;
         const QString path = Path(name);
+        QFile::remove(Path(QStringLiteral("camara.bmp")));  // left by the row before
         QVERIFY(QImageWriter(path, format).write(ToQImage(Gradient(40, 30))));
         const QByteArray original = [&path] {
             QFile file(path);
@@ -400,6 +401,86 @@ private slots:
         f.Action("ArchivoGuardarimagen")->trigger();  // now written there without a dialog
         QCOMPARE(f.prompts.saveNames.size(), 2);
         QCOMPARE(ReadBitmapFile(target.toStdString()), Gradient(6, 5));
+    }
+
+    // The save dialog's confirmation, answered No and Yes, over a file no
+    // window shows; and over a file another window shows, which is refused.
+    void SavingOverAFileAsksFirst_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("openElsewhere");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("refused") << false << false << false;
+        QTest::newRow("confirmed") << true << false << true;
+        QTest::newRow("another window's file") << true << true << false;
+    }
+
+    void SavingOverAFileAsksFirst()
+    {
+        QFETCH(bool, replace);
+        QFETCH(bool, openElsewhere);
+        QFETCH(bool, written);
+        MainFixture f;
+        const QString target = WriteGradient(QStringLiteral("existe.bmp"), 4, 4);
+        if (openElsewhere)
+            f.Open(target);
+        TChild* result = f.main->OpenResultWindow(target, Gradient(6, 5), 800);
+        f.prompts.QueueSavePath(target);
+        f.prompts.QueueReplace(replace);
+        f.main->ArchivoGuardarimagencomoExecute();
+        QCOMPARE(f.prompts.replaceAsked, QStringList({target}));
+        QCOMPARE(ReadBitmapFile(target.toStdString()), written ? Gradient(6, 5) : Gradient(4, 4));
+        QCOMPARE(result->Caption(), written ? QStringLiteral("existe.bmp") : QStringLiteral("Untitled1.bmp"));
+        QCOMPARE(result->NeedsSaving(), !written);
+        QCOMPARE(f.prompts.shown.size(), openElsewhere ? std::size_t{1} : std::size_t{0});
+        if (openElsewhere)
+            QVERIFY2(f.prompts.shown.front().text.contains(QStringLiteral("existe.bmp")),
+                     qPrintable(f.prompts.shown.front().text));
+    }
+
+    void GuardarImagenOfAPngAsksBeforeReplacingItsBitmap()
+    {
+        MainFixture f;
+        const QString png = Path(QStringLiteral("bccd-001.png"));
+        QVERIFY(QImageWriter(png, "png").write(ToQImage(Gradient(8, 8))));
+        const QString bitmap = WriteGradient(QStringLiteral("bccd-001.bmp"), 3, 3);
+        f.Open(png);
+        f.prompts.QueueSavePath(bitmap);  // the name the dialog proposes, taken as it is
+        f.Action("ArchivoGuardarimagen")->trigger();
+        QCOMPARE(f.prompts.saveNames, QStringList({"bccd-001.bmp"}));
+        QCOMPARE(f.prompts.replaceAsked, QStringList({bitmap}));
+        QCOMPARE(ReadBitmapFile(bitmap.toStdString()), Gradient(3, 3));
+        QCOMPARE(f.main->ActiveImageWindow()->Caption(), QStringLiteral("bccd-001.png"));
+    }
+
+    void AFileOpenAlreadyComesToTheFront()
+    {
+        MainFixture f;
+        const QString path = WriteGradient(QStringLiteral("una.bmp"));
+        f.Open(path);
+        TChild* first = f.main->ActiveImageWindow();
+        f.Open(WriteGradient(QStringLiteral("otra.bmp")));
+        f.prompts.QueueOpenPath(path);
+        f.Action("ArchivoAbririmagen")->trigger();
+        QCOMPARE(f.ChildCount(), 2);
+        QCOMPARE(f.main->ActiveImageWindow(), first);
+        QCOMPARE(f.prompts.scaleQuestions, 2);  // no magnification asked for a window that exists
+    }
+
+    // A result nobody saved carries a path, not the file's picture: the
+    // file of that name, left by an earlier run, opens in a window of its own.
+    void AFileOfAnUnsavedResultsNameOpens()
+    {
+        MainFixture f;
+        const QString earlier = WriteGradient(QStringLiteral("Untitled1.bmp"), 4, 3);
+        TChild* result = f.main->OpenResultWindow(Path(QStringLiteral("fuente.bmp")), Gradient(6, 5), 800);
+        QCOMPARE(result->ImagePath(), earlier);
+        f.Open(earlier);
+        QCOMPARE(f.ChildCount(), 2);
+        TChild* opened = f.main->ActiveImageWindow();
+        QVERIFY(opened != result);
+        QCOMPARE(opened->GetPicture(), Gradient(4, 3));
+        QVERIFY(!opened->NeedsSaving());
     }
 
     void AFileNamedUntitledIsUntitledButLowerCaseIsNot()
