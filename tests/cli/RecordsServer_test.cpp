@@ -11,6 +11,7 @@
 #include <QJsonObject>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
@@ -240,6 +241,25 @@ TEST_F(RecordsServerCli, BadStoresAreRefusedWithOneLine)
 }
 
 using test::ScopedVariable;
+
+// A role the administrator gave too few rights: the server's refusal in one
+// line, and nothing changed.
+TEST_F(RecordsServerCli, ARefusedRightIsOneLineAndChangesNothing)
+{
+    test::TestCluster& cluster = test::SharedCluster();
+    const std::string owner = cluster.NewDatabase();
+    ASSERT_EQ(RunCli({"records", "--db", owner, "add", Write("p.json", RecordJson("P1"))}).status, 0);
+    const std::string database = owner.substr(owner.rfind('/') + 1);
+    const std::string role = "reader_" + database;
+    cluster.Sql("postgres", "CREATE ROLE " + role + " LOGIN PASSWORD 'clave-de-prueba'");
+    cluster.Sql(database, "GRANT SELECT, INSERT ON general1 TO " + role);
+    const ScopedVariable file("PGPASSFILE", Write("pgpass", "*:*:*:" + role + ":clave-de-prueba\n"));
+    std::filesystem::permissions(Path("pgpass"), std::filesystem::perms::owner_read);
+    const std::string reader = cluster.Uri(database, role);
+    ExpectOneLineError(RunCli({"records", "--db", reader, "delete", "P1"}), 1,
+                       "the record \"P1\" cannot be deleted: permission denied for table general1");
+    EXPECT_EQ(Ids(reader), std::vector<std::string>{"P1"});
+}
 
 TEST_F(RecordsServerCli, ThePasswordComesFromPgpassOrPgpasswordAndIsNeverShown)
 {

@@ -311,28 +311,34 @@ public:
             }
             store_.Fail("cannot start a transaction", begin.lastError());
         }
+        store_.open_ = true;
     }
     ~Transaction()
     {
-        if (!done_) {
-            QSqlQuery rollback(QSqlDatabase::database(Q(store_.connection_), false));
-            rollback.exec(QStringLiteral("ROLLBACK"));
-        }
+        if (store_.open_)
+            store_.Rollback();
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
     void Commit()
     {
         QSqlQuery commit(QSqlDatabase::database(Q(store_.connection_), false));
-        if (!commit.exec(QStringLiteral("COMMIT")))
+        const bool committed = commit.exec(QStringLiteral("COMMIT"));
+        store_.open_ = false;  // a commit that fails ends the transaction too
+        if (!committed)
             store_.Fail("cannot commit", commit.lastError());
-        done_ = true;
     }
 
 private:
     const PatientStore& store_;
-    bool done_ = false;
 };
+
+void PatientStore::Rollback() const
+{
+    open_ = false;
+    QSqlQuery rollback(QSqlDatabase::database(Q(connection_), false));
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
 
 PatientStore::PatientStore(std::string store) : path_(std::move(store))
 {
@@ -534,8 +540,14 @@ void PatientStore::Fail(const std::string& what, const QSqlError& error) const
 {
     if (engine_ == StoreEngine::Postgres && IsLostConnection(error)) {
         lost_ = true;
+        open_ = false;  // gone with the connection
         throw ConnectionLost(path_ + ": the connection to the server was lost (" + OneLine(error) + ")");
     }
+    // A server ignores everything after a failed statement until the
+    // transaction ends, even the release of the statements prepared in it,
+    // which Qt's driver would report on standard error: it ends here.
+    if (engine_ == StoreEngine::Postgres && open_)
+        Rollback();
     throw Error(path_ + ": " + what + ": " + OneLine(error));
 }
 

@@ -114,12 +114,14 @@ private:
     auto Reading(Read read) const;
     void Insert(Prepared& statements, const PatientRecord& record);
     [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
+    void Rollback() const;
 
     std::string path_;
     StoreEngine engine_ = StoreEngine::Sqlite;
     std::string connection_;
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
     mutable bool lost_ = false;  // the server connection broke; the next use connects again
+    mutable bool open_ = false;  // a transaction of this store is open
 };
 
 // The statements the store runs, built from the field table. On a server
