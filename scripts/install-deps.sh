@@ -11,6 +11,9 @@ packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools 
 # fontconfig offers for "Arial", for the histogram window's texts; and
 # dpkg-dev for the package's computed dependencies.
 packages+=(qt6-translations-l10n qt6-l10n-tools qt6-tools-dev fonts-liberation2 dpkg-dev)
+# libdeflate for the batch's overlay PNG files: several times faster than
+# zlib at its fastest level, which Qt's PNG writer uses.
+packages+=(libdeflate-dev)
 # faketime, to run the date tests again with the system clock moved.
 packages+=(faketime)
 # A clinic's shared patient store: Qt's PostgreSQL driver, and the server

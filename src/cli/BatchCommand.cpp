@@ -7,7 +7,9 @@
 #include "Command.h"
 #include "Json.h"
 
+#include "frame/Clock.h"
 #include "frame/Error.h"
+#include "frame/Version.h"
 #include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 #include "morphology/ElementFile.h"
@@ -18,7 +20,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <malloc.h>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,8 +46,13 @@ struct BatchArguments {
     std::size_t jobs = 1;
     std::string csv;
     std::string cells;
+    std::string samples;
+    std::string html;
     std::string overlays;
+    SampleBy sampleBy = SampleBy::None;
+    int minimumCells = DefaultMinimumCells;
     std::vector<std::string> files;
+    std::vector<std::string> folders;  // for each file, the folder argument it was found in, or ""
 };
 
 // The picture files of a folder, sorted by name; not its subfolders, and not
@@ -67,29 +79,105 @@ std::vector<std::string> PicturesIn(const std::string& folder)
     return paths;
 }
 
-void CheckElementFolder(const std::string& folder, int magnification)
+// The predesigned elements of the magnification that the folder holds, by
+// name; a malformed one is refused before any work, a missing one is the
+// desktop's message, named once.
+std::vector<std::string> CheckElementFolder(const std::string& folder, int magnification,
+                                            std::vector<std::string>& missing)
 {
     std::error_code error;
     if (!fs::is_directory(folder, error))
         throw UsageError("--ee-dir: '" + folder + "' is not a folder");
-    // A missing element is the desktop's message for each image; a malformed
-    // one is refused before any work.
+    std::vector<std::string> found;
     for (const std::string& name : {MergingElementName(magnification), SeparatingElementName(magnification)}) {
         const fs::path path = fs::path(folder) / name;
-        if (!fs::exists(path, error))
+        if (!fs::exists(path, error)) {
+            missing.push_back(path.string());
             continue;
+        }
         try {
             (void)ReadElementFile(path.string());
         } catch (const Error& e) {
             throw UsageError(e.what());
         }
+        found.push_back(name);
     }
+    return found;
 }
 
-BatchArguments ParseBatchArguments(const std::vector<std::string>& words)
+// Whether a new file can be made in `folder`; the system's reason when not.
+// A file is made and dropped at once, as only that proves it (the
+// superuser's rights, a read-only mount, a full quota of files).
+std::string CannotCreateIn(const fs::path& folder)
 {
-    const Arguments args =
-        ParseArguments(words, {"--magnification", "--ee-dir", "--jobs", "--csv", "--cells", "--overlays"});
+    const std::string where = folder.empty() ? std::string(".") : folder.string();
+    int fd = ::open(where.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        return std::strerror(errno);
+    std::string probe = (fs::path(where) / ".valto-probe-XXXXXX").string();
+    fd = ::mkstemp(probe.data());
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return {};
+}
+
+// The folder `path` lies in, as absolute and plain as the system allows.
+fs::path FolderOf(const std::string& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    return (error ? fs::path(path) : absolute).lexically_normal().parent_path();
+}
+
+// An output table or page: a file, in a folder that exists (or is the
+// overlays' folder, made before the work) and takes new files.
+void CheckOutputPath(const std::string& option, const std::string& path, const std::string& overlays)
+{
+    if (path.empty())
+        throw UsageError(option + ": no file name given");
+    CheckOutput(path);
+    const fs::path folder = FolderOf(path);
+    if (!overlays.empty() && folder == FolderOf((fs::path(overlays) / "x").string()))
+        return;
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+        throw UsageError(option + ": '" + PrintableName(path) + "': '" + PrintableName(folder.string()) +
+                         (fs::exists(folder, error) ? "' is not a folder" : "' does not exist"));
+    const std::string reason = CannotCreateIn(folder);
+    if (!reason.empty())
+        throw UsageError(option + ": '" + PrintableName(path) + "': the folder '" + PrintableName(folder.string()) +
+                         "' cannot take a new file: " + reason);
+}
+
+// The overlays' folder: one that exists and takes new files, or one that can
+// be made where its nearest existing folder takes new ones.
+void CheckOverlayFolder(const std::string& overlays)
+{
+    std::error_code error;
+    if (overlays.empty() || (fs::exists(overlays, error) && !fs::is_directory(overlays, error)))
+        throw UsageError("--overlays: '" + PrintableName(overlays) + "' is not a folder");
+    fs::path existing = fs::absolute(fs::path(overlays), error).lexically_normal();
+    while (!existing.empty() && !fs::exists(existing, error) && existing != existing.parent_path())
+        existing = existing.parent_path();
+    if (!fs::is_directory(existing, error))
+        throw UsageError("--overlays: '" + PrintableName(overlays) + "' cannot be made: '" +
+                         PrintableName(existing.string()) + "' is not a folder");
+    const std::string reason = CannotCreateIn(existing);
+    if (!reason.empty())
+        throw UsageError("--overlays: '" + PrintableName(overlays) + "' cannot take new files: " + reason);
+}
+
+BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::vector<std::string>& elements,
+                                   std::vector<std::string>& missingElements)
+{
+    const Arguments args = ParseArguments(words, {"--magnification", "--ee-dir", "--jobs", "--csv", "--cells",
+                                                  "--overlays", "--sample-by", "--samples", "--html", "--min-cells"});
     if (args.positional.empty())
         throw UsageError("expected IMAGE_OR_FOLDER..., got no file name");
     if (!args.Has("--magnification"))
@@ -102,7 +190,7 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& words)
         throw UsageError(std::string("--magnification: ") + e.what());
     }
     parsed.elementFolder = args.Single("--ee-dir", StartupFolder());
-    CheckElementFolder(parsed.elementFolder, parsed.magnification);
+    elements = CheckElementFolder(parsed.elementFolder, parsed.magnification, missingElements);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     if (args.Has("--jobs")) {
         const int jobs = ParseWhole(args.Single("--jobs"), "--jobs");
@@ -112,51 +200,144 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& words)
     } else {
         parsed.jobs = cores;
     }
-    parsed.csv = args.Single("--csv");
-    parsed.cells = args.Single("--cells");
-    parsed.overlays = args.Single("--overlays");
-    if (args.Has("--csv"))
-        CheckOutput(parsed.csv);
-    if (args.Has("--cells"))
-        CheckOutput(parsed.cells);
-    if (args.Has("--overlays")) {
-        std::error_code error;
-        if (parsed.overlays.empty() ||
-            (fs::exists(parsed.overlays, error) && !fs::is_directory(parsed.overlays, error)))
-            throw UsageError("--overlays: '" + parsed.overlays + "' is not a folder");
-        fs::create_directories(parsed.overlays, error);
-        if (error)
-            throw UsageError("--overlays: '" + parsed.overlays + "' cannot be made: " + error.message());
+    if (args.Has("--min-cells")) {
+        parsed.minimumCells = ParseWhole(args.Single("--min-cells"), "--min-cells");
+        if (parsed.minimumCells < 0)
+            throw UsageError("--min-cells: '" + args.Single("--min-cells") + "' is not a whole number of 0 or more");
     }
+    if (args.Has("--sample-by")) {
+        const std::string by = args.Single("--sample-by");
+        if (by == "folder")
+            parsed.sampleBy = SampleBy::Folder;
+        else if (by == "prefix")
+            parsed.sampleBy = SampleBy::Prefix;
+        else
+            throw UsageError("--sample-by: '" + by + "' is neither folder nor prefix");
+    }
+    // A table of samples needs to know what a sample is; guessing would
+    // pool fields the laboratory keeps apart.
+    if (args.Has("--samples") && parsed.sampleBy == SampleBy::None)
+        throw UsageError("--samples: give --sample-by folder or --sample-by prefix");
+
+    // Every output before any work: a night's batch must not end on a path
+    // that was wrong from the start.
+    parsed.overlays = args.Single("--overlays");
+    if (args.Has("--overlays"))
+        CheckOverlayFolder(parsed.overlays);
+    std::vector<std::pair<std::string, fs::path>> outputs;  // option, file
+    for (const auto& [option, target] : {std::pair{"--csv", &parsed.csv}, std::pair{"--cells", &parsed.cells},
+                                         std::pair{"--samples", &parsed.samples}, std::pair{"--html", &parsed.html}}) {
+        if (!args.Has(option))
+            continue;
+        *target = args.Single(option);
+        CheckOutputPath(option, *target, parsed.overlays);
+        const fs::path file = FolderOf(*target) / fs::path(*target).filename();
+        for (const auto& [other, taken] : outputs)
+            if (taken == file)
+                throw UsageError(std::string(option) + ": '" + PrintableName(*target) + "' is also " + other);
+        outputs.emplace_back(option, file);
+    }
+
     for (const std::string& given : args.positional) {
         std::error_code error;
         if (fs::is_directory(given, error)) {
             const std::vector<std::string> found = PicturesIn(given);
             parsed.files.insert(parsed.files.end(), found.begin(), found.end());
+            parsed.folders.insert(parsed.folders.end(), found.size(), given);
         } else {
             parsed.files.push_back(given);  // what cannot be read is that image's failure
+            parsed.folders.emplace_back();
         }
     }
     if (parsed.files.empty())
         throw UsageError("no picture files (.bmp, .png, .jpg, .jpeg, .tif, .tiff) in the folders given");
+    if (args.Has("--overlays")) {
+        std::error_code error;
+        fs::create_directories(parsed.overlays, error);
+        if (error)
+            throw UsageError("--overlays: '" + PrintableName(parsed.overlays) + "' cannot be made: " + error.message());
+    }
     return parsed;
 }
 
-// DIR/NAME.overlay.png, NAME the file's name without its suffix; a name that
-// an earlier image of the batch already took gets "-2", "-3", ... after it.
-std::vector<std::string> OverlayPaths(const std::vector<std::string>& files, const std::string& folder)
+// Each file's path from the deepest folder that holds every input, so that
+// two inputs of one name in different folders are told apart ("p1/x.png",
+// "p2/x.png") and a single folder's files keep their plain names.
+std::vector<std::string> ShownNames(const std::vector<std::string>& files)
 {
-    std::map<std::string, int> taken;
-    std::vector<std::string> paths;
+    std::vector<fs::path> paths;
+    paths.reserve(files.size());
     for (const std::string& file : files) {
-        const std::string stem = fs::path(file).stem().string();
+        std::error_code error;
+        const fs::path absolute = fs::absolute(fs::path(file), error);
+        paths.push_back((error ? fs::path(file) : absolute).lexically_normal());
+    }
+    fs::path root = paths.front().parent_path();
+    for (const fs::path& path : paths) {
+        const fs::path folder = path.parent_path();
+        fs::path common;
+        auto a = root.begin();
+        auto b = folder.begin();
+        for (; a != root.end() && b != folder.end() && *a == *b; ++a, ++b)
+            common /= *a;
+        root = common;
+    }
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const fs::path& path : paths)
+        names.push_back(path.lexically_relative(root).generic_string());
+    return names;
+}
+
+// DIR/NAME.overlay.png, NAME the file's name without its suffix; a name that
+// an earlier image of the batch already took gets "-2", "-3", ... after it,
+// and the renaming is said on standard error, with whose name it was.
+std::vector<std::string> OverlayPaths(const std::vector<BatchImage>& images, const std::string& folder,
+                                      std::ostream& err)
+{
+    std::map<std::string, std::size_t> taken;  // name, the image that took it
+    std::vector<std::string> paths;
+    paths.reserve(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::string stem = fs::path(images[i].file).stem().string();
         std::string name = stem;
         for (int n = 2; taken.count(name) != 0; ++n)
             name = stem + "-" + std::to_string(n);
-        taken[name] = 1;
+        if (name != stem)
+            err << "valto-cli: " << PrintableName(images[i].shownName) << ": overlay " << PrintableName(name)
+                << ".overlay.png, as " << PrintableName(stem) << ".overlay.png is "
+                << PrintableName(images[taken[stem]].shownName) << "'s\n";
+        taken[name] = i;
         paths.push_back((fs::path(folder) / (name + ".overlay.png")).string());
     }
     return paths;
+}
+
+// "2026-12-31T21:34:10Z".
+std::string IsoDate(std::chrono::system_clock::time_point instant)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+// Each analysis makes and drops a dozen pictures of the smear's size. The
+// allocator maps blocks that large afresh and unmaps them when freed, and
+// every unmapping in a process of many threads makes each core running one
+// of them flush its address cache; with these limits a worker reuses its
+// own freed blocks for the next image (on fifteen jobs over 640 x 480
+// smears, half the system time). Pictures of 32 MB and more (4000 x 3000)
+// are still mapped for each, so that freed blocks kept for reuse never
+// hold more than a few such pictures' worth.
+void KeepWorkingPicturesMapped()
+{
+    constexpr int MapFrom = 32 << 20;
+    constexpr int TrimFrom = 64 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, MapFrom);
+    ::mallopt(M_TRIM_THRESHOLD, TrimFrom);
 }
 
 // The desktop's message boxes of one image, kept for its progress line.
@@ -169,7 +350,7 @@ public:
     std::vector<std::string> messages;
 };
 
-void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string& overlay)
+void AnalyseOne(BatchImage& image, const BatchArguments& args)
 {
     const std::string name = PrintableName(image.file);
     Picture picture;
@@ -185,6 +366,8 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
         image.error = name + ": cannot be read: " + PrintableName(e.what());
         return;
     }
+    image.width = picture.Width();
+    image.height = picture.Height();
     try {
         // Everything an analysis keeps belongs to this image alone.
         CollectingSink sink;
@@ -192,7 +375,13 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
         PredesignedElements elements(args.elementFolder);
         PrototypeTable prototypes;
         image.analysis = AnalyseImage(picture, args.magnification, elements, prototypes, progress, sink);
+        // A missing element is named once for the batch; here it marks the image.
+        const std::string missing = std::string("Error: ") + MissingElementText;
+        const auto kept = std::remove(sink.messages.begin(), sink.messages.end(), missing);
+        const bool missingElement = kept != sink.messages.end();
+        sink.messages.erase(kept, sink.messages.end());
         image.messages = std::move(sink.messages);
+        image.quality = AssessField(*image.analysis, image.width, image.height, args.minimumCells, missingElement);
     } catch (const std::bad_alloc&) {
         image.error = name + ": not enough memory to analyse it";
         return;
@@ -200,10 +389,10 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args, const std::string
         image.error = name + ": cannot be analysed: " + PrintableName(e.what());
         return;
     }
-    if (overlay.empty())
+    if (image.overlay.empty())
         return;
     try {
-        WriteOverlay(overlay, DrawOverlay(picture, *image.analysis, fs::path(image.file).filename().string()));
+        WriteOverlay(image.overlay, DrawOverlay(picture, *image.analysis, image.quality, image.shownName));
     } catch (const std::exception& e) {
         image.error = name + ": its overlay cannot be written: " + PrintableName(e.what());
     }
@@ -232,24 +421,62 @@ std::unique_ptr<QCoreApplication> FontApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
+Json SampleJson(const BatchSample& sample)
+{
+    Json entry = Json::MakeObject();
+    entry.Set("sample", sample.name)
+        .Set("fields", sample.pool.fields)
+        .Set("cells", sample.pool.cells)
+        .Set("verdict", sample.Classified() ? Json(sample.pool.classification.verdict) : Json(nullptr))
+        .Set("message", sample.Classified() ? Json(sample.pool.classification.message) : Json(nullptr))
+        .Set("counts", CountsJson(sample.pool.counts))
+        .Set("flags", sample.flags.Text());
+    return entry;
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    WriteFileAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 }  // namespace
 
 int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const BatchArguments args = ParseBatchArguments(words);
+    BatchRun run;
+    std::vector<std::string> missingElements;
+    const BatchArguments args = ParseBatchArguments(words, run.elements, missingElements);
+    run.version = ProgramVersion();
+    run.magnification = args.magnification;
+    run.elementFolder = args.elementFolder;
+    run.date = IsoDate(Now());
+    run.jobs = args.jobs;
+    run.minimumCells = args.minimumCells;
     qInstallMessageHandler(QtFailuresOnly);
+    KeepWorkingPicturesMapped();
     const std::unique_ptr<QCoreApplication> application = args.overlays.empty() ? nullptr : FontApplication();
-    const std::vector<std::string> overlays =
-        args.overlays.empty() ? std::vector<std::string>(args.files.size()) : OverlayPaths(args.files, args.overlays);
 
     std::vector<BatchImage> images(args.files.size());
-    for (std::size_t i = 0; i < images.size(); ++i)
+    const std::vector<std::string> shown = ShownNames(args.files);
+    for (std::size_t i = 0; i < images.size(); ++i) {
         images[i].file = args.files[i];
+        images[i].folder = args.folders[i];
+        images[i].shownName = shown[i];
+    }
+    if (!args.overlays.empty()) {
+        const std::vector<std::string> overlays = OverlayPaths(images, args.overlays, err);
+        for (std::size_t i = 0; i < images.size(); ++i)
+            images[i].overlay = overlays[i];
+    }
+    // The desktop names no file; a night's log must, once.
+    for (const std::string& missing : missingElements)
+        err << "Error: " << MissingElementText << ' ' << PrintableName(missing) << '\n';
+
     BatchProgress progress(err, images.size(), ::isatty(STDERR_FILENO) == 1);
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < images.size(); i = next++) {
-            AnalyseOne(images[i], args, overlays[i]);
+            AnalyseOne(images[i], args);
             progress.Done(images[i]);
         }
     };
@@ -265,36 +492,62 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     work();
     for (std::thread& worker : workers)
         worker.join();
-    progress.Finish();
+    progress.Finish(images);
+    // The overlays on the disk before anything says they are done.
+    if (!args.overlays.empty())
+        SyncFileSystemOf(args.overlays);
+    const std::vector<BatchSample> samples = GroupSamples(images, args.sampleBy, args.minimumCells);
 
     // The tables before the answer: a table that cannot be written is a
     // failure with nothing on standard output.
-    if (!args.csv.empty()) {
-        const std::string csv = ImagesCsv(images);
-        WriteFileAtomically(args.csv, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
-    }
-    if (!args.cells.empty()) {
-        const std::string csv = CellsCsv(images);
-        WriteFileAtomically(args.cells, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()));
-    }
+    if (!args.csv.empty())
+        WriteText(args.csv, ImagesCsv(images, run));
+    if (!args.cells.empty())
+        WriteText(args.cells, CellsCsv(images, run));
+    if (!args.samples.empty())
+        WriteText(args.samples, SamplesCsv(samples, run));
+    if (!args.html.empty())
+        WriteText(args.html, HtmlIndex(images, samples, run, args.html));
+
     Json list = Json::MakeArray();
     bool failed = false;
     for (const BatchImage& image : images) {
         Json entry = Json::MakeObject();
         entry.Set("file", image.file);
-        if (image.analysis) {
-            entry.Set("verdict", image.analysis->Verdict())
-                .Set("message", image.analysis->classification.message)
-                .Set("counts", CountsJson(image.analysis->counts));
+        const ImageAnalysisResult* analysis = image.analysis ? &*image.analysis : nullptr;
+        if (analysis) {
+            entry.Set("verdict", analysis->Verdict())
+                .Set("message", analysis->classification.message)
+                .Set("counts", CountsJson(analysis->counts));
         } else {
             entry.Set("verdict", nullptr).Set("message", nullptr).Set("counts", nullptr);
         }
-        entry.Set("error", image.error.empty() ? Json(nullptr) : Json(image.error));
+        entry.Set("error", image.error.empty() ? Json(nullptr) : Json(image.error))
+            .Set("analysable", analysis != nullptr && image.quality.analysable)
+            .Set("flags", analysis ? Json(image.quality.flags.Text()) : Json(nullptr))
+            .Set("width", image.width > 0 ? Json(image.width) : Json(nullptr))
+            .Set("height", image.height > 0 ? Json(image.height) : Json(nullptr))
+            .Set("greyClasses", analysis ? Json(GreyClassesText(*analysis)) : Json(nullptr))
+            .Set("magnification", run.magnification)
+            .Set("version", run.version);
         failed = failed || !image.error.empty();
         list.Push(std::move(entry));
     }
     Json answer = Json::MakeObject();
+    answer.Set("run", Json::MakeObject()
+                          .Set("version", run.version)
+                          .Set("magnification", run.magnification)
+                          .Set("eeDir", run.elementFolder)
+                          .Set("elements", Json::ArrayOf(run.elements))
+                          .Set("date", run.date)
+                          .Set("jobs", run.jobs));
     answer.Set("images", std::move(list));
+    if (args.sampleBy != SampleBy::None) {
+        Json pooled = Json::MakeArray();
+        for (const BatchSample& sample : samples)
+            pooled.Push(SampleJson(sample));
+        answer.Set("samples", std::move(pooled));
+    }
     out << answer.Dump() << '\n';
     return failed ? 1 : 0;
 }

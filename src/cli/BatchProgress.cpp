@@ -22,6 +22,14 @@ std::string Clock(std::int64_t seconds)
     return text;
 }
 
+// " [not analysable: no-cells]", " [few-cells]", or nothing for a field without flags.
+std::string QualityNote(const FieldQuality& quality)
+{
+    if (quality.flags.Empty())
+        return {};
+    return std::string(" [") + (quality.analysable ? "" : "not analysable: ") + quality.flags.Text() + "]";
+}
+
 }  // namespace
 
 BatchProgress::BatchProgress(std::ostream& err, std::size_t total, bool terminal)
@@ -44,14 +52,28 @@ std::string BatchProgress::Bar(std::size_t done, std::size_t total, std::chrono:
     bar += " images";
     if (done == 0 || done >= total)
         return bar;
-    // The time left at the pace so far.
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-    const auto left = static_cast<std::int64_t>(static_cast<double>(seconds) / static_cast<double>(done) *
-                                                static_cast<double>(total - done));
+    // The time left at the pace so far, from the time to the fraction of a
+    // second (whole seconds would make every image of the first second take
+    // none); images remain, so it reads "0:01" at the least.
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    const double left = seconds / static_cast<double>(done) * static_cast<double>(total - done);
     bar += ", ";
-    bar += Clock(left);
+    bar += Clock(std::max<std::int64_t>(1, static_cast<std::int64_t>(left)));
     bar += " left";
     return bar;
+}
+
+std::string BatchProgress::Summary(const std::vector<BatchImage>& images)
+{
+    std::size_t failed = 0;
+    std::size_t unanalysable = 0;
+    for (const BatchImage& image : images) {
+        failed += image.error.empty() ? 0 : 1;
+        unanalysable += image.analysis && !image.quality.analysable ? 1 : 0;
+    }
+    const std::size_t total = images.size();
+    return std::to_string(total) + (total == 1 ? " image: " : " images: ") + std::to_string(total - failed) +
+           " analysed, " + std::to_string(failed) + " failed; " + std::to_string(unanalysable) + " not analysable";
 }
 
 void BatchProgress::Done(const BatchImage& image)
@@ -77,15 +99,16 @@ void BatchProgress::Done(const BatchImage& image)
         err_ << image.error;
     else
         err_ << PrintableName(image.file) << ": " << image.analysis->classification.message << " ("
-             << image.analysis->Verdict() << ')';
+             << image.analysis->Verdict() << ')' << QualityNote(image.quality);
     err_ << '\n' << std::flush;
 }
 
-void BatchProgress::Finish()
+void BatchProgress::Finish(const std::vector<BatchImage>& images)
 {
     const std::lock_guard lock(mutex_);
     if (terminal_)
-        err_ << '\n' << std::flush;
+        err_ << '\n';
+    err_ << Summary(images) << '\n' << std::flush;
 }
 
 }  // namespace valto::cli

@@ -82,23 +82,36 @@ const std::vector<Command>& Commands()
          "  copy            copies every record of one store into another in one transaction; a target\n"
          "                  that holds any of the IDs is refused and nothing copied. Prints {\"copied\": N}",
          RunRecords},
-        {"batch", "the image analysis of many smears, with tables and overlays",
+        {"batch", "the image analysis of many smears, with tables, samples, overlays and an index page",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
-         "                [--overlays DIR] IMAGE_OR_FOLDER...\n"
+         "                [--overlays DIR] [--sample-by folder|prefix] [--samples FILE] [--html FILE]\n"
+         "                [--min-cells N] IMAGE_OR_FOLDER...\n"
          "  Analyses every image given and every picture file (.bmp, .png, .jpg, .jpeg, .tif, .tiff) of\n"
          "  every folder given (not its subfolders, sorted by name), each on its own with the prototype\n"
          "  table of program start, so that the answers depend neither on the order nor on --jobs.\n"
          "  --magnification M  the microscope magnification of every image (a positive whole number)\n"
          "  --ee-dir DIR       the folder of the six predesigned structuring elements\n"
          "  --jobs N           images analysed at once (default: every core)\n"
-         "  --csv FILE         one row per image: file, verdict, message, the ten counts, error\n"
+         "  --csv FILE         one row per image: file, verdict, message, the ten counts, error, analysable,\n"
+         "                     flags, width, height, greyClasses, magnification, version\n"
          "  --cells FILE       one row per measured object: its box, area, shape, size, hole ratio, outcome\n"
-         "  --overlays DIR     DIR/NAME.overlay.png: each smear with its objects framed by outcome, a legend\n"
-         "                     and the verdict\n"
-         "Progress goes to standard error; an image that cannot be read or analysed is reported there and\n"
-         "in the answer, and the batch goes on (exit status 1).\n"
-         "Prints {\"images\": [{\"file\": PATH, \"verdict\": CODE, \"message\": TEXT, \"counts\": {...},\n"
-         "\"error\": null | TEXT}, ...]} in the order given.",
+         "  --overlays DIR     DIR/NAME.overlay.png: each smear with its objects framed and numbered by\n"
+         "                     outcome, a legend and the verdict\n"
+         "  --sample-by folder|prefix  the fields of one sample: one folder's images, or the file names up\n"
+         "                     to their last - or _; each sample's analysable fields are pooled and\n"
+         "                     classified once\n"
+         "  --samples FILE     one row per sample: sample, fields, cells, verdict, message, the ten counts,\n"
+         "                     flags\n"
+         "  --html FILE        an index page of samples and images with the overlays' thumbnails\n"
+         "  --min-cells N      accepted cells below which a field or sample is flagged few-cells (100)\n"
+         "Flags: no-cells, few-cells, grey-classes (not three), giant-object (over half the picture),\n"
+         "many-rejected (over half the objects clear of the border too small or too large), missing-element;\n"
+         "all but few-cells and grey-classes make a field not analysable. Every output is checked before\n"
+         "any work (exit status 2). Progress goes to standard error; an image that cannot be read or\n"
+         "analysed is reported there and in the answer, and the batch goes on (exit status 1).\n"
+         "Prints {\"run\": {...}, \"images\": [{\"file\": PATH, \"verdict\": CODE, \"message\": TEXT,\n"
+         "\"counts\": {...}, \"error\": null | TEXT, \"analysable\": B, \"flags\": TEXT, ...}, ...],\n"
+         "\"samples\": [...]} in the order given.",
          RunBatch},
     };
     return commands;

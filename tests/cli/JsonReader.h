@@ -19,9 +19,9 @@
 namespace valto::cli {
 
 // One parsed value, in the shape the tests read: objects, arrays, numbers,
-// strings and null.
+// strings, booleans (text "true" or "false") and null.
 struct Value {
-    enum class Kind { Number, String, Array, Object, Null } kind = Kind::Null;
+    enum class Kind { Number, String, Array, Object, Bool, Null } kind = Kind::Null;
     double number = 0;
     std::string text;
     std::vector<Value> items;
@@ -71,6 +71,9 @@ inline Value FromQt(const QJsonValue& json)
     } else if (json.isDouble()) {
         v.kind = Value::Kind::Number;
         v.number = json.toDouble();
+    } else if (json.isBool()) {
+        v.kind = Value::Kind::Bool;
+        v.text = json.toBool() ? "true" : "false";
     } else if (!json.isNull()) {
         throw std::runtime_error("unexpected JSON value");
     }

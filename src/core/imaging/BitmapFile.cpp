@@ -691,12 +691,13 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, int& error)
 // Writes a file's whole content into `fd`; false with `error` set when a write fails.
 using WriteContent = std::function<bool(int fd, int& error)>;
 
-// The content, then the data on the disk before the file gets its name.
-bool WriteAndSync(int fd, const WriteContent& content, int& error)
+// The content, then (unless the caller syncs later) the data on the disk
+// before the file gets its name.
+bool WriteAndSync(int fd, const WriteContent& content, SaveSync sync, int& error)
 {
     if (!content(fd, error))
         return false;
-    if (::fsync(fd) != 0 && errno != EINVAL) {
+    if (sync == SaveSync::Now && ::fsync(fd) != 0 && errno != EINVAL) {
         error = errno;
         return false;
     }
@@ -770,7 +771,7 @@ void CheckOutputFile(const std::string& path)
 
 namespace {
 
-void WriteAtomically(const std::string& path, const WriteContent& content, SaveTemporary temporary)
+void WriteAtomically(const std::string& path, const WriteContent& content, SaveTemporary temporary, SaveSync sync)
 {
     CheckOutputFile(path);
     const std::string name = PrintableName(path);
@@ -791,7 +792,7 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
         FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (file.Get() >= 0) {
             int error = 0;
-            if (!WriteAndSync(file.Get(), content, error))
+            if (!WriteAndSync(file.Get(), content, sync, error))
                 Fail(name, Reason(error));
             finish(file.Get());
             const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
@@ -800,7 +801,8 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
             // a link never replaces a name; only a kill between those two
             // steps leaves the hidden name behind.
             if (!replacing && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                SyncFolder(folder);
+                if (sync == SaveSync::Now)
+                    SyncFolder(folder);
                 return;
             }
             if (replacing || errno == EEXIST) {
@@ -812,7 +814,8 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
                             ::unlink(hidden.c_str());
                             Fail(name, Reason(renameError));
                         }
-                        SyncFolder(folder);
+                        if (sync == SaveSync::Now)
+                            SyncFolder(folder);
                         return;
                     }
                     if (errno != EEXIST)
@@ -835,7 +838,7 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
     if (file.Get() < 0)
         Fail(name, Reason(EEXIST));
     int error = 0;
-    bool written = WriteAndSync(file.Get(), content, error);
+    bool written = WriteAndSync(file.Get(), content, sync, error);
     if (written) {
         try {
             finish(file.Get());
@@ -854,21 +857,32 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
         ::unlink(hidden.c_str());
         Fail(name, Reason(error));
     }
-    SyncFolder(folder);
+    if (sync == SaveSync::Now)
+        SyncFolder(folder);
 }
 
 }  // namespace
 
-void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary)
+void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, SaveTemporary temporary,
+                         SaveSync sync)
 {
     WriteAtomically(
-        path, [&](int fd, int& error) { return WriteAll(fd, bytes, error); }, temporary);
+        path, [&](int fd, int& error) { return WriteAll(fd, bytes, error); }, temporary, sync);
 }
 
 void WriteBitmapFile(const std::string& path, const Picture& picture, SaveTemporary temporary)
 {
     WriteAtomically(
-        path, [&](int fd, int& error) { return WriteBitmapContent(fd, picture, error); }, temporary);
+        path, [&](int fd, int& error) { return WriteBitmapContent(fd, picture, error); }, temporary, SaveSync::Now);
+}
+
+void SyncFileSystemOf(const std::string& folder)
+{
+    const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0)
+        Fail(PrintableName(folder), Reason(errno));
+    if (::syncfs(dir.Get()) != 0)
+        Fail(PrintableName(folder), Reason(errno));
 }
 
 }  // namespace valto

@@ -51,8 +51,19 @@ enum class SaveTemporary { UnnamedWherePossible, Named };
 void WriteBitmapFile(const std::string& path, const Picture& picture,
                      SaveTemporary temporary = SaveTemporary::UnnamedWherePossible);
 
+// When a save's data and name reach the disk: before the save returns, or
+// when the caller syncs the whole file system once after many saves
+// (SyncFileSystemOf), which costs one flush instead of one per file. Either
+// way the file is whole or absent under its name.
+enum class SaveSync { Now, Later };
+
 // Writes any bytes whole or not at all, as WriteBitmapFile does.
 void WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                         SaveTemporary temporary = SaveTemporary::UnnamedWherePossible);
+                         SaveTemporary temporary = SaveTemporary::UnnamedWherePossible,
+                         SaveSync sync = SaveSync::Now);
+
+// Puts everything written to the file system that holds `folder` on the
+// disk; throws, naming the folder, when the system reports a failed write.
+void SyncFileSystemOf(const std::string& folder);
 
 }  // namespace valto

@@ -156,7 +156,7 @@ bool LoadPredesignedElement(const std::string& name, StructuringElement& element
         element = DecodeElement(bytes, PrintableName(path));
         return true;
     }
-    messages.Show("Error", "No se encontro el Elemento Estructura Prediseñado:", MessageIcon::None);
+    messages.Show("Error", MissingElementText, MessageIcon::None);
     return false;
 }
 

@@ -49,6 +49,10 @@ const std::string& InstalledElementFolder();
 // was installed with, and elements in the start-up folder take precedence.
 std::vector<std::string> PredesignedElementFolders();
 
+// The text of the message box of a predesigned element that cannot be
+// opened (title "Error"): it ends with its colon and names no file.
+inline constexpr const char* MissingElementText = "No se encontro el Elemento Estructura Prediseñado:";
+
 // The predesigned elements of an image of the given magnification: the
 // "EE1_" element dilates the nucleoli of one cell into one object, the
 // "EE2_" element separates them again by ultimate erosion. 1260 and 2000

@@ -550,6 +550,27 @@ TEST_F(BitmapFileTest, Issue16_AKilledOrFailedSaveLeavesTheOldFileAndNothingElse
     });
 }
 
+// A save whose sync is left to one flush of the whole file system after many
+// saves is just as whole: killed or failed, it leaves the old file and
+// nothing else; done, it holds its bytes under its name before the flush.
+TEST_F(BitmapFileTest, ASaveSyncedLaterIsWholeOrAbsentAsOneSyncedAtOnce)
+{
+    const Bytes bigger(4 << 20, 7);
+    ExpectStoppedSavesLeaveTheOldFile(folder, [&](const std::string& path, SaveTemporary temporary) {
+        WriteFileAtomically(path, bigger, temporary, SaveSync::Later);
+    });
+    for (const SaveTemporary temporary : {SaveTemporary::UnnamedWherePossible, SaveTemporary::Named}) {
+        const std::filesystem::path path = folder / "later.png";
+        WriteFileAtomically(path.string(), bigger, temporary, SaveSync::Later);
+        EXPECT_EQ(ReadBytes(path), bigger);
+        SyncFileSystemOf(folder.string());
+        EXPECT_EQ(ReadBytes(path), bigger);
+    }
+    const std::string missing = (folder / "missing").string();
+    EXPECT_EQ(ErrorOf([&] { SyncFileSystemOf(missing); }),
+              missing + ": cannot be written: " + std::strerror(ENOENT));
+}
+
 // A picture is saved by encoding its rows into a small buffer written as it
 // fills: a save that fails or is killed part-way leaves the old file as it
 // was and nothing beside it, as a save of bytes held whole does.
