@@ -3,7 +3,7 @@
 # and generates the Spanish locale the tests run under once more.
 set -euo pipefail
 
-packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite
+packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libpng-dev libtiff-dev
           qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
           xauth locales libxml2-utils)
 # Spanish on the desktop: Qt's own translations, and lupdate/lrelease with

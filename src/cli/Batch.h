@@ -156,6 +156,11 @@ QImage DrawOverlay(const Picture& smear, const ImageAnalysisResult& analysis, co
 // image (a sync per file would cost as much as the drawing).
 void WriteOverlay(const std::string& path, const QImage& overlay);
 
+// Writes `lines` (whole lines, or the bar redrawn in place) to standard error
+// in one write, under the one lock that every writer of a batch takes: the
+// progress and Qt's failures, from whichever thread.
+void WriteWholeLines(std::ostream& err, const std::string& lines);
+
 // Progress on standard error: on a terminal, one line redrawn in place with
 // a bar, the images done, the total and the time left; otherwise one line
 // per image as it is done. Thread-safe: workers report as they finish.

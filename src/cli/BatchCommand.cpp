@@ -10,6 +10,7 @@
 #include "frame/Clock.h"
 #include "frame/Error.h"
 #include "frame/Version.h"
+#include "imagefiles/DecoderMessages.h"
 #include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 #include "morphology/ElementFile.h"
@@ -27,6 +28,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <new>
@@ -57,7 +59,9 @@ struct BatchArguments {
 
 // The picture files of a folder, sorted by name; not its subfolders, and not
 // hidden files (the "._x.png" companions that copies from some systems leave
-// beside each picture are no pictures).
+// beside each picture are no pictures). Anything else named like a picture
+// (a link to nothing, a loop of links, a named pipe) is listed, so that it
+// gets its line and its error as a file named on the command line does.
 std::vector<std::string> PicturesIn(const std::string& folder)
 {
     std::vector<std::pair<std::string, std::string>> found;  // name, path
@@ -65,7 +69,7 @@ std::vector<std::string> PicturesIn(const std::string& folder)
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
         std::error_code kind;
-        if (name.empty() || name.front() == '.' || !HasPictureSuffix(name) || !it->is_regular_file(kind))
+        if (name.empty() || name.front() == '.' || !HasPictureSuffix(name) || it->is_directory(kind))
             continue;
         found.emplace_back(name, (fs::path(folder) / name).string());
     }
@@ -398,13 +402,14 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args)
     }
 }
 
-// Qt's notes (a runtime folder not set, a font substituted, a JPEG's
-// recovered damage) are not the batch's to print: its standard error is its
-// progress. Only Qt's failures are shown.
+// Qt's notes (a runtime folder not set, a font substituted) are not the
+// batch's to print: its standard error is its progress. Only Qt's failures
+// are shown, as whole lines; what the decoders say of a picture is that
+// picture's error.
 void QtFailuresOnly(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
-        std::fprintf(stderr, "valto-cli: Qt: %s\n", text.toLocal8Bit().constData());
+        WriteWholeLines(std::cerr, "valto-cli: Qt: " + OneLine(text.toStdString()) + "\n");
 }
 
 // The overlays letter their legends with Qt's fonts, which need a GUI

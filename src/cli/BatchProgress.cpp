@@ -3,6 +3,7 @@
 #include "frame/Error.h"
 
 #include <cstdio>
+#include <mutex>
 #include <ostream>
 
 namespace valto::cli {
@@ -30,13 +31,26 @@ std::string QualityNote(const FieldQuality& quality)
     return std::string(" [") + (quality.analysable ? "" : "not analysable: ") + quality.flags.Text() + "]";
 }
 
+// The one lock of a batch's standard error.
+std::mutex& StandardErrorLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 }  // namespace
+
+void WriteWholeLines(std::ostream& err, const std::string& lines)
+{
+    const std::lock_guard lock(StandardErrorLock());
+    err << lines << std::flush;
+}
 
 BatchProgress::BatchProgress(std::ostream& err, std::size_t total, bool terminal)
     : err_(err), total_(total), terminal_(terminal), start_(std::chrono::steady_clock::now())
 {
     if (terminal_)
-        err_ << '\r' << Bar(0, total_, {}) << std::flush;
+        WriteWholeLines(err_, '\r' + Bar(0, total_, {}));
 }
 
 std::string BatchProgress::Bar(std::size_t done, std::size_t total, std::chrono::steady_clock::duration elapsed)
@@ -80,35 +94,38 @@ void BatchProgress::Done(const BatchImage& image)
 {
     const std::lock_guard lock(mutex_);
     ++done_;
+    // The image's lines go out in one write, so that no other line cuts them.
+    std::string lines;
     if (terminal_) {
         // Messages and failures are lines of their own above the bar.
-        const bool lines = !image.messages.empty() || !image.error.empty();
-        if (lines)
-            err_ << "\r\033[K";
+        if (!image.messages.empty() || !image.error.empty())
+            lines += "\r\033[K";
         for (const std::string& message : image.messages)
-            err_ << message << '\n';
+            lines += message + '\n';
         if (!image.error.empty())
-            err_ << image.error << '\n';
-        err_ << '\r' << Bar(done_, total_, std::chrono::steady_clock::now() - start_) << "\033[K" << std::flush;
+            lines += image.error + '\n';
+        lines += '\r' + Bar(done_, total_, std::chrono::steady_clock::now() - start_) + "\033[K";
+        WriteWholeLines(err_, lines);
         return;
     }
     for (const std::string& message : image.messages)
-        err_ << message << '\n';
-    err_ << '[' << done_ << '/' << total_ << "] ";
+        lines += message + '\n';
+    lines += '[' + std::to_string(done_) + '/' + std::to_string(total_) + "] ";
     if (!image.error.empty())
-        err_ << image.error;
+        lines += image.error;
     else
-        err_ << PrintableName(image.file) << ": " << image.analysis->classification.message << " ("
-             << image.analysis->Verdict() << ')' << QualityNote(image.quality);
-    err_ << '\n' << std::flush;
+        lines += PrintableName(image.file) + ": " + image.analysis->classification.message + " (" +
+                 std::to_string(image.analysis->Verdict()) + ')' + QualityNote(image.quality);
+    WriteWholeLines(err_, lines + '\n');
 }
 
 void BatchProgress::Finish(const std::vector<BatchImage>& images)
 {
     const std::lock_guard lock(mutex_);
+    std::string lines;
     if (terminal_)
-        err_ << '\n';
-    err_ << Summary(images) << '\n' << std::flush;
+        lines += '\n';
+    WriteWholeLines(err_, lines + Summary(images) + '\n');
 }
 
 }  // namespace valto::cli

@@ -32,6 +32,12 @@ Arguments ParseArguments(const std::vector<std::string>& words, const std::vecto
     Arguments args;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
+        if (word == "--") {
+            // Everything after it is a file name or an ID, "--help" and "-x.png" included.
+            args.positional.insert(args.positional.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                                   words.end());
+            break;
+        }
         if (word == "--help" || word == "-h") {
             args.help = true;
         } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
@@ -125,10 +131,11 @@ double ParseReal(const std::string& text, const std::string& what)
 
 std::string CsvField(const std::string& text)
 {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
+    std::string field = ValidUtf8(text);
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
     std::string quoted = "\"";
-    for (const char c : text) {
+    for (const char c : field) {
         if (c == '"')
             quoted += '"';
         quoted += c;

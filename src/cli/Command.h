@@ -31,7 +31,8 @@ struct Arguments {
 };
 
 // Splits `words`; `valued` are the options that take a value. An unknown
-// option, or a valued one without its value, is bad usage.
+// option, or a valued one without its value, is bad usage. "--" ends the
+// options: every word after it is positional.
 Arguments ParseArguments(const std::vector<std::string>& words, const std::vector<std::string>& valued);
 
 // Demands exactly `count` positional words, naming them in the error.
@@ -49,7 +50,8 @@ int ParseWhole(const std::string& text, const std::string& what);
 double ParseReal(const std::string& text, const std::string& what);
 
 // A CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a
-// comma, a quote or a line break; as it is otherwise.
+// comma, a quote or a line break; as it is otherwise. Bytes that are not
+// UTF-8 are written \xNN (ValidUtf8), so that the table stays UTF-8.
 std::string CsvField(const std::string& text);
 
 // Reads an input picture (a bitmap, PNG, JPEG or TIFF file, as 24 bits); a

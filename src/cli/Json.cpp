@@ -1,5 +1,7 @@
 #include "Json.h"
 
+#include "frame/Error.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -27,7 +29,7 @@ Json& Json::Push(Json value)
 std::string JsonQuote(const std::string& text)
 {
     std::string out = "\"";
-    for (unsigned char c : text) {
+    for (unsigned char c : ValidUtf8(text)) {
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

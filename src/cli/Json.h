@@ -59,6 +59,8 @@ private:
 };
 
 // The JSON string literal of a UTF-8 text, with \n, \t, \" and \\ escaped.
+// Bytes that are not UTF-8 (a file name of another encoding) are written as
+// ValidUtf8 writes them, \xNN, so that the answer is always valid UTF-8.
 std::string JsonQuote(const std::string& text);
 
 }  // namespace valto::cli

@@ -12,8 +12,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace valto::cli {
@@ -65,6 +67,26 @@ void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
 // One value of RECORD.json for its field: a string for text and memo fields,
 // a whole number of 32 bits for integers, true or false for booleans, and ""
 // for an empty field of any kind (what show and export print for one).
+// Why a JSON text cannot be stored as it is: a NUL, after which no search
+// or deletion could match the ID, or half of a surrogate pair, which UTF-8
+// cannot hold and would store as U+FFFD.
+std::optional<std::string> TextProblem(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isNull())
+            return "holds a NUL character (\\u0000)";
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c.isSurrogate()) {
+            char code[8];
+            std::snprintf(code, sizeof code, "%04x", static_cast<unsigned>(c.unicode()));
+            return std::string("holds half of a surrogate pair (\\u") + code + ")";
+        }
+    }
+    return std::nullopt;
+}
+
 FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const QJsonValue& value)
 {
     const std::string where = file + ": field " + std::string(field.name);
@@ -75,6 +97,8 @@ FieldValue ValueFromJson(const std::string& file, const FieldSpec& field, const 
     case FieldType::Memo:
         if (!value.isString())
             throw UsageError(where + " must be a string");
+        if (const auto problem = TextProblem(value.toString()))
+            throw UsageError(where + " " + *problem);
         return value.toString().toStdString();
     case FieldType::Integer: {
         const double number = value.toDouble();
@@ -115,6 +139,9 @@ PatientRecord ReadRecordFile(const std::string& file)
             throw UsageError(file + ": " + *problem);
         record.Set(*index, value);
     }
+    // A record nobody could tell apart from another: refused as the store refuses it.
+    if (record.Id().empty())
+        throw UsageError(file + ": the record has no ID (the field ID is missing or empty)");
     return record;
 }
 
@@ -175,11 +202,15 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     (void)err;
     std::vector<std::string> rest;
     bool csv = false;
-    for (const std::string& word : words) {
-        if (word == "--csv")
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--") {
+            rest.insert(rest.end(), words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+            break;
+        }
+        if (words[i] == "--csv")
             csv = true;
         else
-            rest.push_back(word);
+            rest.push_back(words[i]);
     }
     const Arguments args = ParseArguments(rest, {"--db", "--from", "--to"});
     if (args.positional.empty())
@@ -209,7 +240,7 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     // An empty --db is a mistake (an unset variable in a script), not a
     // request for the desktop program's store.
     if (args.Has("--db") && args.Single("--db").empty())
-        throw UsageError("--db needs a STORE (a file or a postgresql:// URI)");
+        throw UsageError("--db: an empty name names no database");
     const std::string path = args.Has("--db") ? args.Single("--db") : DefaultDatabasePath();
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =

@@ -38,11 +38,14 @@ int Run(const std::vector<std::string>& words)
         if (command.name != words[0])
             continue;
         const std::vector<std::string> rest(words.begin() + 1, words.end());
-        for (const auto& word : rest)
+        for (const auto& word : rest) {
+            if (word == "--")
+                break;  // an ID or a file named "--help" after it
             if (word == "--help" || word == "-h") {
                 std::cout << command.usage << '\n';
                 return 0;
             }
+        }
         if (!command.run) {
             std::cerr << "valto-cli: the command " << command.name << " is not available yet\n";
             return 2;

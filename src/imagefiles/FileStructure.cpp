@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 namespace valto {
 namespace {
@@ -65,9 +66,81 @@ void CheckPng(std::span<const std::uint8_t> b, const std::string& name)
     }
 }
 
+// The frame of a JPEG file as far as the size checks need it.
+struct JpegFrame {
+    bool seen = false;
+    bool huffman = true;  // arithmetic and lossless coding are not bounded below
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint32_t maxH = 1;
+    std::uint32_t maxV = 1;
+    struct Component {
+        std::uint8_t id = 0;
+        std::uint32_t h = 1;
+        std::uint32_t v = 1;
+    };
+    std::vector<Component> components;
+
+    // The 8 x 8 blocks of one component: its own size rounded up to whole blocks.
+    std::uint64_t Blocks(const Component& c) const
+    {
+        const std::uint64_t w = (std::uint64_t{width} * c.h + maxH - 1) / maxH;
+        const std::uint64_t h = (std::uint64_t{height} * c.v + maxV - 1) / maxV;
+        return ((w + 7) / 8) * ((h + 7) / 8);
+    }
+};
+
+void ReadJpegFrame(std::span<const std::uint8_t> segment, std::uint8_t code, JpegFrame& frame, const std::string& name)
+{
+    if (segment.size() < 6)
+        Fail(name, "broken JPEG file, a frame header of " + std::to_string(segment.size()) + " bytes");
+    frame.seen = true;
+    // Lossless (3, 7, 11, 15) and arithmetic (9 and up) frames.
+    frame.huffman = code == 0xC0 || code == 0xC1 || code == 0xC2;
+    frame.height = (std::uint32_t{segment[1]} << 8) | segment[2];
+    frame.width = (std::uint32_t{segment[3]} << 8) | segment[4];
+    const std::size_t count = segment[5];
+    if (segment.size() < 6 + 3 * count)
+        Fail(name, "broken JPEG file, a frame header shorter than its components");
+    frame.components.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t sampling = segment[6 + 3 * i + 1];
+        JpegFrame::Component c{segment[6 + 3 * i], std::max(1u, sampling >> 4u), std::max(1u, sampling & 15u)};
+        frame.maxH = std::max(frame.maxH, c.h);
+        frame.maxV = std::max(frame.maxV, c.v);
+        frame.components.push_back(c);
+    }
+}
+
+// The fewest bits a scan can hold: a scan that codes the DC value of each
+// block (every scan of a sequential file, and the first DC scan of a
+// progressive one) spends at least one bit, its shortest Huffman code, on
+// every block of each of its components. A file far smaller than its frame
+// is refused before a decoder allocates and works through the whole frame.
+std::uint64_t FewestScanBits(std::span<const std::uint8_t> header, const JpegFrame& frame)
+{
+    if (!frame.seen || !frame.huffman || frame.height == 0 || header.empty())
+        return 0;
+    const std::size_t count = header[0];
+    if (header.size() < 1 + 2 * count + 3)
+        return 0;
+    const std::uint8_t spectralStart = header[1 + 2 * count];
+    const std::uint8_t approximationHigh = header[1 + 2 * count + 2] >> 4;
+    if (spectralStart != 0 || approximationHigh != 0)
+        return 0;  // an AC scan or a refinement: a few bits may code them all
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        for (const JpegFrame::Component& c : frame.components)
+            if (c.id == header[1 + 2 * i])
+                bits += frame.Blocks(c);
+    return bits;
+}
+
 void CheckJpeg(std::span<const std::uint8_t> b, const std::string& name)
 {
     const std::string truncated = "truncated JPEG file, no end-of-image marker";
+    JpegFrame frame;
+    std::size_t scans = 0;
     std::size_t at = 2;  // after the start-of-image marker
     while (true) {
         // A marker is 0xFF (any number of them: fill bytes) and a code.
@@ -94,11 +167,20 @@ void CheckJpeg(std::span<const std::uint8_t> b, const std::string& name)
             Fail(name, "broken JPEG file, a segment of " + std::to_string(length) + " bytes");
         if (b.size() - at < length)
             Fail(name, truncated);
+        const auto segment = b.subspan(at + 2, length - 2);
         at += length;
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+            ReadJpegFrame(segment, code, frame, name);
         if (code != 0xDA)
             continue;
+        // Each scan is decoded over the whole frame: a progressive file that
+        // repeats its scans would take minutes. Encoders write at most a few
+        // dozen (ten for a colour picture of the usual progression).
+        if (++scans > MaxJpegScans)
+            Fail(name, "broken JPEG file, more than " + std::to_string(MaxJpegScans) + " scans");
         // A scan's coded data runs to the next marker: 0xFF followed by
         // neither 0 (a stuffed byte) nor a restart marker.
+        const std::size_t data = at;
         while (true) {
             if (b.size() - at < 2)
                 Fail(name, truncated);
@@ -106,6 +188,11 @@ void CheckJpeg(std::span<const std::uint8_t> b, const std::string& name)
                 break;
             ++at;
         }
+        const std::uint64_t fewest = FewestScanBits(segment, frame);
+        if (std::uint64_t{at - data} * 8 < fewest)
+            Fail(name, "truncated JPEG file, a scan of " + std::to_string(at - data) + " bytes for a frame of " +
+                           std::to_string(frame.width) + " x " + std::to_string(frame.height) + " pixels (at least " +
+                           std::to_string((fewest + 7) / 8) + ")");
     }
 }
 

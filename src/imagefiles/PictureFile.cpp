@@ -2,7 +2,10 @@
 
 #include "frame/Error.h"
 #include "frame/InputFile.h"
+#include "imagefiles/DecoderMessages.h"
 #include "imagefiles/FileStructure.h"
+#include "imagefiles/PngFile.h"
+#include "imagefiles/TiledTiff.h"
 #include "imaging/BitmapFile.h"
 
 #include <QBuffer>
@@ -99,6 +102,16 @@ std::uint8_t Over16(std::uint64_t c, std::uint64_t a)
     return static_cast<std::uint8_t>(((c * a + 65535 * (65535 - a)) * 255 + whole / 2) / whole);
 }
 
+Picture PictureOf(const QImage& image, const std::string& name)
+{
+    try {
+        return PictureFromImage(image);
+    } catch (const std::bad_alloc&) {
+        Fail(name, "not enough memory for a picture of " + std::to_string(image.width()) + " x " +
+                       std::to_string(image.height()) + " pixels");
+    }
+}
+
 Picture QtPicture(std::span<const std::uint8_t> bytes, PictureKind kind, const std::string& name)
 {
     RaiseAllocationLimit();
@@ -109,26 +122,35 @@ Picture QtPicture(std::span<const std::uint8_t> bytes, PictureKind kind, const s
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
+    // What libjpeg and libtiff say while they read this picture, from its
+    // header on, is this picture's, on this thread: a warning of libjpeg's is
+    // damage it papered over (grey where the data ended, wrong blocks where
+    // bytes changed), so the picture is refused with it rather than analysed.
+    const DecoderMessages messages;
+    const auto failOnMessages = [&]() {
+        if (!messages.TiffErrors().empty())
+            Fail(name, "broken " + what + ", " + messages.TiffErrors().front());
+        if (!messages.Warnings().empty())
+            Fail(name, "damaged " + what + ", " + messages.Warnings().front());
+    };
     QImageReader reader(&buffer, QtFormat(kind));
     // A camera's picture is shown the way up its file says.
     reader.setAutoTransform(true);
     const QSize size = reader.size();
+    failOnMessages();
     if (size.isValid() && std::int64_t{size.width()} * size.height() > Picture::MaxPixels)
         Fail(name, "picture too large, " + std::to_string(size.width()) + " x " + std::to_string(size.height()) +
                        " pixels (at most " + std::to_string(Picture::MaxPixels) + ")");
     QImage image;
     // A TIFF file of several pictures gives its first.
-    if (!reader.read(&image) || image.isNull()) {
+    const bool read = reader.read(&image) && !image.isNull();
+    failOnMessages();
+    if (!read) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             Fail(name, "the " + what + " reader is not installed");
         Fail(name, "broken " + what);
     }
-    try {
-        return PictureFromImage(image);
-    } catch (const std::bad_alloc&) {
-        Fail(name, "not enough memory for a picture of " + std::to_string(image.width()) + " x " +
-                       std::to_string(image.height()) + " pixels");
-    }
+    return PictureOf(image, name);
 }
 
 }  // namespace
@@ -160,6 +182,11 @@ Picture DecodePictureFile(std::span<const std::uint8_t> bytes, const std::string
         Fail(name, "not a " + KindText(named) + " file");
     }
     CheckPictureStructure(kind, bytes, name);
+    if (kind == PictureKind::Png)
+        return PictureOf(DecodePng(bytes, name), name);
+    if (kind == PictureKind::Tiff)
+        if (const auto stripped = StrippedCopyOfTiledTiff(bytes))
+            return QtPicture(*stripped, kind, name);
     return QtPicture(bytes, kind, name);
 }
 

@@ -16,6 +16,10 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +28,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace valto::cli {
@@ -165,6 +170,103 @@ TEST_F(BatchCli, AFolderIsAnalysedInNameOrderAndABrokenFileDoesNotStopIt)
     // One progress line per image, counted as they are done.
     for (const char* done : {"[1/4] ", "[2/4] ", "[3/4] ", "[4/4] "})
         EXPECT_NE(r.err.find(done), std::string::npos) << r.err;
+}
+
+// Files whose decoders fail in their own words (libpng, libtiff, libjpeg),
+// read by four threads at once: standard error holds the batch's own
+// progress lines only, each whole, one per file, the reason in each.
+TEST_F(BatchCli, FailingFilesGiveWholeProgressLinesOnly)
+{
+    const QImage image = ImageOf(PatternPicture(160, 120));
+    std::vector<std::uint8_t> badData = EncodeWithQt(image, "png");
+    badData[FindChunk(badData, "IDAT") + 20] ^= 0x55;
+    FixChunkCrc(badData, FindChunk(badData, "IDAT"));
+    const std::vector<std::uint8_t> unknownScheme = WithTiffTag(EncodeWithQt(image, "tiff"), 259, 12345);
+    // Refused by libtiff while the reader asks its size, before any row.
+    const std::vector<std::uint8_t> noSamples = WithTiffTag(EncodeWithQt(image, "tiff"), 277, 0);
+    std::vector<std::uint8_t> cutJpeg = EncodeWithQt(image, "jpeg", 90);
+    cutJpeg.resize(cutJpeg.size() * 2 / 3);
+    cutJpeg.insert(cutJpeg.end(), {0xFF, 0xD9});
+    fs::create_directories(Path("failing"));
+    constexpr int Copies = 8;
+    for (int n = 0; n < Copies; ++n) {
+        const std::string number = std::to_string(n);
+        WriteBytes(Path("failing") / std::string("p").append(number).append(".png"), badData);
+        WriteBytes(Path("failing") / std::string("t").append(number).append(".tif"), unknownScheme);
+        WriteBytes(Path("failing") / std::string("j").append(number).append(".jpg"), cutJpeg);
+        WriteBytes(Path("failing") / std::string("s").append(number).append(".tif"), noSamples);
+    }
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--jobs", "4", Path("failing").string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    ASSERT_FALSE(r.err.empty());
+    EXPECT_EQ(r.err.back(), '\n');
+    const std::string total = std::string("/").append(std::to_string(4 * Copies)).append("] ");
+    // The last line sums the batch up; every line before it is an image's.
+    const std::size_t summary = r.err.rfind('\n', r.err.size() - 2) + 1;
+    EXPECT_EQ(r.err.substr(summary), "32 images: 0 analysed, 32 failed; 0 not analysable\n");
+    std::size_t lines = 0;
+    for (std::size_t at = 0, end; at < summary; at = end + 1) {
+        end = r.err.find('\n', at);
+        const std::string line = r.err.substr(at, end - at);
+        SCOPED_TRACE(line);
+        ++lines;
+        EXPECT_EQ(line.front(), '[');
+        EXPECT_NE(line.find(total + Path("failing").string()), std::string::npos);
+        const bool reason = line.find(": broken PNG file, IDAT: invalid") != std::string::npos ||
+                            line.find(": broken TIFF file, Compression scheme 12345") != std::string::npos ||
+                            line.find(": broken TIFF file, Bad value 0 for \"SamplesPerPixel\"") != std::string::npos ||
+                            line.find(": damaged JPEG file, Corrupt JPEG data: premature end") != std::string::npos;
+        EXPECT_TRUE(reason);
+    }
+    EXPECT_EQ(lines, std::size_t{4 * Copies});
+}
+
+// A file name that is not UTF-8 keeps the JSON answer and the table UTF-8
+// (its bytes written \xNN), and what a folder holds under a picture's name
+// that is no file (a link to nothing, a loop of links, a named pipe) gets its
+// row and its error as a file named on the command line does.
+TEST_F(BatchCli, OddNamesAndEntriesOfAFolderKeepTheAnswersReadable)
+{
+    fs::create_directories(Path("odd"));
+    WriteBytes(Path("odd") / "\xff\xfe.png", EncodeWithQt(ImageOf(PatternPicture(24, 16)), "png"));
+    fs::create_symlink("nothing.png", Path("odd") / "gone.png");
+    fs::create_symlink("loop.png", Path("odd") / "loop.png");
+    ASSERT_EQ(::mkfifo(Path("odd/pipe.png").c_str(), 0600), 0);
+    const std::string csv = Path("images.csv").string();
+    const CliResult r = RunCli({"batch", "--magnification", "1000", "--csv", csv, Path("odd").string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+
+    QJsonParseError error{};
+    const QJsonDocument answer = QJsonDocument::fromJson(QByteArray::fromStdString(r.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonArray images = answer.object().value("images").toArray();
+    const std::string folder = Path("odd").string() + "/";
+    struct Row {
+        std::string file;
+        std::string error;  // empty: analysed
+    };
+    const Row rows[] = {
+        {folder + "gone.png", folder + "gone.png: no such file"},
+        {folder + "loop.png", folder + "loop.png: cannot be read: Too many levels of symbolic links"},
+        {folder + "pipe.png", folder + "pipe.png: is a named pipe, not a PNG file"},
+        {folder + "\\xff\\xfe.png", ""},
+    };
+    ASSERT_EQ(images.size(), static_cast<qsizetype>(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].file);
+        const QJsonObject image = images[static_cast<qsizetype>(i)].toObject();
+        EXPECT_EQ(image.value("file").toString().toStdString(), rows[i].file);
+        EXPECT_EQ(image.value("error").toString().toStdString(), rows[i].error);
+        EXPECT_NE(r.err.find("] " + (rows[i].error.empty() ? rows[i].file + ": " : rows[i].error)), std::string::npos)
+            << r.err;
+    }
+    const std::string table = ReadWholeFile(csv);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    (void)utf8.decode(QByteArray::fromStdString(table));
+    EXPECT_FALSE(utf8.hasError()) << table;
+    const CsvRows csvRows = ReadCsv(table);
+    ASSERT_EQ(csvRows.size(), 1 + std::size(rows));
+    EXPECT_EQ(csvRows[4][0], folder + "\\xff\\xfe.png");
 }
 
 TEST_F(BatchCli, TheAnswerIsTheSameForAnyNumberOfJobs)

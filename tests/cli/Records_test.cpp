@@ -144,6 +144,65 @@ TEST_F(RecordsCli, BadRecordFilesAreRefusedWithOneLine)
     EXPECT_EQ(Ids(), std::vector<std::string>{"P0"});
 }
 
+TEST_F(RecordsCli, RecordsThatCannotBeStoredAsWrittenAreRefused)
+{
+    Add(R"({"ID": "P0"})");
+    struct Row {
+        const char* name;
+        std::string json;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"no field at all", "{}", "the record has no ID"},
+        {"an empty ID", R"({"ID": "", "Nombre": "Ana"})", "the record has no ID"},
+        {"a key given twice", R"({"ID": "P1", "Nombre": "Ana", "ID": "P2"})", "the key \"ID\" is given twice"},
+        {"a key given twice, once escaped", R"({"ID": "P1", "\u0049D": "P2"})", "the key \"ID\" is given twice"},
+        {"a NUL in the ID", R"({"ID": "P\u00001"})", "field ID holds a NUL character"},
+        {"a NUL in a text", R"({"ID": "P1", "Nombre": "Ana\u0000"})", "field Nombre holds a NUL character"},
+        {"a lone high surrogate", R"({"ID": "P\ud83d"})", "field ID holds half of a surrogate pair (\\ud83d)"},
+        {"a lone low surrogate", R"({"ID": "P1", "Nombre": "\ude00x"})", "holds half of a surrogate pair (\\ude00)"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExpectOneLineError(Records({"add", Write("bad.json", row.json)}), 2, row.reason);
+    }
+    // A whole pair is a character like any other; the same key in two objects is no repeat.
+    Add(R"({"ID": "P\ud83d\ude00"})");
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"P0", "P\xF0\x9F\x98\x80"}));
+}
+
+TEST_F(RecordsCli, AfterTwoDashesAnIdIsNeverAnOption)
+{
+    Add(R"({"ID": "--help"})");
+    Add(R"({"ID": "--db"})");
+    const CliResult shown = Records({"show", "--", "--help"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(ParseObject(shown.out).value("record").toObject().value("ID").toString(), QStringLiteral("--help"));
+    const CliResult deleted = Records({"delete", "--", "--db"});
+    ASSERT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(ParseObject(deleted.out).value("deleted").toInt(), 1);
+    EXPECT_EQ(Ids(), std::vector<std::string>{"--help"});
+}
+
+// A store damaged after its records were added: every command says so in one
+// line (exit 1) instead of listing or exporting what it read before the damage.
+TEST_F(RecordsCli, ADamagedStoreIsOneLineNeverAShortList)
+{
+    for (int n = 0; n < 40; ++n)
+        Add(R"({"ID": "P)" + std::to_string(100 + n) + R"(", "Nombre": ")" + std::string(150, 'n') + R"("})");
+    std::string bytes = ReadWholeFile(Db());
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    for (std::size_t i = bytes.size() - 4096; i < bytes.size() - 4096 + 32; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    std::ofstream(Db(), std::ios::binary | std::ios::trunc) << bytes;
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"list"}, {"export"}, {"export", "--csv"}, {"delete", "P139"}}) {
+        SCOPED_TRACE(words.front());
+        ExpectOneLineError(Records(words), 1, "the database is damaged");
+    }
+    ExpectOneLineError(Records({"add", Write("new.json", R"({"ID": "Q1"})")}), 1, "the database is damaged");
+}
+
 TEST_F(RecordsCli, SqlInAnIdFindsAndDeletesNothing)
 {
     Add(R"({"ID": "P1"})");
@@ -260,7 +319,7 @@ TEST_F(RecordsCli, UsageErrors)
         {"--csv outside export", {"records", "--db", Db(), "list", "--csv"}, "--csv belongs to records export"},
         {"an unknown option", {"records", "--db", Db(), "list", "--json"}, "unknown option --json"},
         {"a folder that is not there", {"records", "--db", Path("none/h.db").string(), "list"}, "no such folder"},
-        {"an empty store", {"records", "--db", "", "list"}, "--db needs a STORE"},
+        {"an empty --db", {"records", "--db", "", "list"}, "--db: an empty name names no database"},
         {"an empty target", {"records", "copy", "--from", Db(), "--to", ""}, "needs --from STORE and --to STORE"},
     };
     for (const Row& row : rows) {

@@ -17,7 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,17 +58,27 @@ std::string DeclaredType(const FieldSpec& field)
 }
 
 // Why the file cannot be a patient database, checked on its first bytes before
-// SQLite touches it: a file of another kind is refused, never written.
+// SQLite touches it: a file of another kind is refused, never written. A file
+// the user may not read or write is said to be so, not taken for another kind.
 std::optional<std::string> HeaderProblem(const std::string& path)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size == 0)
-        return std::nullopt;  // an empty file is a database not yet initialised
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
+        if (errno == EACCES)
+            return std::string("cannot be read: ") + std::strerror(EACCES);
+        return std::nullopt;  // no file yet, or an empty one: a database not yet initialised
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string("cannot be read: ") + std::strerror(errno);
     char header[16] = {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(header, sizeof header) || std::memcmp(header, SqliteHeader, sizeof header) != 0)
-        return "not a patient database (not an SQLite database file)";
+    const ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (got != static_cast<ssize_t>(sizeof header) || std::memcmp(header, SqliteHeader, sizeof header) != 0)
+        return std::string("not a patient database (not an SQLite database file)");
+    // SQLite would open it read-only and fail at the first write.
+    if (::access(path.c_str(), W_OK) != 0)
+        return std::string("cannot be written: ") + std::strerror(errno);
     return std::nullopt;
 }
 
@@ -118,10 +128,35 @@ PatientRecord ReadRecord(const QSqlQuery& query)
     return record;
 }
 
+// SQLite's primary result code of a failure; the driver may give an extended
+// one (SQLITE_CORRUPT_INDEX, 779), whose low byte it is.
+int PrimaryCode(const QSqlError& error)
+{
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return number ? code & 0xFF : -1;
+}
+
 bool IsNotADatabase(const QSqlError& error)
 {
-    const QString code = error.nativeErrorCode();
-    return code == QStringLiteral("26") || code == QStringLiteral("11");  // SQLITE_NOTADB, SQLITE_CORRUPT
+    return PrimaryCode(error) == 26;  // SQLITE_NOTADB
+}
+
+bool IsDamaged(const QSqlError& error)
+{
+    return PrimaryCode(error) == 11;  // SQLITE_CORRUPT
+}
+
+// The tables of the program's own layout. SQLite's indexes of their keys
+// ("sqlite_autoindex_General1_1") and its own tables ("sqlite_sequence",
+// "sqlite_stat1") come with them; any other table, index, view or trigger
+// was made by someone else, and a trigger can turn an insert into nothing.
+constexpr const char* OwnTables[] = {"General1"};
+
+bool IsOwnTable(const QString& name)
+{
+    return std::any_of(std::begin(OwnTables), std::end(OwnTables),
+                       [&name](const char* own) { return name == QLatin1String(own); });
 }
 
 // A driver's or server's message on one line: its first line, the reason.
@@ -354,11 +389,12 @@ PatientStore::PatientStore(std::string store) : path_(std::move(store))
 
 void PatientStore::OpenFile()
 {
-    if (std::filesystem::is_directory(path_))
+    std::error_code folder;
+    if (std::filesystem::is_directory(path_, folder))
         throw Error(path_ + ": a folder, not a database file");
     if (const auto problem = HeaderProblem(path_))
         throw UnusableDatabase(path_ + ": " + *problem);
-    const bool created = !std::filesystem::exists(path_) && CreatePrivateFile(path_);
+    const bool created = !std::filesystem::exists(path_, folder) && CreatePrivateFile(path_);
 
     try {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Q(connection_));
@@ -375,14 +411,39 @@ void PatientStore::OpenFile()
             const QSqlError error = query.lastError();
             if (IsNotADatabase(error))
                 throw UnusableDatabase(path_ + ": not a patient database (" + S(error.databaseText()) + ")");
+            if (IsDamaged(error))
+                throw DamagedDatabase(path_ + ": the database is damaged: " + S(error.databaseText()));
             throw Error(path_ + ": " + what + ": " + S(error.databaseText()));
         };
         // Only read until the file has shown it is a patient database (or an
         // empty one): a file that is refused is never written.
         const auto hasTable = [&]() {
-            if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master")))
+            if (!query.exec(QStringLiteral("SELECT type, name, tbl_name FROM sqlite_master")))
                 fail("cannot read the database");
-            return HoldsPatientTable(path_, FirstColumn(query));
+            bool table = false;
+            std::string foreign;  // the first entry VALTO does not make
+            while (query.next()) {
+                const QString type = query.value(0).toString();
+                const QString name = query.value(1).toString();
+                const bool own =
+                    (type == QStringLiteral("table") &&
+                     (IsOwnTable(name) || name.startsWith(QStringLiteral("sqlite_")))) ||
+                    (type == QStringLiteral("index") && name.startsWith(QStringLiteral("sqlite_autoindex_")) &&
+                     IsOwnTable(query.value(2).toString()));
+                if (name == QStringLiteral("General1") && type == QStringLiteral("table"))
+                    table = true;
+                else if (!own && foreign.empty())
+                    foreign = S(type) + " \"" + PrintableName(S(name)) + "\"";
+            }
+            if (query.lastError().type() != QSqlError::NoError)
+                fail("cannot read the database");
+            query.finish();
+            if (!table && !foreign.empty())
+                throw UnusableDatabase(path_ + ": not a patient database (it has no table General1)");
+            if (!foreign.empty())
+                throw UnusableDatabase(path_ + ": not a patient database (it holds the " + foreign +
+                                       ", which VALTO does not make)");
+            return table;
         };
         const auto checkTable = [&]() {
             if (!query.exec(QStringLiteral("PRAGMA table_info(\"General1\")")))
@@ -393,6 +454,8 @@ void PatientStore::OpenFile()
                                    .type = S(query.value(2).toString().toUpper()),
                                    .key = query.value(5).toInt() != 0,
                                    .order = {}});
+            if (query.lastError().type() != QSqlError::NoError)
+                fail("cannot read the table General1");
             query.finish();
             CheckLayout(path_, columns);
         };
@@ -431,6 +494,11 @@ void PatientStore::OpenFile()
     } catch (...) {
         QSqlDatabase::database(Q(connection_), false).close();
         QSqlDatabase::removeDatabase(Q(connection_));
+        // A database this call began (a full disk, a folder that refuses the
+        // log) is not left behind as an empty or half-made file.
+        if (created)
+            for (const char* suffix : {"", "-wal", "-shm"})
+                ::unlink((path_ + suffix).c_str());
         throw;
     }
 
@@ -548,6 +616,10 @@ void PatientStore::Fail(const std::string& what, const QSqlError& error) const
     // which Qt's driver would report on standard error: it ends here.
     if (engine_ == StoreEngine::Postgres && open_)
         Rollback();
+    // A read stopped by a broken page: a damaged file is said to be damaged,
+    // never read as a shorter table.
+    if (engine_ == StoreEngine::Sqlite && (IsDamaged(error) || IsNotADatabase(error)))
+        throw DamagedDatabase(path_ + ": the database is damaged: " + OneLine(error));
     throw Error(path_ + ": " + what + ": " + OneLine(error));
 }
 
@@ -578,6 +650,12 @@ PatientStore::~PatientStore()
     QSqlDatabase::removeDatabase(Q(connection_));
 }
 
+void PatientStore::CheckEnded(const QSqlQuery& query, const std::string& what) const
+{
+    if (query.lastError().type() != QSqlError::NoError)
+        Fail(what, query.lastError());
+}
+
 std::vector<PatientRecord> PatientStore::ReadAll() const
 {
     return Reading([&] {
@@ -588,32 +666,46 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
         std::vector<PatientRecord> records;
         while (query.next())
             records.push_back(ReadRecord(query));
+        CheckEnded(query, "cannot read the table General1");
         return records;
     });
 }
+
+namespace {
+
+// The IDs in order, each read with the last field of its record: SQLite
+// reads a record only as far as the fields asked for, and a record damaged
+// past its first bytes would give its ID as if the rest were sound. Read to
+// its end, it fails here as it fails in ReadAll.
+QString IdWalkStatement()
+{
+    return QStringLiteral("SELECT \"ID\", \"%1\" FROM General1 ORDER BY \"ID\"")
+        .arg(QString::fromUtf8(PatientFields[FieldCount - 1].name.data(),
+                               static_cast<qsizetype>(PatientFields[FieldCount - 1].name.size())));
+}
+
+}  // namespace
 
 std::vector<std::string> PatientStore::Ids() const
 {
     return Reading([&] {
         QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
         query.setForwardOnly(true);
-        if (!query.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
+        if (!query.exec(IdWalkStatement()))
             Fail("cannot read the table General1", query.lastError());
         std::vector<std::string> ids;
         while (query.next())
             ids.push_back(S(query.value(0).toString()));
+        CheckEnded(query, "cannot read the table General1");
         return ids;
     });
 }
 
+// Counted over the records themselves: count(*) counts the cells of the
+// table's pages without reading one.
 std::size_t PatientStore::Count() const
 {
-    return Reading([&] {
-        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-        if (!query.exec(QStringLiteral("SELECT count(*) FROM General1")) || !query.next())
-            Fail("cannot read the table General1", query.lastError());
-        return static_cast<std::size_t>(query.value(0).toLongLong());
-    });
+    return Ids().size();
 }
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
@@ -626,9 +718,34 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
         std::optional<PatientRecord> found;
         if (query.next())
             found = ReadRecord(query);
+        else
+            CheckEnded(query, "the search failed");
         query.finish();
         return found;
     });
+}
+
+void PatientStore::CheckBeforeWriting()
+{
+    // A server keeps its own pages; a file is checked once.
+    if (checked_ || engine_ == StoreEngine::Postgres)
+        return;
+    // The quick check walks every page of the file: a damaged one would take
+    // the new record into a table that reads back short.
+    QSqlQuery check(QSqlDatabase::database(Q(connection_), false));
+    if (!check.exec(QStringLiteral("PRAGMA quick_check")))
+        Fail("cannot read the table General1", check.lastError());
+    std::vector<std::string> problems;
+    while (check.next()) {
+        const std::string line = S(check.value(0).toString());
+        if (line != "ok" && line.rfind("*** in database", 0) != 0)
+            problems.push_back(line);
+    }
+    CheckEnded(check, "cannot read the table General1");
+    if (!problems.empty())
+        throw DamagedDatabase(path_ + ": the database is damaged: " + PrintableName(problems.front()) +
+                              (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : ""));
+    checked_ = true;
 }
 
 // One insert inside the caller's transaction. The search first gives the
@@ -641,6 +758,8 @@ void PatientStore::Insert(Prepared& statements, const PatientRecord& record)
     if (!search.exec())
         Fail("the search failed", search.lastError());
     const bool duplicate = search.next();
+    if (!duplicate)
+        CheckEnded(search, "the search failed");
     search.finish();
     if (duplicate)
         throw DuplicateRecord(path_, record.Id());
@@ -653,7 +772,12 @@ void PatientStore::Insert(Prepared& statements, const PatientRecord& record)
             throw DuplicateRecord(path_, record.Id());
         Fail("the record \"" + record.Id() + "\" cannot be added", insert.lastError());
     }
+    // What the database says it stored, not what was asked of it.
+    const int stored = insert.numRowsAffected();
     insert.finish();
+    if (stored != 1)
+        throw Error(path_ + ": the record \"" + record.Id() + "\" cannot be added: the database stored " +
+                    std::to_string(stored) + " rows");
 }
 
 void PatientStore::Append(const PatientRecord& record)
@@ -663,12 +787,16 @@ void PatientStore::Append(const PatientRecord& record)
 
 void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
 {
-    for (const PatientRecord& record : records)
+    for (const PatientRecord& record : records) {
+        if (record.Id().empty())
+            throw Error(path_ + ": a record needs an ID; nothing was added");
         for (std::size_t i = 0; i < FieldCount; ++i)
             if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
                 throw Error(path_ + ": " + *problem + "; nothing was added");
+    }
 
     Transaction transaction(*this);
+    CheckBeforeWriting();
     Prepared& statements = Statements();
     for (const PatientRecord& record : records)
         Insert(statements, record);
@@ -678,10 +806,11 @@ void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
 int PatientStore::DeleteMatching(const std::string& id)
 {
     Transaction transaction(*this);
+    CheckBeforeWriting();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     QSqlQuery walk(db);
     walk.setForwardOnly(true);
-    if (!walk.exec(QStringLiteral("SELECT \"ID\" FROM General1 ORDER BY \"ID\"")))
+    if (!walk.exec(IdWalkStatement()))
         Fail("cannot read the table General1", walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
@@ -689,17 +818,20 @@ int PatientStore::DeleteMatching(const std::string& id)
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);
     }
+    CheckEnded(walk, "cannot read the table General1");
     walk.finish();
     QSqlQuery remove(db);
     if (!remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id")))
         Fail("cannot prepare the deletion", remove.lastError());
+    int removed = 0;
     for (const QString& current : doomed) {
         remove.bindValue(QStringLiteral(":id"), current);
         if (!remove.exec())
             Fail("the record \"" + S(current) + "\" cannot be deleted", remove.lastError());
+        removed += std::max(0, remove.numRowsAffected());
     }
     transaction.Commit();
-    return static_cast<int>(doomed.size());
+    return removed;
 }
 
 std::string DefaultDatabasePath()

@@ -9,6 +9,7 @@
 #include <vector>
 
 class QSqlError;
+class QSqlQuery;
 
 namespace valto {
 
@@ -39,6 +40,14 @@ public:
     using Error::Error;
 };
 
+// A patient database whose file is damaged (SQLite's own check, or a read
+// that stopped on a broken page): nothing was written, and nothing is read
+// from it as if it were whole.
+class DamagedDatabase : public Error {
+public:
+    using Error::Error;
+};
+
 // Which engine keeps the records.
 enum class StoreEngine { Sqlite, Postgres };
 
@@ -63,9 +72,12 @@ public:
     // not exist (its folder must), or a postgresql:// URI (see StoreAddress.h),
     // whose table is created when missing and the role may create it. Throws
     // BadStoreAddress for a URI that cannot be used, UnusableDatabase, naming
-    // the store, for a database that is not a patient database, ConnectionLost
-    // when the server cannot be reached and valto::Error for any other
-    // failure; a refused database is never written.
+    // the store, for a database that is not a patient database (another kind
+    // of file, a file the user may not read or write, tables, views or
+    // triggers VALTO does not make in a file, tables of another layout on a
+    // server), ConnectionLost when the server cannot be reached and
+    // valto::Error for any other failure; a refused database is never
+    // written, and a file this call created is removed again.
     explicit PatientStore(std::string store);
     ~PatientStore();
     PatientStore(const PatientStore&) = delete;
@@ -75,7 +87,9 @@ public:
     const std::string& Path() const { return path_; }
     StoreEngine Engine() const { return engine_; }
 
-    // Every record in "ID" order.
+    // Every record in "ID" order. A read that stops on a damaged page throws
+    // DamagedDatabase, never returns the records before it as the whole table
+    // (so do Ids, Count and Search).
     std::vector<PatientRecord> ReadAll() const;
     // Every "ID" in order.
     std::vector<std::string> Ids() const;
@@ -88,17 +102,20 @@ public:
 
     // Appends the record and commits it; on return the record is durable.
     // Throws DuplicateRecord when its "ID" is in the table and valto::Error
-    // when a value does not fit its field; then nothing is added. An empty
-    // "ID" is accepted like any other, once, since the form checks nothing.
+    // when a value does not fit its field or the "ID" is empty (a record no
+    // search for a patient could tell apart); then nothing is added. Before
+    // the first write of a store a file passes SQLite's quick check, or
+    // DamagedDatabase is thrown and nothing is written.
     void Append(const PatientRecord& record);
     // Appends every record in one transaction: all of them or, when one "ID"
-    // is already in the table (DuplicateRecord) or a value does not fit,
-    // none.
+    // is already in the table (DuplicateRecord), empty, or a value does not
+    // fit, none.
     void AppendAll(const std::vector<PatientRecord>& records);
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
-    // case-sensitive) is deleted. Returns how many were; one transaction.
+    // case-sensitive) is deleted. Returns how many rows the database removed;
+    // one transaction, after the same check as Append.
     int DeleteMatching(const std::string& id);
 
 private:
@@ -114,7 +131,10 @@ private:
     auto Reading(Read read) const;
     void Insert(Prepared& statements, const PatientRecord& record);
     [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
+    // After the last row of a walk: the true end of the table, or a failure.
+    void CheckEnded(const QSqlQuery& query, const std::string& what) const;
     void Rollback() const;
+    void CheckBeforeWriting();
 
     std::string path_;
     StoreEngine engine_ = StoreEngine::Sqlite;
@@ -122,6 +142,7 @@ private:
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
     mutable bool lost_ = false;  // the server connection broke; the next use connects again
     mutable bool open_ = false;  // a transaction of this store is open
+    bool checked_ = false;  // the file passed the quick check
 };
 
 // The statements the store runs, built from the field table. On a server

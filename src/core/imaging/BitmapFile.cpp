@@ -13,8 +13,12 @@
 #include <functional>
 #include <immintrin.h>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <random>
+#include <set>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -740,6 +744,55 @@ bool WriteBitmapContent(int fd, const Picture& picture, int& error)
     return flush();
 }
 
+// Whether a name is one HiddenName makes: "." NAME "." digits ".tmp".
+bool IsHiddenName(const std::string& name)
+{
+    constexpr std::string_view end = ".tmp";
+    if (name.size() < 1 + 1 + 1 + 1 + end.size() || name.front() != '.' ||
+        name.compare(name.size() - end.size(), end.size(), end) != 0)
+        return false;
+    const std::size_t digitsEnd = name.size() - end.size();
+    std::size_t digitsStart = digitsEnd;
+    while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9')
+        --digitsStart;
+    return digitsStart < digitsEnd && digitsStart >= 3 && name[digitsStart - 1] == '.';
+}
+
+// Removes the hidden files of saves that were killed between naming their
+// file and renaming it (or, where there are no unnamed files, while they
+// wrote): a live save holds a lock on its file from before it has a name
+// until after the rename, so a hidden file of ours that can be locked is
+// stale. Only regular files of this user are looked at; each folder once a
+// run, so that a batch writing thousands of overlays reads its folder once.
+void RemoveStaleHiddenFiles(const std::filesystem::path& folder)
+{
+    static std::mutex lock;
+    static std::set<std::string> cleaned;
+    {
+        const std::lock_guard guard(lock);
+        if (!cleaned.insert(folder.string()).second)
+            return;
+    }
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsHiddenName(name))
+            continue;
+        const std::filesystem::path path = it->path();
+        struct stat named {};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+            continue;
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (file.Get() < 0 || ::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;  // a save that is still running
+        struct stat opened {
+        }, again{};
+        if (::fstat(file.Get(), &opened) == 0 && ::lstat(path.c_str(), &again) == 0 && opened.st_ino == again.st_ino &&
+            opened.st_dev == again.st_dev)
+            ::unlink(path.c_str());
+    }
+}
+
 // Makes the name's folder entry durable too; a file system that cannot is let be.
 void SyncFolder(const std::filesystem::path& folder)
 {
@@ -786,11 +839,16 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
             Fail(name, Reason(errno));
     };
 
+    RemoveStaleHiddenFiles(folder);
+
     // An unnamed file in the target's folder: until it is linked under a
-    // name nothing of it lasts, however the program ends.
+    // name nothing of it lasts, however the program ends. It is locked while
+    // this save runs, which tells the next save into the folder that a
+    // hidden name of it is no stale one.
     if (temporary == SaveTemporary::UnnamedWherePossible) {
         FileDescriptor file(::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
         if (file.Get() >= 0) {
+            ::flock(file.Get(), LOCK_EX);  // where locks work; elsewhere a kill's name stays
             int error = 0;
             if (!WriteAndSync(file.Get(), content, sync, error))
                 Fail(name, Reason(error));
@@ -798,8 +856,10 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
             const std::string self = "/proc/self/fd/" + std::to_string(file.Get());
             // A new file gets its name at once. A file that is replaced is
             // linked under a hidden name and renamed over the old one, since
-            // a link never replaces a name; only a kill between those two
-            // steps leaves the hidden name behind.
+            // a link never replaces a name: the two calls follow each other
+            // with nothing between them (the name is made before, the folder
+            // synced after), and a kill between them leaves a hidden name
+            // that the next save into the folder removes.
             if (!replacing && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) {
                 if (sync == SaveSync::Now)
                     SyncFolder(folder);
@@ -835,6 +895,9 @@ void WriteAtomically(const std::string& path, const WriteContent& content, SaveT
         if (file.Get() < 0 && errno != EEXIST)
             Fail(name, Reason(errno));
     }
+    // Locked while it is written, so that no other save takes it for stale.
+    if (file.Get() >= 0)
+        ::flock(file.Get(), LOCK_EX);
     if (file.Get() < 0)
         Fail(name, Reason(EEXIST));
     int error = 0;

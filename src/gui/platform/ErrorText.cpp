@@ -55,6 +55,8 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a folder, not a database file"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the database: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot open the database: %2"),
+    // Before the line it is a case of: the first line that matches is taken.
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a patient database (it holds the %2 \"%3\", which VALTO does not make)"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a patient database (%2)"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot read the table General1: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the search failed: %2"),
@@ -64,6 +66,8 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot commit: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be added: %3"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be deleted: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a record needs an ID; nothing was added"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a value of the wrong kind for this field"),
     // The image analysis; one line in two literals.
@@ -88,6 +92,12 @@ const char* const Parts[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "a file a picture can replace"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "the file is read-only"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "it has no table General1"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "database disk image is malformed"),
+    // What SQLite's schema holds.
+    QT_TRANSLATE_NOOP("valto::ErrorText", "table"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "view"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "trigger"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "index"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "Permission denied"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "No such file or directory"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "Not a directory"),

@@ -140,6 +140,10 @@
         <translation>%1: no se puede abrir la base de datos: %2</translation>
     </message>
     <message>
+        <source>%1: not a patient database (it holds the %2 &quot;%3&quot;, which VALTO does not make)</source>
+        <translation>%1: no es una base de datos de pacientes (contiene %2 &quot;%3&quot;, que VALTO no crea)</translation>
+    </message>
+    <message>
         <source>%1: not a patient database (%2)</source>
         <translation>%1: no es una base de datos de pacientes (%2)</translation>
     </message>
@@ -264,6 +268,14 @@
         <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
     </message>
     <message>
+        <source>%1: the database is damaged: %2</source>
+        <translation>%1: la base de datos está dañada: %2</translation>
+    </message>
+    <message>
+        <source>%1: a record needs an ID; nothing was added</source>
+        <translation>%1: un registro necesita un ID; no se añadió nada</translation>
+    </message>
+    <message>
         <source>%1: not a field of the table General1</source>
         <translation>%1: no es un campo de la tabla General1</translation>
     </message>
@@ -278,6 +290,26 @@
     <message>
         <source>it has no table General1</source>
         <translation>no tiene la tabla General1</translation>
+    </message>
+    <message>
+        <source>database disk image is malformed</source>
+        <translation>la imagen de disco de la base de datos está mal formada</translation>
+    </message>
+    <message>
+        <source>table</source>
+        <translation>la tabla</translation>
+    </message>
+    <message>
+        <source>view</source>
+        <translation>la vista</translation>
+    </message>
+    <message>
+        <source>trigger</source>
+        <translation>el disparador</translation>
+    </message>
+    <message>
+        <source>index</source>
+        <translation>el índice</translation>
     </message>
 </context>
 </TS>

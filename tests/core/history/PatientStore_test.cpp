@@ -8,11 +8,19 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace valto {
@@ -348,6 +356,207 @@ TEST_P(EveryEngine, TwoStoresOnOneDatabaseSeeEachOthersRecords)
     EXPECT_THROW(second.Append(Patient("P1")), DuplicateRecord);
     EXPECT_EQ(second.DeleteMatching("P1"), 1);
     EXPECT_EQ(first.Count(), 0u);
+}
+
+void RunSql(const std::string& path, const char* sql)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        db.setDatabaseName(QString::fromStdString(path));
+        ASSERT_TRUE(db.open());
+        EXPECT_TRUE(QSqlQuery(db).exec(QString::fromLatin1(sql))) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+}
+
+// The text of what opening the store throws, in a child process that may not
+// read the file: the superuser reads every file, so a child of the
+// superuser's becomes the user nobody first.
+std::string OpeningRefusalWithoutRights(const std::string& path)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string text = "opened";
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            text = "cannot become nobody";
+        else
+            try {
+                PatientStore store(path);
+            } catch (const UnusableDatabase& e) {
+                text = e.what();
+            } catch (const std::exception& e) {
+                text = std::string("not UnusableDatabase: ") + e.what();
+            }
+        (void)!::write(pipe[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
+// A damaged store is said to be damaged: never read as a shorter table,
+// never written into. Forty records fill several pages of the table.
+TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
+{
+    const auto fill = [](const std::string& path) {
+        PatientStore store(path);
+        for (int n = 0; n < 40; ++n) {
+            const std::string id = std::to_string(100 + n);
+            PatientRecord record = Patient(std::string("P").append(id), std::string(150, 'n'));
+            record.Set("VMat_Constr", std::string(100, 'd'));
+            store.Append(record);
+        }
+    };
+    const auto changeBytes = [](const std::string& path, std::size_t at, std::size_t count) {
+        std::string bytes = ReadWholeFile(path);
+        ASSERT_GT(bytes.size(), at + count);
+        for (std::size_t i = at; i < at + count; ++i)
+            bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    enum class Refused { AtOpening, AtOpeningWithoutRights, AtReading };
+    struct Row {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        Refused refused;
+        std::string reason;
+    };
+    const Row rows[] = {
+        // The header of the last page, a leaf of General1 after the first:
+        // the walk reads well up to it.
+        {"32 bytes flipped in a page",
+         [&](const std::string& path) { changeBytes(path, std::filesystem::file_size(path) - 4096, 32); },
+         Refused::AtReading, "the database is damaged"},
+        // The first record of the first leaf of General1 said to be 8191
+        // bytes long: its ID still reads, the rest of it runs into a page
+        // that is not there.
+        {"a record's size changed",
+         [](const std::string& path) {
+             std::string bytes = ReadWholeFile(path);
+             std::size_t page = 4096;
+             while (page < bytes.size() && bytes[page] != 0x0A)  // a leaf (of a table without row IDs)
+                 page += 4096;
+             ASSERT_LT(page, bytes.size());
+             const std::size_t cell = page + ((static_cast<std::size_t>(static_cast<unsigned char>(bytes[page + 8])) << 8) |
+                                              static_cast<unsigned char>(bytes[page + 9]));
+             ASSERT_NE(bytes[cell] & 0x80, 0) << "a size of two bytes";
+             bytes[cell] = static_cast<char>(0xBF);
+             bytes[cell + 1] = 0x7F;
+             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         Refused::AtReading, "the database is damaged"},
+        {"cut at half its size",
+         [](const std::string& path) {
+             std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2 / 4096 * 4096);
+         },
+         Refused::AtReading, "the database is damaged"},
+        {"a trigger that empties the table",
+         [](const std::string& path) {
+             RunSql(path, "CREATE TRIGGER wipe AFTER INSERT ON General1 BEGIN DELETE FROM General1; END");
+         },
+         Refused::AtOpening, "holds the trigger \"wipe\", which VALTO does not make"},
+        {"a view", [](const std::string& path) { RunSql(path, "CREATE VIEW Names AS SELECT Nombre FROM General1"); },
+         Refused::AtOpening, "holds the view \"Names\""},
+        {"an index of someone else's",
+         [](const std::string& path) { RunSql(path, "CREATE INDEX ByName ON General1 (Nombre)"); }, Refused::AtOpening,
+         "holds the index \"ByName\""},
+        {"a file the user may not read", [](const std::string& path) { ::chmod(path.c_str(), 0); },
+         Refused::AtOpeningWithoutRights, std::string("cannot be read: ") + std::strerror(EACCES)},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = Db("damaged-" + std::to_string(++n) + ".db");
+        fill(path);
+        row.damage(path);
+        const std::string before = ReadWholeFile(path);
+        if (row.refused != Refused::AtReading) {
+            const auto refusal = [&] {
+                try {
+                    PatientStore store(path);
+                } catch (const UnusableDatabase& e) {
+                    return std::string(e.what());
+                }
+                return std::string("opened");
+            };
+            const std::string text = row.refused == Refused::AtOpening ? refusal() : OpeningRefusalWithoutRights(path);
+            EXPECT_EQ(text.rfind(path + ": ", 0), 0u) << text;
+            EXPECT_NE(text.find(row.reason), std::string::npos) << text;
+        } else {
+            // A file damaged where the opening reads may be refused at once.
+            std::unique_ptr<PatientStore> store;
+            try {
+                store = std::make_unique<PatientStore>(path);
+            } catch (const DamagedDatabase& e) {
+                EXPECT_NE(std::string(e.what()).find(path + ": " + row.reason), std::string::npos) << e.what();
+            }
+            const auto expectDamage = [&](const char* what, const std::function<void()>& call) {
+                SCOPED_TRACE(what);
+                try {
+                    call();
+                    ADD_FAILURE() << "no error";
+                } catch (const DamagedDatabase& e) {
+                    EXPECT_NE(std::string(e.what()).find(path + ": " + row.reason), std::string::npos) << e.what();
+                }
+            };
+            if (store) {
+                expectDamage("Ids", [&] { (void)store->Ids(); });
+                expectDamage("ReadAll", [&] { (void)store->ReadAll(); });
+                expectDamage("Count", [&] { (void)store->Count(); });
+                expectDamage("Append", [&] { store->Append(Patient("P999")); });
+                expectDamage("DeleteMatching", [&] { (void)store->DeleteMatching("P120"); });
+            }
+        }
+        ::chmod(path.c_str(), 0600);
+        EXPECT_TRUE(ReadWholeFile(path) == before) << "the file was changed";
+    }
+}
+
+TEST_P(EveryEngine, AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
+{
+    PatientStore store(Location());
+    EXPECT_THROW(store.Append(Patient("")), Error);
+    EXPECT_EQ(store.Count(), 0u);
+    store.Append(Patient("P1"));
+    EXPECT_EQ(store.DeleteMatching("P1"), 1);
+    EXPECT_EQ(store.DeleteMatching("P1"), 0);
+}
+
+// A database that cannot be made whole (here the file may not grow past one
+// kilobyte, as on a full disk) is not left behind as an empty file.
+TEST_F(PatientStoreTest, AFailedCreationLeavesNothingBehind)
+{
+    const std::string path = Db("new.db");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            PatientStore store(path);
+            store.Append(Patient("P1"));
+        } catch (const Error&) {
+            ::_exit(0);
+        }
+        ::_exit(1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the store was made in a kilobyte";
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_FALSE(std::filesystem::exists(path + suffix)) << suffix;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -569,6 +571,38 @@ TEST_F(BitmapFileTest, ASaveSyncedLaterIsWholeOrAbsentAsOneSyncedAtOnce)
     const std::string missing = (folder / "missing").string();
     EXPECT_EQ(ErrorOf([&] { SyncFileSystemOf(missing); }),
               missing + ": cannot be written: " + std::strerror(ENOENT));
+}
+
+// A save killed between naming its file and renaming it leaves a hidden name
+// beside the target: the next save into that folder removes it, but never
+// the hidden file of a save still running (it holds a lock on it), a file of
+// another name, or anything that is not a regular file.
+TEST_F(BitmapFileTest, TheNextSaveRemovesTheHiddenNamesOfKilledSaves)
+{
+    const Bytes bytes = EncodeBitmap(Picture(3, 2));
+    const std::vector<std::string> stale = {".result.bmp.2863311530123456789.tmp", ".other.png.42.tmp"};
+    const std::vector<std::string> kept = {".result.bmp.77.tmp.keep", "result.bmp.77.tmp", ".result.bmp.tmp",
+                                           ".result.bmp.x7.tmp", ".live.bmp.99.tmp"};
+    for (const std::string& name : stale)
+        WriteBytes(folder / name, bytes);
+    for (const std::string& name : kept)
+        WriteBytes(folder / name, bytes);
+    std::filesystem::create_directory(folder / ".folder.bmp.5.tmp");
+    // A save that is still running holds its file locked.
+    const int live = ::open((folder / ".live.bmp.99.tmp").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
+
+    WriteFileAtomically((folder / "result.bmp").string(), bytes);
+    ::close(live);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back(".folder.bmp.5.tmp");
+    expected.push_back("result.bmp");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names, expected);
 }
 
 // A picture is saved by encoding its rows into a small buffer written as it

@@ -101,6 +101,12 @@ private slots:
             "not a bitmap file: no es un archivo de mapa de bits");
         row("a name with a placeholder", "%2 y %1.bmp: truncated bitmap, 1 of 2 rows",
             "%2 y %1.bmp: mapa de bits incompleto, 1 de 2 filas");
+        row("a damaged patient database", "/datos/histo.db: the database is damaged: database disk image is malformed",
+            "/datos/histo.db: la base de datos está dañada: la imagen de disco de la base de datos está mal formada");
+        row("a trigger of someone else's",
+            "/datos/histo.db: not a patient database (it holds the trigger \"borra\", which VALTO does not make)",
+            "/datos/histo.db: no es una base de datos de pacientes (contiene el disparador \"borra\", que VALTO no "
+            "crea)");
         row("a line of no pattern stays", "something else went wrong", "something else went wrong");
         row("the guard's last resort", "unknown error", "error desconocido");
     }
