@@ -129,6 +129,8 @@ public:
     // Stops the server (fast: sessions are ended) and starts it again on the same port.
     void Pause() const { Shell(Quote(VALTO_TEST_CLUSTER) + " pause " + Quote(folder_.string())); }
     void Resume() const { Shell(Quote(VALTO_TEST_CLUSTER) + " resume " + Quote(folder_.string())); }
+    // Starts the server again offering TLS, with a self-signed certificate.
+    void OfferTls() const { Shell(Quote(VALTO_TEST_CLUSTER) + " tls " + Quote(folder_.string())); }
 
 private:
     TestCluster(std::filesystem::path folder, bool owned) : folder_(std::move(folder)), owned_(owned)

@@ -5,7 +5,8 @@
 # superuser "postgres" whose random password is in DIR/pgpass; DIR/port holds
 # the port and DIR/uri the superuser's connection URI. `stop DIR` stops it and
 # removes it and DIR, `pause DIR` stops it and keeps it, `resume DIR` starts
-# it again on the same port. fsync is off, since nothing in it is kept.
+# it again on the same port, `tls DIR` gives it a self-signed certificate and
+# starts it again offering TLS. fsync is off, since nothing in it is kept.
 #
 # The cluster's own files are in a new temporary folder of their own, named in
 # DIR/cluster, never in DIR: the server never runs as root, and a root caller
@@ -103,11 +104,21 @@ pause)
 resume)
   server_start "$(cluster_of)"
   ;;
+tls)
+  cluster=$(cluster_of)
+  as_server openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 \
+    -keyout "$cluster/data/server.key" -out "$cluster/data/server.crt" >"$dir/openssl.log" 2>&1 ||
+    { cat "$dir/openssl.log" >&2; exit 1; }
+  as_server chmod 600 "$cluster/data/server.key"
+  echo "ssl = on" | as_server tee -a "$cluster/data/postgresql.conf" >/dev/null
+  as_server "$bin/pg_ctl" -D "$cluster/data" -m fast -w -s stop
+  server_start "$cluster"
+  ;;
 stop)
   remove
   ;;
 *)
-  echo "usage: cluster.sh start|pause|resume|stop DIR" >&2
+  echo "usage: cluster.sh start|pause|resume|tls|stop DIR" >&2
   exit 2
   ;;
 esac

@@ -142,6 +142,44 @@ TEST_F(ServerStoreTest, ARoleThatMayNotCreateTheTableIsToldSoAndWorksOnceItExist
     EXPECT_EQ(store.Count(), 0u);
 }
 
+// The store's connection is encrypted whenever the server offers TLS;
+// sslmode=require refuses a server that does not, sslmode=disable never asks.
+TEST_F(ServerStoreTest, TheConnectionUsesTlsWhenTheServerOffersIt)
+{
+    const auto cluster = test::TestCluster::Start(Path("cluster"));
+    const test::ScopedVariable password("PGPASSFILE", cluster->PasswordFile());
+    const std::string uri = cluster->NewDatabase();
+    // Whether the store's one connection, named "valto" to the server, is encrypted.
+    const auto encrypted = [&] {
+        return cluster->Sql("postgres", "SELECT string_agg(s.ssl::text, ',') FROM pg_stat_ssl s "
+                                        "JOIN pg_stat_activity a USING (pid) WHERE a.application_name = 'valto'");
+    };
+    {
+        PatientStore store(uri);
+        store.Append(Patient("P1"));
+        EXPECT_EQ(encrypted(), "false\n");
+    }
+    try {
+        PatientStore store(uri + "?sslmode=require");
+        ADD_FAILURE() << "connected in the clear";
+    } catch (const ConnectionLost& e) {
+        EXPECT_NE(std::string(e.what()).find("SSL"), std::string::npos) << e.what();
+    }
+
+    cluster->OfferTls();
+    struct Row {
+        const char* mode;
+        const char* encrypted;
+    };
+    const Row rows[] = {{"", "true\n"}, {"?sslmode=require", "true\n"}, {"?sslmode=disable", "false\n"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.mode);
+        PatientStore store(uri + row.mode);
+        EXPECT_EQ(store.Ids(), std::vector<std::string>{"P1"});
+        EXPECT_EQ(encrypted(), row.encrypted);
+    }
+}
+
 TEST_F(ServerStoreTest, AServerStoppedWhileConnectedIsReportedAndReconnectedWhenBack)
 {
     const auto cluster = test::TestCluster::Start(Path("cluster"));
