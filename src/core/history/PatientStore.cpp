@@ -589,12 +589,18 @@ void PatientStore::Connect() const
 {
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     if (!db.open()) {
+        // A store that was connected lost its server; one that never was
+        // could not reach it (no server there, a wrong password).
+        const bool was = connected_;
         lost_ = true;
         const std::string text = OneLine(db.lastError());
         db.close();
-        throw ConnectionLost(path_ + ": cannot connect to the server: " + text);
+        throw ConnectionLost(path_ + (was ? ": the connection to the server was lost and cannot be made again: "
+                                          : ": cannot connect to the server: ") +
+                             text);
     }
     lost_ = false;
+    connected_ = true;
 }
 
 void PatientStore::Reconnect() const

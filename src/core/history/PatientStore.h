@@ -142,6 +142,7 @@ private:
     mutable std::unique_ptr<Prepared> prepared_;  // the search and the insert, prepared once
     mutable bool lost_ = false;  // the server connection broke; the next use connects again
     mutable bool open_ = false;  // a transaction of this store is open
+    mutable bool connected_ = false;  // the server was reached once
     bool checked_ = false;  // the file passed the quick check
 };
 

@@ -10,6 +10,7 @@
 #include "history/RecordBinding.h"
 #include "history/SaveConversions.h"
 #include "platform/ButtonLock.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 #include "platform/Today.h"
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 
 namespace valto {
@@ -156,6 +158,14 @@ QString LostConnectionText(const ConnectionLost& lost)
 {
     const std::string text = lost.what();
     const std::string store = text.substr(0, text.find(": "));
+    // A server that could not be reached at all says why (a wrong password,
+    // no server at that address), in the client library's words.
+    constexpr std::string_view Unreachable = ": cannot connect to the server: ";
+    const std::size_t why = text.find(Unreachable);
+    if (why != std::string::npos)
+        return QStringLiteral("No se puede conectar con la base de datos de pacientes (%1): %2. Lo escrito sigue en "
+                              "el formulario; vuelva a intentarlo cuando el servidor responda.")
+            .arg(QString::fromStdString(store), QString::fromStdString(text.substr(why + Unreachable.size())));
     return QStringLiteral("Se perdió la conexión con la base de datos de pacientes (%1). Lo escrito sigue en el "
                           "formulario; vuelva a intentarlo cuando el servidor responda.")
         .arg(QString::fromStdString(store));
@@ -816,15 +826,15 @@ bool THistorialClinico::SettleUnsavedEdits(EditsRoad road)
     const QString id = Edit("GralIDEdit")->text();
     const QString named = id.isEmpty() ? QStringLiteral("sin registro") : QStringLiteral("\"%1\"").arg(id);
     // Typing over no record at all (an empty table, before any "Nuevo")
-    // belongs to no patient: only "Nuevo" starts one that can be saved.
+    // belongs to no patient until "Nuevo" takes it as a new one.
     const QString text =
         newEntry ? QStringLiteral("El paciente nuevo (%1) no se ha guardado.\n\n¿Guardarlo ahora?").arg(named)
         : CurrentRecord()
             ? QStringLiteral("Los cambios hechos al registro %1 no se guardarán: un registro guardado no se "
                              "modifica.\n\n¿Descartarlos?")
                   .arg(named)
-            : QStringLiteral("Lo escrito en el formulario no es de ningún registro y no se guardará: un paciente "
-                             "se registra con \"Nuevo\".\n\n¿Descartarlo?");
+            : QStringLiteral("Lo escrito en el formulario no es de ningún registro: para guardarlo, pulse "
+                             "\"Nuevo\" y luego \"Guardar\".\n\n¿Descartarlo?");
     switch (prompts_.AskUnsaved(QStringLiteral("Historial Clinico"), text,
                                 newEntry ? QStringLiteral("Guardar") : QString())) {
     case UnsavedChoice::Save: return GuardarClick();
@@ -909,13 +919,15 @@ bool THistorialClinico::OpenTable()
     return true;
 }
 
+// The store's failures (a refused duplicate "ID", a database that cannot be
+// opened) read in the clinician's language, as the main window's do.
 void THistorialClinico::ReportError(const std::exception& error)
 {
     if (const auto* lost = dynamic_cast<const ConnectionLost*>(&error)) {
         prompts_.Show(ErrorTitle, LostConnectionText(*lost), MessageIcon::Error);
         return;
     }
-    prompts_.Show(ErrorTitle, QString::fromUtf8(error.what()), MessageIcon::Error);
+    prompts_.Show(ErrorTitle, ErrorText(error.what()), MessageIcon::Error);
 }
 
 void THistorialClinico::CloseStore()
@@ -930,7 +942,18 @@ void THistorialClinico::CloseStore()
 // carried into the new one. The record is created only by "Guardar".
 void THistorialClinico::Nuevo1Click()
 {
-    if (!OpenTable() || !SettleUnsavedEdits())
+    if (!OpenTable())
+        return;
+    // What was typed over no record at all (an empty table, before any
+    // "Nuevo"; a new user's first entry) belongs to no patient yet: it
+    // becomes the new patient's entry as it stands, and nothing is dropped.
+    if (source_ == Source::Table && !guardar_->isEnabled() && !CurrentRecord() && HasUnsavedEdits()) {
+        guardar_->setEnabled(true);
+        birthDateEditable_ = true;
+        LockRecordControls();
+        return;
+    }
+    if (!SettleUnsavedEdits())
         return;
     guardar_->setEnabled(true);
     source_ = Source::Table;

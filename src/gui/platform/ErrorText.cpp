@@ -69,6 +69,11 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a record needs an ID; nothing was added"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
+    // The patient database on a server.
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the table General1: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot read the database: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot prepare the statements: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: Qt's PostgreSQL driver is not available (package libqt6sql6-psql)"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a value of the wrong kind for this field"),
     // The image analysis; one line in two literals.
     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)

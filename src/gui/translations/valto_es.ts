@@ -272,6 +272,22 @@
         <translation>%1: la base de datos está dañada: %2</translation>
     </message>
     <message>
+        <source>%1: cannot create the table General1: %2</source>
+        <translation>%1: no se puede crear la tabla General1: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the database: %2</source>
+        <translation>%1: no se puede leer la base de datos: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot prepare the statements: %2</source>
+        <translation>%1: no se pueden preparar las instrucciones: %2</translation>
+    </message>
+    <message>
+        <source>%1: Qt&apos;s PostgreSQL driver is not available (package libqt6sql6-psql)</source>
+        <translation>%1: falta el controlador PostgreSQL de Qt (paquete libqt6sql6-psql)</translation>
+    </message>
+    <message>
         <source>%1: a record needs an ID; nothing was added</source>
         <translation>%1: un registro necesita un ID; no se añadió nada</translation>
     </message>

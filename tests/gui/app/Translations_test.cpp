@@ -3,13 +3,17 @@
 #include "app/Translations.h"
 #include "app/okcancl1.h"
 #include "app/windows/EscalaImage.h"
+#include "history/BuscaID.h"
+#include "history/histbueno.h"
 #include "platform/ErrorText.h"
 #include "platform/QtPrompts.h"
+#include "platform/ScriptedPrompts.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -164,6 +168,29 @@ private slots:
         QCOMPARE(f.prompts.shown.size(), std::size_t{1});
         QCOMPARE(f.prompts.shown.front().text,
                  path + QStringLiteral(": no se puede escribir: el archivo es de solo lectura"));
+    }
+
+    // The store's refusal of an "ID" already in the table reaches the
+    // clinician in Spanish, as every other failure does.
+    void ARefusedDuplicateIdIsReportedInSpanish()
+    {
+        ScriptedPrompts prompts;
+        TIDBusca search;
+        THistorialClinico form{prompts};
+        form.SetSearchDialog(search);
+        const QString db = dir_.filePath(QStringLiteral("histo.db"));
+        form.SetDatabasePath(db);
+        QVERIFY(form.OpenTable());
+        auto* id = form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"));
+        for (int i = 0; i < 2; ++i) {
+            form.Nuevo1Click();
+            id->setText(QStringLiteral("P1"));
+            form.GuardarClick();
+        }
+        QCOMPARE(prompts.shown.size(), std::size_t{2});
+        QCOMPARE(prompts.shown.back().icon, MessageIcon::Error);
+        QCOMPARE(prompts.shown.back().text,
+                 db + QStringLiteral(": ya hay en la tabla un registro con el ID \"P1\"; no se añadió nada"));
     }
 };
 

@@ -81,6 +81,25 @@ private slots:
         QCOMPARE(store.Search("P2")->Text("Nombre"), std::string("Luisa Pérez"));
     }
 
+    // A server that cannot be reached at all (here a wrong password) is
+    // named with the client library's reason, and the form is not shown.
+    void AServerThatCannotBeReachedIsNamedWithItsReason()
+    {
+        const std::string uri = cluster_->NewDatabase();
+        const ScopedVariable wrong("PGPASSWORD", "not-the-password");
+        const ScopedVariable noFile("PGPASSFILE", "/dev/null");
+        ScriptedPrompts prompts;
+        THistorialClinico form(prompts);
+        form.SetDatabasePath(QString::fromStdString(uri));
+        QVERIFY(!form.OpenTable());
+        QCOMPARE(prompts.shown.size(), std::size_t{1});
+        const QString text = prompts.shown[0].text;
+        QVERIFY2(text.startsWith(QStringLiteral("No se puede conectar con la base de datos de pacientes (") +
+                                 QString::fromStdString(uri) + QStringLiteral("): ")),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("not-the-password")), qPrintable(text));
+    }
+
     // The dialog never lets a password into the setting and accepts a file
     // or an address the store can use.
     void TheChoiceOfStoreKeepsNoPassword()

@@ -666,6 +666,33 @@ private slots:
         QVERIFY(f.StoredIds().isEmpty());
     }
 
+    // A new user's first entry, typed straight into the empty form before
+    // any "Nuevo": "Nuevo" takes it as the new patient's entry, as typed,
+    // and "Guardar" stores it. Nothing is asked, since nothing is dropped.
+    void NuevoKeepsWhatWasTypedOverNoRecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Edit("GralIDEdit")->setText(QStringLiteral("P1"));
+        f.Edit("GralNombreEdit")->setText(QStringLiteral("Berta"));
+        f.Check("PadePalidoChk")->click();
+        f.Edit("EditHemoglobina")->setText(Typed("9.5"));
+        f.SetAge(-1, Meses, QStringLiteral("7"));
+        QVERIFY(!f.Action("Guardar")->isEnabled());
+        f.form.Nuevo1Click();
+        QVERIFY(f.prompts.unsavedAsked.empty());
+        QVERIFY(f.Action("Guardar")->isEnabled());
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Berta"));
+        QCOMPARE(f.Edit("GralEdadEdit")->text(), QStringLiteral("7"));
+        QCOMPARE(f.Radio("SelEdad")->ItemIndex(), int(Meses));
+        QVERIFY(f.form.HasUnsavedEdits());
+        QVERIFY(f.form.GuardarClick());
+        QCOMPARE(f.StoredIds(), QStringList({"P1"}));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Nombre")), QStringLiteral("Berta"));
+        QCOMPARE(QString::fromStdString(f.Stored("P1").Text("Hemoglobina")), Typed("9.5"));
+        QVERIFY(f.Stored("P1").Boolean("Palido"));
+    }
+
     // "Nuevo" carries nothing of the patient shown into the new entry.
     void NuevoStartsAnEmptyRecord()
     {
