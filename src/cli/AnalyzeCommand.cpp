@@ -6,6 +6,7 @@
 #include "analysis/NucleiCount.h"
 #include "frame/Error.h"
 #include "morphology/ElementFile.h"
+#include "review/ReviewFile.h"
 
 #include <filesystem>
 #include <ostream>
@@ -17,15 +18,21 @@ struct AnalysisArguments {
     Picture picture;
     int magnification = 0;
     std::vector<std::string> elementFolders;
+    std::optional<ReviewFile> review;
+    std::string reviewPath;
 };
 
 // Everything is checked before any work: the magnification, the folder of
 // the predesigned elements and the two files the magnification names when
 // they are there (a missing one is the desktop's message, not a failure),
 // and the picture.
-AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification)
+AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification,
+                                         bool review = false)
 {
-    const Arguments args = ParseArguments(words, {"--magnification", "--ee-dir"});
+    std::vector<std::string> valued = {"--magnification", "--ee-dir"};
+    if (review)
+        valued.push_back("--review");
+    const Arguments args = ParseArguments(words, valued);
     ExpectPositional(args, 1, "IN.bmp");
     if (!args.Has("--magnification"))
         throw UsageError("--magnification M is required");
@@ -64,6 +71,18 @@ AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, 
         }
     }
     parsed.picture = ReadInput(args.positional[0]);
+    // A review of another picture, or of this one at another magnification,
+    // is refused before the analysis runs.
+    if (args.Has("--review")) {
+        const std::string path = args.Single("--review");
+        try {
+            parsed.review = ReadReviewFile(path);
+            CheckReviewFitsPicture(path, *parsed.review, args.positional[0], parsed.magnification);
+        } catch (const Error& e) {
+            throw UsageError(e.what());
+        }
+        parsed.reviewPath = path;
+    }
     return parsed;
 }
 
@@ -88,7 +107,7 @@ Json CountsJson(const PatternCounts& counts)
 
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const AnalysisArguments args = ParseAnalysisArguments(words, true);
+    const AnalysisArguments args = ParseAnalysisArguments(words, true, true);
     Progress progress;
     StderrSink sink(err);
     PredesignedElements elements(args.elementFolders);
@@ -104,6 +123,21 @@ int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::os
         .Set("classes", Json::ArrayOf(result.classes))
         .Set("counts", CountsJson(result.counts))
         .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
+    if (args.review) {
+        VerifiedAnalysis verified;
+        try {
+            verified = VerifyAnalysis(result, args.review->review);
+        } catch (const Error& e) {
+            // A correction of an object this analysis does not have.
+            throw UsageError(PrintableName(args.reviewPath) + ": " + e.what());
+        }
+        Json json = Json::MakeObject();
+        json.Set("counts", CountsJson(verified.counts))
+            .Set("verdict", verified.Verdict())
+            .Set("message", verified.classification.message)
+            .Set("corrections", verified.corrections);
+        answer.Set("verified", std::move(json));
+    }
     out << answer.Dump() << '\n';
     return 0;
 }

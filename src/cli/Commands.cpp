@@ -30,9 +30,13 @@ const std::vector<Command>& Commands()
          RunMeasure},
         {"analyze", "the image analysis of a smear picture",
          "valto-cli analyze --magnification M [--ee-dir DIR] IN.bmp\n"
+         "valto-cli analyze --magnification M [--ee-dir DIR] --review REVIEW.json IN.bmp\n"
          "  --magnification M  the microscope magnification of the picture (a positive whole number)\n"
          "  --ee-dir DIR       the folder of the six predesigned structuring-element files\n"
          "                     (default: the current folder, where the desktop program looks)\n"
+         "  --review FILE      the corrections the desktop's cell review saved for this picture;\n"
+         "                     the answer gains \"verified\": {\"counts\", \"verdict\", \"message\",\n"
+         "                     \"corrections\"}\n"
          "Starts from the prototype table of program start.\n"
          "Prints {\"verdict\": CODE, \"message\": \"Es ...\", \"report\": TEXT, \"classes\": [...],\n"
          "        \"counts\": {\"circular\": N, ..., \"nucleated\": N}, \"nucleoli\": [...]}.",

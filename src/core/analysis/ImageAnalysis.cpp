@@ -262,6 +262,7 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     result.finalStatus = saved;
 
     // E. Verdict and report.
+    result.startingPrototypes = prototypes;
     result.classification = ClassifyImagePatterns(prototypes, result.counts);
     result.report = ImageReportText(result.counts);
     return result;

@@ -37,6 +37,9 @@ struct ImageAnalysisResult {
     std::vector<RedCell> cells;  // every object of the red-cell class, in label order
     PatternCounts counts;  // the ten counts and one nucleolus value per nucleated cell
     ImageClassification classification;  // the verdict, its message and the classifier's working
+    // The classifier's table as the run found it, before it learned: a
+    // review of the run's objects is classified from a copy of it.
+    PrototypeTable startingPrototypes;
     std::string report;  // the whole report text, never cut
     std::string finalStatus;  // what the status bar shows when the run is done
 

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 namespace valto {
 namespace {
 
@@ -99,19 +101,28 @@ void OpcionesPatronsExecute(TVALTOMain& main)
     CheckMagnification(window->Magnification());
     RunFrame frame(main);
     PredesignedElements elements = ProgramElements(main);
-    const ImageAnalysisResult result = AnalyseImage(window->GetPicture(), window->Magnification(), elements,
-                                                    ProgramPrototypes(), main.OperationProgress(), main.Messages());
+    auto result = std::make_shared<const ImageAnalysisResult>(
+        AnalyseImage(window->GetPicture(), window->Magnification(), elements, ProgramPrototypes(),
+                     main.OperationProgress(), main.Messages()));
     frame.Done();
     frame.RestoreCursor();
 
     MainWindowState& state = main.State();
-    state.ImageVerdict = result.Verdict();
+    state.ImageVerdict = result->Verdict();
+    // The objects are shown over the picture before the boxes, so that the
+    // user sees what was counted while reading the counts.
+    window->ShowAnalysis(result);
     if (!state.WizardMode) {
-        const ImageClassification& verdict = result.classification;
+        const ImageClassification& verdict = result->classification;
         main.GetPrompts().Show(ToQString(verdict.title), ToQString(verdict.message), verdict.icon);
-        main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result.report), MessageIcon::None);
+        main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result->report), MessageIcon::None);
     }
-    state.SetImageReportText(ToQString(result.report));
+    state.SetImageReportText(ToQString(result->report));
+    // Then the cell list beside the picture, where the counts can be
+    // checked and corrected; inside the wizard, whose dialog holds the
+    // screen, it waits for "Revisar células..." on the image window.
+    if (!state.WizardMode)
+        window->RevisarCelulasExecute();
 }
 
 }  // namespace valto

@@ -271,6 +271,20 @@ void TVALTOMain::BuildStatusBar()
     statusPanel_->setFixedWidth(StatusPanelWidth);
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(statusPanel_);
+    imagePanel_ = new QLabel;
+    imagePanel_->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(imagePanel_, 1);
+    // The lambda holds nothing of the main window: while it is taken down,
+    // the area still reports activations after its members are gone.
+    QLabel* panel = imagePanel_;
+    auto status = std::make_shared<QMetaObject::Connection>();
+    connect(area_, &QMdiArea::subWindowActivated, panel, [panel, status](QMdiSubWindow* window) {
+        QObject::disconnect(*status);
+        auto* image = qobject_cast<TChild*>(window);
+        panel->setText(image ? image->StatusLine() : QString());
+        if (image)
+            *status = QObject::connect(image, &TChild::statusLineChanged, panel, &QLabel::setText);
+    });
 }
 
 QString TVALTOMain::StatusText() const
@@ -414,8 +428,12 @@ void TVALTOMain::closeEvent(QCloseEvent* event)
     // the program is what would drop it. It is asked about first: its
     // "Descartar" changes nothing, so a later "Cancelar" about the pictures
     // leaves both the entry and the pictures' question as they were.
+    QList<TChild*> images;
+    for (QMdiSubWindow* window : area_->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = qobject_cast<TChild*>(window))
+            images.push_back(child);
     if ((historial_ && !historial_->SettleUnsavedEdits(THistorialClinico::EditsRoad::Quit)) ||
-        !SettleUnsaved(UnsavedWindows(), true)) {
+        !SettleUnsaved(UnsavedWindows(), true) || !SettleUnsavedReviews(images, true)) {
         event->ignore();
         return;
     }

@@ -89,6 +89,9 @@ public:
     QString StatusText() const;
     void SetStatusText(const QString& text);
 
+    // The review saved beside an opened picture's file, kept by its window
+    // for its analysis.
+    void OpenSavedReview(TChild& window);
     // The active child window when it is an image window, else nullptr.
     TChild* ActiveImageWindow() const;
 
@@ -155,6 +158,10 @@ public:
     // close, saved or discarded, and then no longer need saving; false when
     // the user cancelled or a save did not happen, which was reported.
     bool SettleUnsaved(const QList<TChild*>& windows, bool quitting);
+    // The same for the corrections of a cell review not saved beside their
+    // picture: one question per window (Guardar, Descartar, Cancelar), the
+    // discarded ones dropped only once every window has been answered.
+    bool SettleUnsavedReviews(const QList<TChild*>& windows, bool quitting);
     // The image windows holding results nobody saved, in creation order.
     QList<TChild*> UnsavedWindows() const;
 
@@ -201,6 +208,8 @@ private:
     QMdiArea* area_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* statusPanel_ = nullptr;
+    // The active image window's magnification, zoom and pixel under the pointer.
+    QLabel* imagePanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer timer_;
     QHash<QString, QAction*> actions_;

@@ -1,5 +1,8 @@
 #include "app/windows/Image.h"
 
+#include "analysis/AnalysisOverlay.h"
+#include "analysis/CellReviewWindow.h"
+#include "analysis/ReviewSession.h"
 #include "app/CommandGuard.h"
 #include "app/Main.h"
 #include "platform/CoreText.h"
@@ -9,14 +12,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
+#include <QUndoStack>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace valto {
@@ -48,7 +52,7 @@ private:
 
 }  // namespace
 
-TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), popup_(new QMenu(this))
+TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new ImageView), popup_(new QMenu(this))
 {
     setObjectName(QStringLiteral("Child"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -59,8 +63,6 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     SetCaption(QStringLiteral("Untitled"));
     SetHint(QStringLiteral("Imagen "));
 
-    image_->setObjectName(QStringLiteral("Image"));
-    image_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     image_->setContextMenuPolicy(Qt::CustomContextMenu);
     setWidget(image_);
     // A window wider than its picture (a caption longer than the picture is
@@ -120,9 +122,119 @@ TChild::TChild(QWidget* parent) : QMdiSubWindow(parent), image_(new QLabel), pop
     for (const auto& command : commands)
         connect(Action(ToQString(command.action)), &QAction::triggered, this,
                 [this, run = command.run] { RunGuarded(*this, [this, run] { (this->*run)(); }); });
-    connect(image_, &QLabel::customContextMenuRequested, this,
-            [this](const QPoint& at) { popup_->popup(image_->mapToGlobal(at)); });
+    connect(image_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { popup_->popup(image_->viewport()->mapToGlobal(at)); });
     installEventFilter(new HistogramKey(*this));
+
+    // The commands of the view and the review are on the window's own menu
+    // (its title bar's), beside its keys; the popup keeps the picture's
+    // commands as they always were.
+    QAction* fit = MakeAction("ZoomAjustar", "Ajustar a la &ventana", "Muestra la imagen entera en la ventana", "");
+    QAction* actual = MakeAction("ZoomReal", "Tamaño &real (1:1)", "Muestra la imagen a su tamaño", "Ctrl+0");
+    QAction* in = MakeAction("ZoomAcercar", "A&cercar", "Amplía la imagen", "Ctrl++");
+    in->setShortcuts({QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+    QAction* out = MakeAction("ZoomAlejar", "A&lejar", "Reduce la imagen", "Ctrl+-");
+    QAction* scale =
+        MakeAction("Escala", "&Escala...", "Cambia la escala (el aumento del microscopio) de la imagen", "");
+    QAction* overlay = MakeAction("VerAnalisis", "Ver &análisis",
+                                  "Muestra u oculta los objetos del análisis sobre la imagen", "Ctrl+E");
+    overlay->setCheckable(true);
+    QAction* list = MakeAction("RevisarCelulas", "Revisar &células...",
+                               "Lista de los objetos del análisis, para revisarlos y corregirlos", "Ctrl+L");
+    QAction* save = MakeAction("GuardarRevision", "&Guardar revisión", "Guarda las correcciones junto a la imagen", "");
+    QAction* undo = MakeAction("DeshacerCorreccion", "&Deshacer corrección", "Deshace la última corrección", "Ctrl+Z");
+    QAction* redo = MakeAction("RehacerCorreccion", "Re&hacer corrección", "Rehace la corrección deshecha", "Ctrl+Y");
+    for (QAction* action : {overlay, list, save, undo, redo})
+        action->setEnabled(false);
+    connect(fit, &QAction::triggered, image_, &ImageView::FitToWindow);
+    connect(actual, &QAction::triggered, image_, [this] { image_->SetZoom(1); });
+    connect(in, &QAction::triggered, image_, &ImageView::ZoomIn);
+    connect(out, &QAction::triggered, image_, &ImageView::ZoomOut);
+    connect(scale, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { EscalaExecute(); }); });
+    connect(overlay, &QAction::toggled, this, [this](bool on) {
+        if (overlay_)
+            overlay_->setVisible(on);
+        UpdateStatusLine();
+    });
+    connect(list, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { RevisarCelulasExecute(); }); });
+    connect(save, &QAction::triggered, this, [this] { RunGuarded(*this, [this] { GuardarRevisionExecute(); }); });
+    connect(undo, &QAction::triggered, this, [this] {
+        if (review_)
+            review_->UndoStack()->undo();
+    });
+    connect(redo, &QAction::triggered, this, [this] {
+        if (review_)
+            review_->UndoStack()->redo();
+    });
+    if (QMenu* system = systemMenu()) {
+        system->addSeparator();
+        for (QAction* action : {fit, actual, in, out})
+            system->addAction(action);
+        system->addSeparator();
+        system->addAction(scale);
+        system->addSeparator();
+        for (QAction* action : {overlay, list, save, undo, redo})
+            system->addAction(action);
+    }
+
+    connect(image_, &ImageView::zoomChanged, this, [this] { UpdateStatusLine(); });
+    connect(image_, &ImageView::pointerMoved, this, [this](QPoint pixel) {
+        pointer_ = pixel;
+        UpdateStatusLine();
+    });
+    connect(image_, &ImageView::pixelClicked, this, [this](QPoint pixel) {
+        if (review_ && overlay_ && overlay_->isVisible())
+            review_->Select(review_->RowAt(pixel));
+        pointer_ = pixel;
+        UpdateStatusLine();
+    });
+}
+
+TChild::~TChild()
+{
+    // The view and the review outlive this object's own members while
+    // QObject takes its children down, and would still report to it.
+    image_->disconnect(this);
+    delete reviewWindow_;
+    if (review_)
+        review_->disconnect(this);
+}
+
+void TChild::SetMagnification(int magnification)
+{
+    magnification_ = magnification;
+    UpdateStatusLine();
+}
+
+void TChild::UpdateStatusLine()
+{
+    QStringList parts;
+    if (magnification_ > 0)
+        parts << QStringLiteral("Escala 1x%1").arg(magnification_);
+    parts << QStringLiteral("Zoom %1%").arg(image_->Zoom() * 100, 0, 'f', image_->Zoom() < 0.1 ? 1 : 0);
+    const QPoint at = pointer_;
+    // The whole description of the object under the pointer; the status
+    // bar's line is too short for it.
+    QString tip;
+    if (at.x() >= 0 && at.x() < picture_.Width() && at.y() >= 0 && at.y() < picture_.Height()) {
+        const std::uint8_t* p = picture_.Row(at.y()) + 3 * at.x();
+        parts << QStringLiteral("x %1, y %2: R %3 G %4 B %5, gris %6")
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(p[0])
+                     .arg(p[1])
+                     .arg(p[2])
+                     .arg((p[0] + p[1] + p[2]) / 3);
+        if (review_ && overlay_ && overlay_->isVisible()) {
+            const int row = review_->RowAt(at);
+            if (row >= 0)
+                parts << review_->Summarise(row);
+            tip = review_->DescribeInLines(row);
+        }
+    }
+    image_->setToolTip(tip);
+    statusLine_ = parts.join(QStringLiteral(" | "));
+    emit statusLineChanged(statusLine_);
 }
 
 QAction* TChild::MakeAction(const char* name, const char* caption, const char* hint, const char* shortcut)
@@ -146,7 +258,8 @@ QAction* TChild::Action(const QString& name) const
 void TChild::SetPicture(Picture picture)
 {
     picture_ = std::move(picture);
-    image_->setPixmap(QPixmap::fromImage(ToQImage(picture_)));
+    image_->SetImage(ToQImage(picture_));
+    UpdateStatusLine();
 }
 
 void TChild::StoreHistogram(const HistogramResult& result)
@@ -173,6 +286,11 @@ void TChild::closeEvent(QCloseEvent* event)
             event->ignore();
             return;
         }
+    if (ReviewUnsaved())
+        if (auto* main = qobject_cast<TVALTOMain*>(window()); main && !main->SettleUnsavedReviews({this}, false)) {
+            event->ignore();
+            return;
+        }
     FreeHistogram();
     QMdiSubWindow::closeEvent(event);
 }
@@ -180,11 +298,37 @@ void TChild::closeEvent(QCloseEvent* event)
 void FitWindowToPicture(TChild& window)
 {
     const QSize picture(window.GetPicture().Width(), window.GetPicture().Height());
-    window.Image()->setFixedSize(picture);
     // The subwindow keeps its frame and title bar as contents margins.
     const QMargins frame = window.contentsMargins();
-    window.setFixedSize(std::max(picture.width() + frame.left() + frame.right(), TitleBarWidth(window)),
-                        picture.height() + frame.top() + frame.bottom());
+    QSize view = picture;
+    double zoom = 1;
+    if (QMdiArea* area = window.mdiArea()) {
+        const QSize room = area->viewport()->size().shrunkBy(frame);
+        // An area too small to show anything (a main window not laid out
+        // yet) leaves the picture at 1:1, the area scrolling to the rest.
+        constexpr int smallestRoom = 64;
+        if (room.width() >= smallestRoom && room.height() >= smallestRoom && !picture.isEmpty() &&
+            (picture.width() > room.width() || picture.height() > room.height())) {
+            zoom = std::min(static_cast<double>(room.width()) / picture.width(),
+                            static_cast<double>(room.height()) / picture.height());
+            view = QSize(std::max(1, static_cast<int>(picture.width() * zoom)),
+                         std::max(1, static_cast<int>(picture.height() * zoom)));
+            // The zoom at which the picture fills the view without spilling
+            // over it, so that no scroll bar appears.
+            zoom = std::min(static_cast<double>(view.width()) / picture.width(),
+                            static_cast<double>(view.height()) / picture.height());
+            view = QSize(static_cast<int>(std::ceil(picture.width() * zoom - 1e-6)),
+                         static_cast<int>(std::ceil(picture.height() * zoom - 1e-6)));
+        }
+    }
+    // A new size is a new start of the zoom; a caption that widens the
+    // window leaves the zoom the user chose.
+    if (window.Image()->size() != view) {
+        window.Image()->setFixedSize(view);
+        window.Image()->SetZoom(zoom);
+    }
+    window.setFixedSize(std::max(view.width() + frame.left() + frame.right(), TitleBarWidth(window)),
+                        view.height() + frame.top() + frame.bottom());
 }
 
 int TitleBarWidth(const QMdiSubWindow& window)

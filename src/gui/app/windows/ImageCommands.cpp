@@ -3,12 +3,18 @@
 // of the image operations.
 #include "app/Main.h"
 #include "app/windows/Image.h"
+#include "frame/Error.h"
 #include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
+#include "review/ReviewFile.h"
 
 #include <QFileInfo>
 #include <QMdiArea>
+
+#include <filesystem>
+#include <memory>
 
 namespace valto {
 namespace {
@@ -96,6 +102,32 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     PlaceInsideArea(*window);
     window->SetImagePath(path);
     EnableImageCommands();
+    OpenSavedReview(*window);
+}
+
+void TVALTOMain::OpenSavedReview(TChild& window)
+{
+    // The review saved beside the file waits for the window's analysis. One
+    // that cannot be read or is of another picture is said so and left as
+    // it is; the picture opens all the same.
+    const std::string picture = window.ImagePath().toStdString();
+    const std::string path = ReviewPathFor(picture);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return;
+    try {
+        const ReviewFile review = ReadReviewFile(path);
+        if (review.sha256 != FileSha256(picture)) {
+            prompts_.Show(QStringLiteral("Revisión de células"),
+                          QStringLiteral("La revisión %1 es de otra imagen: no se usa.")
+                              .arg(QFileInfo(QString::fromStdString(path)).fileName()),
+                          MessageIcon::Warning);
+            return;
+        }
+        window.SetSavedReview(std::make_shared<CellReview>(review.review), review.magnification);
+    } catch (const Error& e) {
+        prompts_.Show(QStringLiteral("Revisión de células"), ErrorText(e.what()), MessageIcon::Warning);
+    }
 }
 
 TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture, int magnification)

@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 
+#include <cmath>
 #include <sys/stat.h>
 
 using namespace valto;
@@ -100,7 +101,10 @@ private slots:
         QCOMPARE(child->size(), child->minimumSize());
     }
 
-    void Issue17_APictureWiderThanTheAreaOpensAtItsTopLeftAndTheAreaScrolls()
+    // A picture wider than the area once opened at 1:1 with the area
+    // scrolling to it; it now opens fitted into the area, whole, still at
+    // its top-left and out of no one's reach.
+    void APictureLargerThanTheAreaOpensFittedInsideIt()
     {
         MainFixture f;
         f.Open(WriteGradient(QStringLiteral("primera.bmp"), 300, 200));
@@ -108,17 +112,25 @@ private slots:
         TChild* wide = f.main->ActiveImageWindow();
         QCOMPARE(wide->Caption(), QStringLiteral("ancha.bmp"));
         QMdiArea* area = f.main->ClientArea();
-        QVERIFY(wide->width() > area->viewport()->width());
+        QVERIFY(wide->width() <= area->viewport()->width());
         QCOMPARE(wide->x(), 0);
         QVERIFY(wide->y() >= 0);
         QVERIFY(wide->geometry().bottom() < area->viewport()->height());
+        QCOMPARE(wide->minimumSize(), wide->maximumSize());
+        // The whole picture shows, in the picture's proportions, without scroll bars.
+        ImageView* view = wide->Image();
+        QVERIFY(view->Zoom() < 1);
+        QVERIFY(std::abs(view->width() - 2000 * view->Zoom()) < 1);
+        QVERIFY(std::abs(view->height() - 300 * view->Zoom()) < 1);
         QCoreApplication::processEvents();
-        QVERIFY(area->horizontalScrollBar()->isVisible());
-        QCOMPARE(area->horizontalScrollBar()->maximum(), wide->width() - area->viewport()->width());
+        QVERIFY(!view->horizontalScrollBar()->isVisible());
+        QVERIFY(!view->verticalScrollBar()->isVisible());
+        QVERIFY(!area->horizontalScrollBar()->isVisible());
         // A result of it is placed the same way.
         TChild* result = f.main->OpenResultWindow(wide->ImagePath(), wide->GetPicture(), 0);
         QCOMPARE(result->x(), 0);
         QVERIFY(result->y() >= 0);
+        QCOMPARE(result->size(), wide->size());
     }
 
     void Issue17_ATinyPicturesWindowHasRoomForItsCaptionAndButtons_data()
