@@ -17,7 +17,8 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "no computed depen
 dpkg-deb -f "$deb" Recommends | grep -q "libqt6sql6-psql" || fail "Qt's PostgreSQL driver is not recommended"
 for file in usr/bin/valto usr/bin/valto-cli usr/share/applications/valto.desktop \
     usr/share/icons/hicolor/48x48/apps/valto.png usr/share/valto/translations/valto_es.qm \
-    usr/share/valto/ee/EE1_X800.ee usr/share/valto/ee/EE2_X2000.ee; do
+    usr/share/valto/ee/EE1_X800.ee usr/share/valto/ee/EE2_X2000.ee usr/share/doc/valto/manual/index.html \
+    usr/share/doc/valto/manual/indice.html; do
   [ -s "$root/install/$file" ] || fail "$file is missing"
 done
 
@@ -28,6 +29,20 @@ fi
 
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
+
+# The desktop program answers --help and --version without any display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" --help >"$root/valto-help.txt" ||
+  fail "valto --help failed without a display"
+grep -q "^Uso: valto" "$root/valto-help.txt" || fail "valto --help printed no usage"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" --version | grep -q "^valto [0-9]" ||
+  fail "valto --version printed no version"
+# Without a display at all it says so in Spanish instead of aborting.
+if env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/install/usr/bin/valto" 2>"$root/valto-nodisplay.txt"; then
+  fail "valto started without a display"
+fi
+grep -q "^valto: no hay pantalla" "$root/valto-nodisplay.txt" || fail "valto without a display did not say why"
+grep -q "^Exec=valto %F$" "$root/install/usr/share/applications/valto.desktop" ||
+  fail "the desktop entry does not hand the files to valto"
 
 # Run in a folder without the predesigned elements, the installed programs
 # read them from their own share/valto/ee.

@@ -1,11 +1,15 @@
 #include "app/Main.h"
+#include "app/CommandLine.h"
 #include "app/Translations.h"
 #include "app/VALTOSplash.h"
 #include "platform/ErrorText.h"
 #include "platform/QtPrompts.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
+
+#include <cstdio>
 
 namespace {
 
@@ -26,11 +30,46 @@ public:
     }
 };
 
+void Print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
+    // --help and --version are answered before the window system is
+    // reached, so that they work without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (const valto::CommandLine early = valto::ParseCommandLine(arguments);
+        early.kind == valto::CommandLine::Kind::Help || early.kind == valto::CommandLine::Kind::Version) {
+        Print(stdout, early.message);
+        return 0;
+    }
+
+    // Without a display Qt would abort with its own English lines: the
+    // program says so in Spanish, and where the headless commands are. A
+    // platform chosen by hand (QT_QPA_PLATFORM, -platform) is Qt's to try.
+    bool platformChosen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+    for (const QString& argument : arguments)
+        platformChosen = platformChosen || argument == QStringLiteral("-platform");
+    if (!platformChosen && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        Print(stderr, QStringLiteral("valto: no hay pantalla donde abrir la ventana (ni DISPLAY ni WAYLAND_DISPLAY). "
+                                     "Las órdenes sin ventana están en valto-cli (valto-cli --help).\n"));
+        return 1;
+    }
+
     ValtoApplication application(argc, argv);
+    // Parsed again once Qt has taken its own options (-platform, -style) out.
+    const valto::CommandLine line = valto::ParseCommandLine(QCoreApplication::arguments().mid(1));
+    if (line.kind == valto::CommandLine::Kind::Error) {
+        Print(stderr, line.message);
+        return 2;
+    }
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/valto.png")));
     QApplication::setOrganizationName(QStringLiteral("VALTO"));
     QApplication::setApplicationName(QStringLiteral("VALTO"));
     valto::InstallSpanishTranslations(application);
@@ -48,6 +87,7 @@ int main(int argc, char* argv[])
         }
         mainWindow.showMaximized();
         splash->show();
+        mainWindow.OpenStartupFiles(line.files);
         return application.exec();
     } catch (const std::exception& error) {
         valto::QtPrompts().Show(QStringLiteral("VALTO"), valto::ErrorText(error.what()), valto::MessageIcon::Error);

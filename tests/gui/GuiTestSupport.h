@@ -34,6 +34,30 @@ void WritePicture(const QString& path, const Picture& picture);
 // whose pixel (x, y) uses entry (x + 3 * y) % 256.
 void WritePaletteBitmap(const QString& path, int width, int height);
 void WriteBytes(const QString& path, const QByteArray& bytes);
+// Every text a user can read on `top` and its children, hidden ones too (a
+// tab not shown yet): titles, captions, labels, tabs, menus and their
+// items, hints, list items, the column headers of views and the items at
+// their top level (a file list's names, sizes and kinds), each as
+// "objectName: text" without the "&" of the shortcut.
+QStringList ShownTexts(QWidget& top);
+// The words of `texts` that are English words of the program's screens
+// ("OK", "Cancel", "Look in", "the"...), each as "text [word]".
+QStringList EnglishWords(const QStringList& texts);
+
+// The texts of `top` and its shown children that their widgets cut: a
+// label, button, check box or group box title narrower than its text (by
+// QFontMetrics in the widget's font), a tab narrower than its caption or
+// behind the tab bar's scroll arrows, and the window's title where the
+// title bar (the window's width less room for its buttons) is too narrow;
+// also a combo box's current item, a view's column headers and the items
+// of a tree view's top level (a file list's names, sizes and kinds).
+// Each as "objectName: text (needs N, has M)".
+QStringList CutTexts(QWidget& top);
+
+// Waits until each file list shown in `top` (Qt's file dialog) has read its
+// folder, which must not be empty; false if one never did.
+bool WaitForFileLists(QWidget& top);
+
 // A number written with "." as a user types it in a form: with the decimal
 // separator of the locale the test runs in ("0,5" under es_ES.UTF-8).
 QString Typed(const QString& number);

@@ -62,7 +62,10 @@ WizardState NextStep(const WizardState& current, WizardInput input)
         if (!current.running)
             return current;
         next.running = false;
-        ++next.step;
+        // "Ver Detalles" stays usable: the details can be read again until
+        // the wizard is left.
+        if (ActionOfStep(current.step) != WizardAction::Details)
+            ++next.step;
         return next;
     case WizardInput::StepFailed: next.running = false; return next;
     case WizardInput::Cancel:
@@ -86,7 +89,7 @@ WizardView ViewOf(const WizardState& state)
         view.nextEnabled = state.step == 0 || state.step == 4;
     else
         view.nextEnabled = state.step < StepCount;
-    view.cancelCaption = details ? "Salir" : state.cancelledOnce ? "Cancelar" : "Cancel";
+    view.cancelCaption = details ? "Salir" : "Cancelar";
     if (state.memo < 0) {
         for (std::size_t i = 0; i < WizardWelcomeLines.size(); ++i) {
             if (i)

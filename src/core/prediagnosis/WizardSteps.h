@@ -43,8 +43,9 @@ struct WizardState {
 };
 
 // NextStep: the state after `input`. A click starts the step (steps 0 to 2
-// write their memo text) and is ignored while a step runs or after the
-// details; a finished step moves one row down; a failed one leaves the step
+// write their memo text) and is ignored while a step runs; a finished step
+// moves one row down, but the details (step 4) can be shown again and again
+// until the wizard is left; a failed one leaves the step
 // where it was, to be tried again, and clears WizardMode all the same;
 // cancel returns to step 0 keeping the memo; the close box changes nothing.
 WizardState NextStep(const WizardState& current, WizardInput input);
@@ -61,8 +62,9 @@ struct WizardView {
 // Idle at step s the markers of the steps before s show ("Siguiente >>",
 // enabled, for steps 0 to 3; "Ver Detalles" with "Salir" at 4, disabled at
 // 5); while a step runs its own marker shows too, and "Siguiente >>" is
-// disabled during steps 1 to 3. The cancel button reads "Cancel" until the
-// first cancellation, then "Cancelar", and "Salir" from step 4 on.
+// disabled during steps 1 to 3. The cancel button reads "Cancelar", in the
+// language of every other caption from the first showing on, and "Salir"
+// from step 4 on.
 WizardView ViewOf(const WizardState& state);
 
 // The seven lines of the welcome text.

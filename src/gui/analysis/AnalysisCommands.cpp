@@ -18,8 +18,9 @@
 namespace valto {
 namespace {
 
-// The hourglass while the core runs, and the status panel and progress bar
-// put back as they were should the run fail part-way.
+// The hourglass while the core runs; the progress bar hidden when the run
+// ends, however it ends, and the status panel put back as it was should the
+// run fail part-way.
 class RunFrame {
 public:
     explicit RunFrame(TVALTOMain& main) : main_(main), status_(main.StatusText())
@@ -29,10 +30,9 @@ public:
     ~RunFrame()
     {
         RestoreCursor();
-        if (!done_) {
+        if (!done_)
             main_.OperationProgress().SetStatus(status_.toStdString());
-            main_.OperationProgress().SetVisible(false);
-        }
+        main_.OperationProgress().SetVisible(false);
     }
     RunFrame(const RunFrame&) = delete;
     RunFrame& operator=(const RunFrame&) = delete;
@@ -65,6 +65,19 @@ PredesignedElements ProgramElements(TVALTOMain& main)
     });
 }
 
+// The active image window, or nullptr after telling the user that the
+// command works on one.
+TChild* ImageToAnalyse(TVALTOMain& main, const char* title)
+{
+    TChild* window = main.ActiveImageWindow();
+    if (!window)
+        main.GetPrompts().Show(QString::fromUtf8(title),
+                               QStringLiteral("No hay ninguna imagen abierta: abra una con \"Archivo > Abrir "
+                                              "imagen...\" y elija su escala antes de analizarla."),
+                               MessageIcon::Information);
+    return window;
+}
+
 }  // namespace
 
 PrototypeTable& ProgramPrototypes()
@@ -75,7 +88,7 @@ PrototypeTable& ProgramPrototypes()
 
 void OpcionesNumNucleosExecute(TVALTOMain& main)
 {
-    TChild* window = main.ActiveImageWindow();
+    TChild* window = ImageToAnalyse(main, "Numero de Nucleos");
     if (!window)
         return;
     RunFrame frame(main);
@@ -86,13 +99,14 @@ void OpcionesNumNucleosExecute(TVALTOMain& main)
     // back, and also while the wizard runs: it is not one of its steps.
     if (result.text)
         main.GetPrompts().Show(ToQString(NucleiCountTitle), ToQString(*result.text), MessageIcon::None);
-    main.OperationProgress().SetStatus(result.finalStatus);
+    // The last stage's text would outlive the count.
+    main.OperationProgress().SetStatus("Conteo de núcleos terminado");
     frame.Done();
 }
 
 void OpcionesPatronsExecute(TVALTOMain& main)
 {
-    TChild* window = main.ActiveImageWindow();
+    TChild* window = ImageToAnalyse(main, "Análisis de Imagen");
     if (!window)
         return;
     // An image without a magnification (an object window) has no scale
@@ -104,6 +118,8 @@ void OpcionesPatronsExecute(TVALTOMain& main)
     auto result = std::make_shared<const ImageAnalysisResult>(
         AnalyseImage(window->GetPicture(), window->Magnification(), elements, ProgramPrototypes(),
                      main.OperationProgress(), main.Messages()));
+    // The last stage's text ("Binarizando objetos...") would outlive the run.
+    main.OperationProgress().SetStatus("Análisis de imagen terminado");
     frame.Done();
     frame.RestoreCursor();
 

@@ -23,7 +23,7 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* event)
 TAboutBox::TAboutBox(const QString& webPage, Prompts& prompts, QWidget* parent)
     : QDialog(parent), webPage_(webPage), prompts_(prompts), browser_(&QDesktopServices::openUrl),
       title_(new QLabel(QStringLiteral("VALTO - Morvanel"))), version_(new QLabel(QStringLiteral("Versión 1.0"))),
-      link_(new LinkLabel(webPage)), ok_(new QPushButton(QStringLiteral("OK")))
+      link_(new LinkLabel(webPage)), ok_(new QPushButton(QStringLiteral("Aceptar")))
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("Morvanel"));

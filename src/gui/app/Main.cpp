@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/About.h"
+#include "app/HelpWindow.h"
 #include "app/MainCommands.h"
 #include "app/Password.h"
 #include "app/Settings.h"
@@ -19,6 +20,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -78,6 +81,7 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
 {
     setObjectName(QStringLiteral("VALTOMain"));
     setWindowTitle(QStringLiteral("V A L T O"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/valto.png")));
     setStatusTip(QStringLiteral("Bienvenidos al Morvanel"));
 
     area_ = new ClientAreaWithPicture(this);
@@ -106,6 +110,8 @@ TVALTOMain::TVALTOMain(Prompts& prompts, QWidget* parent)
     state_.LastImageFolder = DefaultImageFolder();
     state_.ResultBaseName = QStringLiteral("Untitled");
     state_.ResultCounter = 1;
+
+    qApp->installEventFilter(this);
 
     setEnabled(false);
     timer_.setInterval(StartupInterval);
@@ -311,6 +317,7 @@ void TVALTOMain::TimerTimer()
 {
     timer_.stop();
     setEnabled(true);
+    OpenPendingStartupFiles();
 }
 
 TChild* TVALTOMain::ActiveImageWindow() const
@@ -412,6 +419,49 @@ void TVALTOMain::AyudaAcercadeExecute()
     TAboutBox box(ProjectWebPage(), prompts_, this);
     box.setEnabled(true);
     prompts_.RunModal(box);
+}
+
+void TVALTOMain::AyudaContenidoExecute()
+{
+    ShowHelp(QStringLiteral("index.html"));
+}
+
+void TVALTOMain::AyudaIndiceExecute()
+{
+    ShowHelp(QStringLiteral("indice.html"));
+}
+
+THelpWindow* TVALTOMain::HelpWindow() const
+{
+    return help_;
+}
+
+void TVALTOMain::ShowHelp(const QString& page)
+{
+    // A modal dialog blocks every window but its own children: the help
+    // window is made a child of the dialog open, so that it can be read
+    // and used beside it (and goes when the dialog goes).
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner || owner == help_)
+        owner = this;
+    if (help_ && help_->parentWidget() != owner)
+        delete help_;
+    if (!help_)
+        help_ = new THelpWindow(owner);
+    help_->ShowPage(page);
+}
+
+bool TVALTOMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1 ||
+        static_cast<QKeyEvent*>(event)->modifiers() != Qt::NoModifier)
+        return QMainWindow::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    // The main window's own F1 is "Contenido"; the help window has no page of its own.
+    if (!widget || widget->window() == this || (help_ && widget->window() == help_))
+        return QMainWindow::eventFilter(watched, event);
+    ShowHelp(HelpPageFor(widget));
+    return true;
 }
 
 void TVALTOMain::ArchivoSalirExecute()

@@ -8,6 +8,8 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -26,6 +28,7 @@ namespace valto {
 class FrameProgress;
 class Prompts;
 class TChild;
+class THelpWindow;
 class TColores;
 class TCrea_EE;
 class THistorialClinico;
@@ -168,6 +171,12 @@ public:
     // The shell's own commands.
     void TimerTimer();
     void ArchivoAbririmagenExecute();
+    // Opens one picture file as "&Abrir imagen..." does after its file
+    // dialog: the scale question, then the window. False when the scale was cancelled.
+    bool OpenImageFile(const QString& path);
+    // The files named on the command line, each opened with its scale
+    // question once the start-up pause is over (at once when it is).
+    void OpenStartupFiles(const QStringList& paths);
     void ArchivoGuardarimagenExecute();
     void ArchivoGuardarimagencomoExecute();
     void ArchivoCerrarimagenExecute();
@@ -177,9 +186,18 @@ public:
     void VentanaCascadaExecute();
     void VentanaArreglaIconosExecute();
     void AyudaAcercadeExecute();
+    void AyudaContenidoExecute();
+    void AyudaIndiceExecute();
+    // The help window at `page` of the manual ("analisis.html#limites"),
+    // above whichever dialog is open.
+    void ShowHelp(const QString& page);
+    // The help window, once shown; nullptr before.
+    THelpWindow* HelpWindow() const;
 
 protected:
     bool event(QEvent* event) override;
+    // F1 in a dialog or form of the program: its page of the manual.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -195,6 +213,7 @@ private:
     // abort path and the guard: status text, progress bar, working copies
     // and cursor. Does nothing while no operation runs.
     void RestoreFrame();
+    void OpenPendingStartupFiles();
 
     Prompts& prompts_;
     MainWindowState state_;
@@ -212,6 +231,8 @@ private:
     QLabel* imagePanel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QTimer timer_;
+    QStringList startupFiles_;
+    QPointer<THelpWindow> help_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;
 

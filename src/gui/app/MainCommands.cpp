@@ -136,10 +136,12 @@ const MainCommand Table[] = {
 
     // --- "A&yuda" ---
     {.item = Menu, .name = "MenuAyuda", .caption = "A&yuda"},
-    // There is no help system: the two help commands stay usable and do nothing.
+    // The user manual; F1 inside a dialog or form opens that one's page.
     {.name = "AyudaContenido", .menu = "MenuAyuda", .category = "Ayuda", .caption = "&Contenido",
-     .hint = "Contenido", .shortcut = "F1", .icon = QStyle::SP_MessageBoxQuestion},
-    {.name = "AyudaIndice", .menu = "MenuAyuda", .category = "Ayuda", .caption = "&Indice", .hint = "Indice"},
+     .hint = "Contenido", .shortcut = "F1", .icon = QStyle::SP_MessageBoxQuestion,
+     .run = Member<&TVALTOMain::AyudaContenidoExecute>},
+    {.name = "AyudaIndice", .menu = "MenuAyuda", .category = "Ayuda", .caption = "&Indice", .hint = "Indice",
+     .run = Member<&TVALTOMain::AyudaIndiceExecute>},
     {.item = Separator, .name = "N2Ayuda", .menu = "MenuAyuda"},
     {.name = "AyudaAcercade", .menu = "MenuAyuda", .category = "Ayuda", .caption = "&Acerca de...",
      .hint = "Acerca de", .shortcut = "Ctrl+Alt+A", .run = Member<&TVALTOMain::AyudaAcercadeExecute>},

@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "platform/DialogButtons.h"
+#include "platform/TitleStrut.h"
 #include "platform/Prompts.h"
 
 #include <QCryptographicHash>
@@ -68,8 +69,8 @@ bool VerifyAdvancedPassword(QSettings& settings, const QString& typed)
 TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts),
       message_(new QLabel(QStringLiteral("Pasword para entrar al menu avanzado"), this)),
-      password_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+      password_(new QLineEdit(this)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("PasswordDlg"));
     setWindowTitle(QStringLiteral("Pasword para Menu Avanzado"));
@@ -84,6 +85,7 @@ TPasswordDlg::TPasswordDlg(Prompts& prompts, QWidget* parent)
     layout->addWidget(message_);
     layout->addWidget(password_);
     layout->addLayout(buttons);
+    layout->addWidget(TitleStrut(*this));
     connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnClick(); }); });
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

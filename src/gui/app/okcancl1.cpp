@@ -1,6 +1,7 @@
 #include "app/okcancl1.h"
 
 #include "platform/DialogButtons.h"
+#include "platform/TitleStrut.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,11 +11,11 @@
 namespace valto {
 
 TOKBottomDlg::TOKBottomDlg(QWidget* parent)
-    : QDialog(parent), bevel_(new QFrame(this)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+    : QDialog(parent), bevel_(new QFrame(this)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("OKBottomDlg"));
-    setWindowTitle(QStringLiteral("Dialog"));
+    setWindowTitle(QStringLiteral("Diálogo"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     bevel_->setObjectName(QStringLiteral("Bevel1"));
     bevel_->setFrameShape(QFrame::Box);
@@ -24,6 +25,7 @@ TOKBottomDlg::TOKBottomDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(bevel_, 1);
     layout->addLayout(buttons);
+    layout->addWidget(TitleStrut(*this));
     connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -6,7 +6,9 @@
 #include "histogram/HistogramPlot.h"
 #include "histogram/Segmentation.h"
 #include "platform/CoreText.h"
+#include "platform/LocaleNumber.h"
 #include "platform/Prompts.h"
+#include "platform/TitleStrut.h"
 #include "segmentation/ObjectCommands.h"
 
 #include <QAction>
@@ -185,6 +187,7 @@ THistograma::THistograma(TVALTOMain& main, QWidget* parent)
     connect(canvas_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popup_->popup(canvas_->mapToGlobal(at)); });
     connect(this, &QMdiSubWindow::aboutToActivate, this, &THistograma::DrawHistogram);
+    connect(this, &QWidget::windowTitleChanged, this, &THistograma::FitToCanvas);
     FitToCanvas();
 }
 
@@ -205,9 +208,14 @@ QAction* THistograma::Action(const QString& name) const
 
 void THistograma::FitToCanvas()
 {
-    // The frame is measured on the window itself, as image windows do.
+    // The frame is measured on the window itself, as image windows do. The
+    // plot keeps its 300 by 300; a title longer than the plot is wide (a
+    // long file name, a large desktop font) widens the window to keep it
+    // whole in its title bar.
     const QMargins frame = contentsMargins();
-    setFixedSize(HistogramCanvas::Size + frame.left() + frame.right(),
+    const int title = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) +
+                      TitleBarButtons;
+    setFixedSize(std::max(HistogramCanvas::Size + frame.left() + frame.right(), title),
                  HistogramCanvas::Size + frame.top() + frame.bottom());
 }
 
@@ -257,9 +265,9 @@ void THistograma::PaintPlot()
         LineTo(painter, {PlotLeft, PlotBaseline}, {PlotLeft + PlotWidth, PlotBaseline}, White);
         TextOut(painter, 104, 235, ToQString(PlotHorizontalLabel), White);
 
-        TextOut(painter, 3, 13, ToQString(GeneralThreeDigits(displayMaximum_)), White);
+        TextOut(painter, 3, 13, MaximumText(), White);
         TextOut(painter, 276, 230, QStringLiteral("255"), White);
-        TextOut(painter, 3, 220, QStringLiteral("0.0"), White);
+        TextOut(painter, 3, 220, MinimumText(), White);
         TextOut(painter, 20, 230, QStringLiteral("0"), White);
 
         for (int b = 0; b < 256; ++b) {
@@ -286,7 +294,7 @@ void THistograma::FormMouseMove(int x, int y)
         painter.fillRect(QRect(QPoint(1, 250), QPoint(64, 279)), Black);
         painter.setFont(PlotFont());
         TextOut(painter, 1, 250, ToQString(readout->x), Lime);
-        TextOut(painter, 1, 265, ToQString(readout->y), Lime);
+        TextOut(painter, 1, 265, WithSystemSeparator(ToQString(readout->y)), Lime);
     }
     canvas_->Refresh();
 }
@@ -429,6 +437,16 @@ THistograma* OpenHistogramWindow(TVALTOMain& main, TChild& image, bool besideAct
     window->SetHint(window->Hint() + image.Caption());
     window->SetHistogram(*image.CachedHistogram());
     return window;
+}
+
+QString THistograma::MaximumText() const
+{
+    return WithSystemSeparator(ToQString(GeneralThreeDigits(displayMaximum_)));
+}
+
+QString THistograma::MinimumText()
+{
+    return WithSystemSeparator(QStringLiteral("0.0"));
 }
 
 }  // namespace valto

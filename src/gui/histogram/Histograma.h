@@ -69,6 +69,10 @@ public:
     void SetPicture(Picture picture) { picture_ = std::move(picture); }
     // The largest bin of the histogram shown, or 1 when every bin is 0.
     float DisplayMaximum() const { return displayMaximum_; }
+    // The label of the vertical axis's top, with the system's decimal separator ("0,0428").
+    QString MaximumText() const;
+    // The label of its foot, 0.0 with the same separator ("0,0").
+    static QString MinimumText();
     // Empty until "Cuenta &puntos criticos" has run on this window.
     const std::optional<CriticalPoints>& Critical() const { return critical_; }
 

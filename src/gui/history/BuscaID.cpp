@@ -14,8 +14,8 @@ namespace valto {
 
 TIDBusca::TIDBusca(QWidget* parent)
     : QDialog(parent), bevel_(new QFrame(this)), label_(new QLabel(QStringLiteral(" Regitro a buscar"), bevel_)),
-      editBusca_(new QLineEdit(bevel_)), ok_(new QPushButton(QStringLiteral("OK"), this)),
-      cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+      editBusca_(new QLineEdit(bevel_)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("IDBusca"));
     setWindowTitle(QStringLiteral("Buscar"));

@@ -182,6 +182,9 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     BuildMenu();
     historial_ = new QTabWidget(this);
     historial_->setObjectName(QStringLiteral("Historial"));
+    // Every tab in view, caption whole: the form is as wide as its tabs.
+    historial_->setUsesScrollButtons(false);
+    historial_->setElideMode(Qt::ElideNone);
     historial_->addTab(BuildGeneral(), QStringLiteral("General"));
     historial_->addTab(BuildHeredo(), QStringLiteral("Heredo-Familiar"));
     historial_->addTab(BuildNoPato(), QStringLiteral("No Patologicos"));
@@ -191,7 +194,6 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     auto* ginecologicos = new QWidget(historial_);
     ginecologicos->setObjectName(QStringLiteral("Ginecologicos"));
     historial_->addTab(ginecologicos, QStringLiteral("Ginecologicos"));
-    historial_->setTabVisible(historial_->indexOf(ginecologicos), false);
     historial_->addTab(BuildEstudiolab(), QStringLiteral("Estudios de  laboratorio"));
     historial_->addTab(BuildPrediagnosticoFinal(), QStringLiteral("BotonPrediagnosticoFinal"));
 
@@ -219,8 +221,11 @@ THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialo
     StartAtAdultAge();
     TakeBaseline();
     historial_->setCurrentIndex(0);
-    // A fixed-size window of at least 611 by 437 pixels of client area.
+    // A fixed-size window of at least 611 by 437 pixels of client area, as
+    // wide as the tab bar with every tab shown: "Ginecologicos", shown only
+    // for a woman, is hidden after the size is taken.
     setFixedSize(sizeHint().expandedTo(QSize(611, 437)));
+    historial_->setTabVisible(historial_->indexOf(ginecologicos), false);
 }
 
 THistorialClinico::~THistorialClinico() = default;
@@ -254,7 +259,8 @@ void THistorialClinico::BuildMenu()
     QMenu* abrir = menu_->addMenu(QStringLiteral("Abrir"));
     abrir->setObjectName(QStringLiteral("Abrir1"));
     action(abrir, "Nuevo1", "Nuevo", &THistorialClinico::Nuevo1Click);
-    action(abrir, "Existente1", "Existente", nullptr);  // has no operation
+    // An existing record is opened by finding it: the search dialog.
+    action(abrir, "Existente1", "Existente", &THistorialClinico::Buscar1Click);
     abrir->addSeparator();
     action(abrir, "HistoMenuSalir", "Salir", &THistorialClinico::HistoMenuSalirClick);
     action(nullptr, "Buscar1", "Buscar", &THistorialClinico::Buscar1Click);
@@ -927,6 +933,15 @@ void THistorialClinico::ReportError(const std::exception& error)
         prompts_.Show(ErrorTitle, LostConnectionText(*lost), MessageIcon::Error);
         return;
     }
+    // The refusal of a second record under one ID is the user's own doing
+    // and needs no word of where the database lives.
+    if (const auto* duplicate = dynamic_cast<const DuplicateRecord*>(&error)) {
+        prompts_.Show(
+            ErrorTitle,
+            ErrorText("a record with the ID \"" + duplicate->Id() + "\" is already in the table; nothing was added"),
+            MessageIcon::Error);
+        return;
+    }
     prompts_.Show(ErrorTitle, ErrorText(error.what()), MessageIcon::Error);
 }
 
@@ -1138,14 +1153,18 @@ void THistorialClinico::FechaChange()
     Edit("GralFechNacEdit")->setText(QString::fromStdString(BirthDateText(CivilDateOf(birth))));
 }
 
-void THistorialClinico::EvaluateLabValue(int column)
+void THistorialClinico::EvaluateLabValue(int column, bool report)
 {
     const LabColumn& lab = LabColumns[static_cast<std::size_t>(column)];
     const QString text = findChild<QLineEdit*>(Text(lab.edit))->text();
     try {
         DrawLabState(column, valto::EvaluateLabValue(datosEL_, column, text.toStdString(), DecimalSeparator()));
     } catch (const std::exception& error) {
-        ReportError(error);  // the label keeps its state
+        // The label keeps its state. A text that is no number yet ("12." on
+        // the way to "12.5") is said once, when the field is left: a message
+        // at the keystroke would take the focus and lose the keys after it.
+        if (report)
+            ReportError(error);
     }
 }
 
@@ -1197,13 +1216,17 @@ void THistorialClinico::ConnectAgeAndLaboratory()
     connect(fecha_, &BirthDatePicker::refused, this, [this](const QString& message) {
         prompts_.Show(QStringLiteral("Fecha de Nacimiento"), message, MessageIcon::Warning);
     });
-    for (const LabColumn& lab : LabColumns)
-        connect(findChild<QLineEdit*>(Text(lab.edit)), &QLineEdit::textChanged, this, [this, column = lab.column] {
+    for (const LabColumn& lab : LabColumns) {
+        auto* edit = findChild<QLineEdit*>(Text(lab.edit));
+        connect(edit, &QLineEdit::textChanged, this, [this, column = lab.column] {
             // Any text but the prediagnosis' own is a measured value.
             if (!fillingLab_)
                 estimated_[static_cast<std::size_t>(column)] = false;
-            EvaluateLabValue(column);
+            EvaluateLabValue(column, false);
         });
+        connect(edit, &QLineEdit::editingFinished, this,
+                [this, column = lab.column] { EvaluateLabValue(column, true); });
+    }
     connect(historial_, &QTabWidget::currentChanged, this, [this] {
         if (historial_->currentWidget()->objectName() == QStringLiteral("Estudiolab"))
             EstudiolabShow();

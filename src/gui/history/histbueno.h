@@ -79,7 +79,8 @@ public:
     // The laboratory tab: re-evaluates one value's state (the handlers
     // EditHemoglobinaChange ... EditReticChange), and refreshes the ten
     // range labels when the tab is shown.
-    void EvaluateLabValue(int column);
+    // The state of one laboratory value; `report` says a text that is no number.
+    void EvaluateLabValue(int column, bool report);
     void EstudiolabShow();
     // The values the laboratory prediagnosis filled in, shown as estimates
     // until the user types over them or a record is shown.

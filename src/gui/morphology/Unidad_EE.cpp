@@ -2,15 +2,19 @@
 
 #include "app/windows/Unidad_Colores.h"
 #include "morphology/ElementFile.h"
+#include "platform/ErrorText.h"
 #include "platform/Prompts.h"
 
 #include <QContextMenuEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace valto {
 
@@ -106,53 +110,71 @@ TCrea_EE::TCrea_EE(Prompts& prompts, QWidget* parent)
     setWindowTitle(QStringLiteral("EE"));
     // A dialog border: a close box and no resizing.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(442, 376);
 
+    // Laid out rather than placed, so that a larger desktop font widens the
+    // form instead of cutting its captions: the grid with the read-out of
+    // the cell under the pointer below it, the options and the two buttons
+    // beside it; at least the designed 442 by 376, and not resizable.
     auto* label1 = new QLabel(QStringLiteral("Selecciona las celdas para crear el EE"), this);
     label1->setObjectName(QStringLiteral("Label1"));
-    label1->setGeometry(16, 4, 316, 18);
 
     auto* gridFrame = new QGroupBox(this);
     gridFrame->setObjectName(QStringLiteral("GroupBox1"));
-    gridFrame->setGeometry(8, 24, ElementMatrix::Pixels + 16, ElementMatrix::Pixels + 16);
     matrix_->setParent(gridFrame);
-    matrix_->move(8, 8);
+    auto* gridLayout = new QVBoxLayout(gridFrame);
+    gridLayout->setContentsMargins(8, 8, 8, 8);
+    gridLayout->addWidget(matrix_);
 
     auto* label2 = new QLabel(QStringLiteral("x = "), this);
     label2->setObjectName(QStringLiteral("Label2"));
-    label2->setGeometry(16, 348, 24, 18);
     textX_->setObjectName(QStringLiteral("Text_X"));
     textX_->setParent(this);
-    textX_->setGeometry(40, 348, 32, 18);
     auto* label3 = new QLabel(QStringLiteral("y ="), this);
     label3->setObjectName(QStringLiteral("Label3"));
-    label3->setGeometry(88, 348, 24, 18);
     textY_->setObjectName(QStringLiteral("Text_Y"));
     textY_->setParent(this);
-    textY_->setGeometry(112, 348, 32, 18);
+    // Room for the widest read-out, "29".
+    for (QLabel* number : {textX_, textY_})
+        number->setMinimumWidth(number->fontMetrics().horizontalAdvance(QStringLiteral("299")));
+    auto* readOut = new QHBoxLayout;
+    readOut->addWidget(label2);
+    readOut->addWidget(textX_);
+    readOut->addSpacing(16);
+    readOut->addWidget(label3);
+    readOut->addWidget(textY_);
+    readOut->addStretch();
 
     auto* options = new QGroupBox(QStringLiteral("Opciones"), this);
     options->setObjectName(QStringLiteral("GroupBox3"));
-    options->setGeometry(336, 24, 98, 130);
+    auto* optionsLayout = new QVBoxLayout(options);
     const struct {
         QPushButton* button;
         const char* name;
-        int top;
-    } buttons[] = {{abrir_, "Abrir", 28}, {guardar_, "Guardar", 62}, {limpiar_, "Limpiar", 96}};
+    } buttons[] = {{abrir_, "Abrir"}, {guardar_, "Guardar"}, {limpiar_, "Limpiar"}};
     for (const auto& entry : buttons) {
         entry.button->setObjectName(QString::fromUtf8(entry.name));
         entry.button->setParent(options);
-        entry.button->setGeometry(11, entry.top, 76, 26);
         entry.button->setAutoDefault(false);
+        optionsLayout->addWidget(entry.button);
     }
 
     cancelar_->setObjectName(QStringLiteral("Cancelar"));
-    cancelar_->setGeometry(347, 296, 76, 26);
     cancelar_->setEnabled(false);
     cancelar_->setAutoDefault(false);
     aceptar_->setObjectName(QStringLiteral("Aceptar"));
-    aceptar_->setGeometry(347, 334, 76, 26);
     aceptar_->setDefault(true);
+    auto* side = new QVBoxLayout;
+    side->addWidget(options);
+    side->addStretch();
+    side->addWidget(cancelar_);
+    side->addWidget(aceptar_);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(label1, 0, 0, 1, 2);
+    layout->addWidget(gridFrame, 1, 0);
+    layout->addLayout(side, 1, 1);
+    layout->addLayout(readOut, 2, 0, 1, 2);
+    setFixedSize(sizeHint().expandedTo(QSize(442, 376)));
 
     connect(matrix_, &ElementMatrix::PointerMoved, this, &TCrea_EE::MatrixMouseMove);
     connect(matrix_, &ElementMatrix::Clicked, this, &TCrea_EE::MatrixClick);
@@ -238,7 +260,7 @@ void TCrea_EE::AbrirClick()
     try {
         opened = ReadElementFile(path.toStdString());
     } catch (const std::exception& error) {
-        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        prompts_.Show(QStringLiteral("VALTO"), ErrorText(error.what()), MessageIcon::Error);
         return;
     }
     element_ = opened;
@@ -257,7 +279,7 @@ void TCrea_EE::GuardarClick()
     try {
         WriteElementFile(path.toStdString(), element_);
     } catch (const std::exception& error) {
-        prompts_.Show(QStringLiteral("VALTO"), QString::fromUtf8(error.what()), MessageIcon::Error);
+        prompts_.Show(QStringLiteral("VALTO"), ErrorText(error.what()), MessageIcon::Error);
     }
 }
 

@@ -5,8 +5,9 @@
 
 namespace valto {
 
-// The bottom row of a dialog: "OK" (named OKBtn, the default button) and
-// "Cancel" (named CancelBtn) at the right.
+// The bottom row of a dialog: "Aceptar" (named OKBtn, the default button)
+// and "Cancelar" (named CancelBtn) at the right. The captions are Spanish
+// like every other text of the program, whatever the system's language.
 inline QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel)
 {
     ok->setObjectName(QStringLiteral("OKBtn"));

@@ -4,6 +4,7 @@
 #include "app/windows/DialogoDatos.h"
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace valto {
@@ -81,6 +82,11 @@ int ScriptedPrompts::AskParameter(const ParameterSpec& question)
     } else {
         dialog.EditDataDlg()->setText(answer.text);
         dialog.OKBtnDataDlgClick();
+        // Refused, the dialog stays open; the scripted user gives up then.
+        if (dialog.Refused()) {
+            parameterRefusals << dialog.NumberRefusal()->text();
+            dialog.CancelBtnDataDlgClick();
+        }
     }
     return dialog.result();
 }

@@ -80,6 +80,7 @@ public:
     QStringList modalForms;  // object names of the forms shown modally
     int elementOpenQuestions = 0;
     int elementSaveQuestions = 0;
+    QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
     int passwordQuestions = 0;
 

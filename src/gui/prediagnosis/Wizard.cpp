@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "history/HistoryCommands.h"
 #include "history/histbueno.h"
+#include "platform/TitleStrut.h"
 #include "platform/Prompts.h"
 
 #include <QFontDatabase>
@@ -19,6 +20,9 @@
 
 namespace valto {
 namespace {
+
+// The narrowest the welcome text is laid out.
+constexpr int MemoWidth = 280;
 
 QString Text(std::string_view utf8)
 {
@@ -109,7 +113,9 @@ TWin_Wizard::TWin_Wizard(TVALTOMain* main) : TOKBottomDlg(main), main_(main)
     memo_ = new QPlainTextEdit(this);
     memo_->setObjectName(QStringLiteral("Memo1"));
     memo_->setReadOnly(true);
-    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tall enough for the welcome text (below): a scroll bar only for a longer text.
+    memo_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo_->setMinimumWidth(MemoWidth);
     memo_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
@@ -121,7 +127,12 @@ TWin_Wizard::TWin_Wizard(TVALTOMain* main) : TOKBottomDlg(main), main_(main)
     layout->insertWidget(1, memo_, 1);
 
     Draw();
-    setFixedSize(284, 298);
+    // The dialog takes the size of its contents, at least its designed 284
+    // by 298, with the whole welcome text in view.
+    const int frame = 2 * (memo_->frameWidth() + static_cast<int>(memo_->document()->documentMargin()));
+    memo_->setMinimumHeight(WrappedTextHeight(memo_->toPlainText(), memo_->font(), MemoWidth - frame) + frame + 4);
+    setMinimumSize(284, 298);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TWin_Wizard::Enter(const WizardState& next)

@@ -4,6 +4,7 @@
 #include "app/Main.h"
 #include "app/windows/Image.h"
 #include "platform/CoreText.h"
+#include "platform/LocaleNumber.h"
 #include "segmentation/ObjectCommands.h"
 #include "segmentation/ObjectExtraction.h"
 #include "segmentation/ShapeMeasures.h"
@@ -97,7 +98,10 @@ void TChild::DetectTamaExecute()
 void TChild::DetectCelHolRateExecute()
 {
     RunMeasure(*this, [](const Picture& picture, OperationContext& context) {
-        return HoleRatioReport(HoleRatio(picture, context));
+        // The ratio in the locale's separator, as every number the desktop shows.
+        ObjectReport report = HoleRatioReport(HoleRatio(picture, context));
+        report.text = WithSystemSeparator(QString::fromStdString(report.text)).toStdString();
+        return report;
     });
 }
 

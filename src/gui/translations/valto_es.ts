@@ -272,18 +272,6 @@
         <translation>%1: la base de datos está dañada: %2</translation>
     </message>
     <message>
-        <source>%1: cannot create the table General1: %2</source>
-        <translation>%1: no se puede crear la tabla General1: %2</translation>
-    </message>
-    <message>
-        <source>%1: cannot read the database: %2</source>
-        <translation>%1: no se puede leer la base de datos: %2</translation>
-    </message>
-    <message>
-        <source>%1: cannot prepare the statements: %2</source>
-        <translation>%1: no se pueden preparar las instrucciones: %2</translation>
-    </message>
-    <message>
         <source>%1: Qt&apos;s PostgreSQL driver is not available (package libqt6sql6-psql)</source>
         <translation>%1: falta el controlador PostgreSQL de Qt (paquete libqt6sql6-psql)</translation>
     </message>
@@ -306,6 +294,158 @@
     <message>
         <source>it has no table General1</source>
         <translation>no tiene la tabla General1</translation>
+    </message>
+    <message>
+        <source>%1: truncated PNG file, no IEND chunk</source>
+        <translation>%1: archivo PNG incompleto, le falta el bloque IEND</translation>
+    </message>
+    <message>
+        <source>%1: truncated PNG file, in a chunk header</source>
+        <translation>%1: archivo PNG incompleto, cortado en la cabecera de un bloque</translation>
+    </message>
+    <message>
+        <source>%1: broken PNG file, a chunk type that is not four letters</source>
+        <translation>%1: archivo PNG dañado, un tipo de bloque que no son cuatro letras</translation>
+    </message>
+    <message>
+        <source>%1: broken PNG file, chunk %2 of %3 bytes</source>
+        <translation>%1: archivo PNG dañado, bloque %2 de %3 bytes</translation>
+    </message>
+    <message>
+        <source>%1: truncated PNG file, chunk %2 ends after the file</source>
+        <translation>%1: archivo PNG incompleto, el bloque %2 termina después del final del archivo</translation>
+    </message>
+    <message>
+        <source>%1: broken PNG file, bad checksum in chunk %2</source>
+        <translation>%1: archivo PNG dañado, suma de control errónea en el bloque %2</translation>
+    </message>
+    <message>
+        <source>%1: truncated JPEG file, no end-of-image marker</source>
+        <translation>%1: archivo JPEG incompleto, le falta la marca de fin de imagen</translation>
+    </message>
+    <message>
+        <source>%1: broken JPEG file, no marker at byte %2</source>
+        <translation>%1: archivo JPEG dañado, no hay marca en el byte %2</translation>
+    </message>
+    <message>
+        <source>%1: broken JPEG file, a misplaced marker at byte %2</source>
+        <translation>%1: archivo JPEG dañado, una marca fuera de lugar en el byte %2</translation>
+    </message>
+    <message>
+        <source>%1: broken JPEG file, a segment of %2 bytes</source>
+        <translation>%1: archivo JPEG dañado, un segmento de %2 bytes</translation>
+    </message>
+    <message>
+        <source>%1: truncated TIFF file, in its header</source>
+        <translation>%1: archivo TIFF incompleto, cortado en su cabecera</translation>
+    </message>
+    <message>
+        <source>%1: truncated TIFF file, its first directory lies after the file</source>
+        <translation>%1: archivo TIFF incompleto, su primer directorio está después del final del archivo</translation>
+    </message>
+    <message>
+        <source>%1: truncated TIFF file, its first directory ends after the file</source>
+        <translation>%1: archivo TIFF incompleto, su primer directorio termina después del final del archivo</translation>
+    </message>
+    <message>
+        <source>%1: truncated TIFF file, the values of tag %2 lie after the file</source>
+        <translation>%1: archivo TIFF incompleto, los valores de la etiqueta %2 están después del final del archivo</translation>
+    </message>
+    <message>
+        <source>%1: truncated TIFF file, strip %2 of %3 ends after the file</source>
+        <translation>%1: archivo TIFF incompleto, la franja %2 de %3 termina después del final del archivo</translation>
+    </message>
+    <message>
+        <source>%1: the %2 reader is not installed</source>
+        <translation>%1: no está instalado el lector de %2</translation>
+    </message>
+    <message>
+        <source>%1: empty %2 file</source>
+        <translation>%1: archivo %2 vacío</translation>
+    </message>
+    <message>
+        <source>%1: not a %2 file</source>
+        <translation>%1: no es un archivo %2</translation>
+    </message>
+    <message>
+        <source>%1: broken %2</source>
+        <translation>%1: %2 dañado</translation>
+    </message>
+    <message>
+        <source>structuring element: width %1 is outside 1..30</source>
+        <translation>elemento estructura: el ancho %1 está fuera de 1..30</translation>
+    </message>
+    <message>
+        <source>structuring element: height %1 is outside 1..30</source>
+        <translation>elemento estructura: la altura %1 está fuera de 1..30</translation>
+    </message>
+    <message>
+        <source>structuring element: origin (%1, %2) is outside the %3 x %4 element</source>
+        <translation>elemento estructura: el origen (%1, %2) está fuera del elemento de %3 x %4</translation>
+    </message>
+    <message>
+        <source>a record with the ID &quot;%1&quot; is already in the table; nothing was added</source>
+        <translation>Ya hay un registro con el ID &quot;%1&quot;; no se añadió nada</translation>
+    </message>
+    <message>
+        <source>%1: %2: a text of %3 characters, the field holds %4; nothing was added</source>
+        <translation>%1: %2: un texto de %3 caracteres, el campo admite %4; no se añadió nada</translation>
+    </message>
+    <message>
+        <source>%1: Qt&apos;s SQLite driver is not available (%2)</source>
+        <translation>%1: el controlador SQLite de Qt no está disponible (%2)</translation>
+    </message>
+    <message>
+        <source>%1: the write-ahead log cannot be used here (journal mode %2)</source>
+        <translation>%1: aquí no se puede usar el registro de escritura anticipada (modo de diario %2)</translation>
+    </message>
+    <message>
+        <source>%1: cannot prepare the statements: %2</source>
+        <translation>%1: no se pueden preparar las consultas: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the database: %2</source>
+        <translation>%1: no se puede leer la base de datos: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot turn on the write-ahead log: %2</source>
+        <translation>%1: no se puede activar el registro de escritura anticipada: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot turn on full synchronisation: %2</source>
+        <translation>%1: no se puede activar la sincronización completa: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot create the table General1: %2</source>
+        <translation>%1: no se puede crear la tabla General1: %2</translation>
+    </message>
+    <message>
+        <source>not an SQLite database file</source>
+        <translation>no es un archivo de base de datos SQLite</translation>
+    </message>
+    <message>
+        <source>a PNG file</source>
+        <translation>un archivo PNG</translation>
+    </message>
+    <message>
+        <source>a JPEG file</source>
+        <translation>un archivo JPEG</translation>
+    </message>
+    <message>
+        <source>a TIFF file</source>
+        <translation>un archivo TIFF</translation>
+    </message>
+    <message>
+        <source>PNG file</source>
+        <translation>archivo PNG</translation>
+    </message>
+    <message>
+        <source>JPEG file</source>
+        <translation>archivo JPEG</translation>
+    </message>
+    <message>
+        <source>TIFF file</source>
+        <translation>archivo TIFF</translation>
     </message>
     <message>
         <source>database disk image is malformed</source>

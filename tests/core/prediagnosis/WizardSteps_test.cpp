@@ -39,13 +39,12 @@ constexpr bool o = false, X = true;
 TEST(WizardSteps, EachClickMovesOneRowDown)
 {
     const Row rows[] = {
-        {0, {o, o, o, o}, "Siguiente >>", true, "Cancel"}, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"},
-        {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"}, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"},
-        {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},  {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
+        {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"}, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"},
+        {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"}, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
+        {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
     };
-    const WizardAction actions[] = {WizardAction::OpenImage,   WizardAction::AnalyseImage,
-                                    WizardAction::OpenHistory, WizardAction::FinalPrediagnosis,
-                                    WizardAction::Details,     WizardAction::None};
+    const WizardAction actions[] = {WizardAction::OpenImage, WizardAction::AnalyseImage, WizardAction::OpenHistory,
+                                    WizardAction::FinalPrediagnosis, WizardAction::Details};
     WizardState state;
     for (const Row& row : rows) {
         SCOPED_TRACE("step " + std::to_string(row.step));
@@ -53,9 +52,24 @@ TEST(WizardSteps, EachClickMovesOneRowDown)
         EXPECT_EQ(ActionOfStep(state.step), actions[row.step]);
         state = Click(state);
     }
-    // After the details the click is refused: the step stays at 5.
-    EXPECT_EQ(state.step, 5);
+    // "Ver Detalles" shows the details again at every click, until "Salir".
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(state.step, 4);
+        ExpectView(state, rows[4]);
+        EXPECT_TRUE(NextStep(state, WizardInput::Click).running);
+        state = Click(state);
+    }
+    EXPECT_EQ(NextStep(state, WizardInput::Cancel).step, 0);
+}
+
+// A state past the details (no click reaches it) shows the button off.
+TEST(WizardSteps, PastTheDetailsTheButtonIsOff)
+{
+    WizardState state;
+    state.step = 5;
+    ExpectView(state, {5, {X, X, X, X}, "Ver Detalles", false, "Salir"});
     EXPECT_FALSE(NextStep(state, WizardInput::Click).running);
+    EXPECT_EQ(ActionOfStep(5), WizardAction::None);
 }
 
 TEST(WizardSteps, WhileAStepRunsItsMarkerShowsAndWizardModeIsSet)
@@ -112,7 +126,7 @@ TEST(WizardSteps, TheCloseBoxAfterTheFirstClickKeepsTheRow)
 {
     WizardState state = Click(WizardState{});
     state = NextStep(state, WizardInput::CloseBox);
-    ExpectView(state, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"});
+    ExpectView(state, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"});
     EXPECT_EQ(ActionOfStep(state.step), WizardAction::AnalyseImage);
 }
 
@@ -122,7 +136,7 @@ TEST(WizardSteps, AnErrorEndsTheClickAndTheStepCanBeTriedAgain)
     state = NextStep(state, WizardInput::Click);
     ASSERT_TRUE(state.running);
     state = NextStep(state, WizardInput::StepFailed);
-    ExpectView(state, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+    ExpectView(state, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
     EXPECT_EQ(ActionOfStep(state.step), WizardAction::FinalPrediagnosis);
     // A stray completion after the failure moves nothing.
     EXPECT_EQ(NextStep(state, WizardInput::StepDone).step, 3);

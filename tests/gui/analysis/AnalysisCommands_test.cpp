@@ -82,8 +82,8 @@ private slots:
                 state.ImageVerdict == 4);
         // The program's table learned from the run.
         QVERIFY(!(ProgramPrototypes() == before));
-        // The stage with nucleoli ran, so its saved text is what shows at the end.
-        QCOMPARE(f->main->StatusText(), QStringLiteral("Binarizando objetos del tipo 60"));
+        // The status says the run is over, not its last stage.
+        QCOMPARE(f->main->StatusText(), QString::fromUtf8("Análisis de imagen terminado"));
         QVERIFY(f->main->ProgressBar()->isHidden());
         QVERIFY(!QApplication::overrideCursor());
         // No window is opened.
@@ -141,12 +141,20 @@ private slots:
         QVERIFY(ProgramPrototypes() == before);
     }
 
-    void NoImageWindowDoesNothing()
+    // With no image the commands say so, and change nothing.
+    void NoImageWindowSaysWhy()
     {
         MainFixture f;
+        f.main->State().ImageVerdict = 4;
         OpcionesPatronsExecute(*f.main);
         OpcionesNumNucleosExecute(*f.main);
-        QCOMPARE(f.prompts.shown.size(), std::size_t{0});
+        QCOMPARE(f.prompts.shown.size(), std::size_t{2});
+        QCOMPARE(f.prompts.shown[0].title, QString::fromUtf8("Análisis de Imagen"));
+        QCOMPARE(f.prompts.shown[1].title, QStringLiteral("Numero de Nucleos"));
+        for (const auto& message : f.prompts.shown)
+            QVERIFY(message.text.startsWith(QStringLiteral("No hay ninguna imagen abierta")));
+        QCOMPARE(f.main->State().ImageVerdict, 4);
+        QVERIFY(f.main->ProgressBar()->isHidden());
     }
 
     void NucleiCountShowsItsTextEvenInTheWizard_data()
@@ -169,10 +177,10 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("Numero de Celulas con Nucleo: 1\n"
                                                "--------------------------------------\n"
                                                "Celula 1: 0 Nucleos \n"));
-        // It stores nothing, and ends on the text of before its single median.
+        // It stores nothing: it ends saying so, the progress bar gone.
         QCOMPARE(f->main->State().ImageVerdict, 4);
-        QCOMPARE(f->main->StatusText(), QString::fromUtf8("3/8 Extracción de objetos del tipo 60"));
-        QVERIFY(!f->main->ProgressBar()->isHidden());
+        QCOMPARE(f->main->StatusText(), QString::fromUtf8("Conteo de núcleos terminado"));
+        QVERIFY(f->main->ProgressBar()->isHidden());
         QVERIFY(!QApplication::overrideCursor());
     }
 };

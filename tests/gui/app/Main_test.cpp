@@ -779,6 +779,48 @@ private slots:
         QCOMPARE(child->geometry().bottom() + 1, f.main->ClientArea()->viewport()->height());
         QCOMPARE(child->x(), 0);
     }
+    // "Abrir con VALTO" hands the files to the program; each opens
+    // with its own scale question once the start-up pause is over, a
+    // cancelled scale skips only its file and a file that cannot be read
+    // says so while the others still open.
+    void FilesGivenAtStartOpenWithTheirScale()
+    {
+        MainFixture f(false);
+        const QString first = SmallPicture("first.bmp");
+        const QString skipped = SmallPicture("skipped.bmp");
+        const QString last = SmallPicture("last.bmp");
+        for (const int scale : {800, 1000, 2, 2000})
+            f.prompts.QueueScale(scale);
+        f.main->OpenStartupFiles({first, dir_.filePath(QStringLiteral("missing.bmp")), skipped, last});
+        QCOMPARE(f.ChildCount(), 0);
+        QCOMPARE(f.prompts.scaleQuestions, 0);
+        f.main->TimerTimer();
+        QCOMPARE(f.prompts.scaleQuestions, 4);
+        QCOMPARE(f.ChildCount(), 2);
+        QCOMPARE(f.prompts.shown.size(), std::size_t{1});
+        QVERIFY2(f.prompts.shown.front().text.contains(QStringLiteral("missing.bmp")),
+                 qPrintable(f.prompts.shown.front().text));
+        const QList<QMdiSubWindow*> windows = f.main->ClientArea()->subWindowList(QMdiArea::CreationOrder);
+        QCOMPARE(qobject_cast<TChild*>(windows[0])->ImagePath(), first);
+        QCOMPARE(qobject_cast<TChild*>(windows[0])->Magnification(), 800);
+        QCOMPARE(qobject_cast<TChild*>(windows[1])->ImagePath(), last);
+        QCOMPARE(qobject_cast<TChild*>(windows[1])->Magnification(), 2000);
+        QVERIFY(f.Action("ArchivoGuardarimagen")->isEnabled());
+    }
+
+    void FilesGivenAfterThePauseOpenAtOnce()
+    {
+        MainFixture f;
+        f.prompts.QueueScale(1260);
+        f.main->OpenStartupFiles({SmallPicture("now.bmp")});
+        QCOMPARE(f.ChildCount(), 1);
+    }
+
+    void TheMainWindowHasTheProgramsIcon()
+    {
+        MainFixture f;
+        QVERIFY(!f.main->windowIcon().availableSizes().isEmpty());
+    }
 };
 
 VALTO_GUI_TEST_MAIN(MainTest)

@@ -144,10 +144,10 @@ private slots:
         QCOMPARE(f.Action("ArchivoAbririmagen")->text(), QStringLiteral("&Abrir imagen..."));
         QCOMPARE(f.main->windowTitle(), QStringLiteral("V A L T O"));
         TScale scale;
-        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("OK"));
-        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancel"));
-        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("OK"));
-        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancel"));
+        QCOMPARE(scale.OKBtn()->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(scale.CancelBtn()->text(), QStringLiteral("Cancelar"));
+        QCOMPARE(f.main->OKBottomDlg()->OKBtn()->text(), QStringLiteral("Aceptar"));
+        QCOMPARE(f.main->OKBottomDlg()->CancelBtn()->text(), QStringLiteral("Cancelar"));
     }
 
     void AFileThatCannotBeOpenedIsReportedInSpanish()
@@ -175,7 +175,8 @@ private slots:
     }
 
     // The store's refusal of an "ID" already in the table reaches the
-    // clinician in Spanish, as every other failure does.
+    // clinician in Spanish, as every other failure does, and without the
+    // database's place: the refusal is the user's own doing.
     void ARefusedDuplicateIdIsReportedInSpanish()
     {
         ScriptedPrompts prompts;
@@ -193,8 +194,8 @@ private slots:
         }
         QCOMPARE(prompts.shown.size(), std::size_t{2});
         QCOMPARE(prompts.shown.back().icon, MessageIcon::Error);
-        QCOMPARE(prompts.shown.back().text,
-                 db + QStringLiteral(": ya hay en la tabla un registro con el ID \"P1\"; no se añadió nada"));
+        QCOMPARE(prompts.shown.back().text, QStringLiteral("Ya hay un registro con el ID \"P1\"; no se añadió nada"));
+        QVERIFY(!prompts.shown.back().text.contains(db));
     }
 };
 

@@ -163,6 +163,9 @@ private slots:
         QCOMPARE(image->CachedLargestCount(), 96u);
         QCOMPARE(image->CachedLowestCount(), 1u);
         QCOMPARE(window->DisplayMaximum(), 0.75f);
+        // The axis speaks the locale's separator, as the forms beside it do.
+        QCOMPARE(window->MaximumText(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("75"));
+        QCOMPARE(window->MinimumText(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("0"));
         QVERIFY(f->Action("OpcionesCierraHisto")->isEnabled());
         QVERIFY(!QApplication::overrideCursor());
         // Fixed size: the client area is 300 x 300 and cannot change.

@@ -543,6 +543,19 @@ private slots:
         QCOMPARE(f.Edit("GralIDEdit")->text(), QString(20, QLatin1Char('x')));
     }
 
+    // "Existente" opens an existing record through the search dialog.
+    void ExistenteFindsARecord()
+    {
+        FormFixture f;
+        QVERIFY(f.form.OpenTable());
+        f.Save(QStringLiteral("P1"), QStringLiteral("Ana"));
+        f.Save(QStringLiteral("P2"), QStringLiteral("Berta"));
+        f.Answer(QStringLiteral("P1"));
+        f.Action("Existente1")->trigger();
+        QCOMPARE(f.prompts.modalForms, QStringList({QStringLiteral("IDBusca")}));
+        QCOMPARE(f.Edit("GralNombreEdit")->text(), QStringLiteral("Ana"));
+    }
+
     void DuplicateIdIsRefusedAndNothingTypedIsLost()
     {
         FormFixture f;
@@ -1590,12 +1603,45 @@ private slots:
         f.Edit("EditRetic")->clear();
         QCOMPARE(f.State("EstadoRetic"), QStringLiteral("No hay dato"));
         QCOMPARE(f.StateColour("EstadoRetic"), QColor(128, 128, 128));
-        // A text that is no number is reported and the state stays.
+        // A text that is no number is reported when the field is left, and the state stays.
         f.Edit("EditHemoglobina")->setText(Typed("10"));
         f.Edit("EditHemoglobina")->setText(QStringLiteral("diez"));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(0));
+        emit f.Edit("EditHemoglobina")->editingFinished();
         QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Bajo"));
         QCOMPARE(f.prompts.shown.size(), std::size_t(1));
         QVERIFY(f.prompts.shown[0].text.contains(QStringLiteral("diez")));
+    }
+
+    // Keys typed one by one are all kept and no message interrupts
+    // them; the locale's separator is taken, the other refused once, when
+    // the field is left.
+    void TypedLabValuesAreJudgedWhenTheFieldIsLeft()
+    {
+        FormFixture f;
+        f.form.show();
+        f.SetAge(0, Anos, QStringLiteral("18"));  // band 12: haemoglobin 12 to 16
+        const QString point = QLocale().decimalPoint();
+        const QString other = point == QStringLiteral(",") ? QStringLiteral(".") : QStringLiteral(",");
+        QLineEdit* edit = f.Edit("EditHemoglobina");
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("12") + point + QStringLiteral("5"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(edit->text(), QStringLiteral("12") + point + QStringLiteral("5"));
+        QCOMPARE(f.State("EstadoHemoglobina"), QStringLiteral("Normal"));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(0));
+
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("12") + other + QStringLiteral("5"));
+        QCOMPARE(edit->text(), QStringLiteral("12") + other + QStringLiteral("5"));
+        QCOMPARE(f.prompts.shown.size(), std::size_t(0));
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
+        QVERIFY2(f.prompts.shown[0].text.contains(QStringLiteral("12") + other + QStringLiteral("5")),
+                 qPrintable(f.prompts.shown[0].text));
+        // Left again unchanged, it is not said twice.
+        f.Edit("EditHematocrito")->setFocus();
+        QCOMPARE(f.prompts.shown.size(), std::size_t(1));
     }
 
     void LabStateIsEvaluatedOnlyWhenItsTextChanges()

@@ -113,7 +113,10 @@ private slots:
         ScriptedPrompts prompts;
         TCrea_EE editor(prompts);
         QCOMPARE(editor.windowTitle(), QStringLiteral("EE"));
-        QCOMPARE(editor.size(), QSize(442, 376));
+        // At least its designed size, as large as its captions need in the
+        // desktop's font, and not resizable.
+        QVERIFY(editor.width() >= 442 && editor.height() >= 376);
+        QCOMPARE(editor.minimumSize(), editor.maximumSize());
         QCOMPARE(editor.Matrix()->size(), QSize(300, 300));
         QCOMPARE(editor.findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("Selecciona las celdas para crear el EE"));

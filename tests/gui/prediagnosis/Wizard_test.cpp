@@ -93,7 +93,8 @@ private slots:
         Session s;
         TWin_Wizard& w = s.Wizard();
         QCOMPARE(w.windowTitle(), QStringLiteral("Asistente para diagnostico"));
-        QCOMPARE(w.size(), QSize(284, 298));
+        // At least its designed size, and as large as its welcome text needs.
+        QVERIFY(w.width() >= 284 && w.height() >= 298);
         QVERIFY(!w.OKBtn()->isDefault());
         const char* labels[] = {"Abrir Imagen", "Procesar Imagen", "Abrir Hostorial", "Prediagnosticar"};
         for (int i = 0; i < 4; ++i)
@@ -102,10 +103,10 @@ private slots:
         QVERIFY(memo->isReadOnly());
         QCOMPARE(memo->document()->blockCount(), 7);
         QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Bienvenido al Asistente para el Prediagnostico \n")));
-        ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancel"});
+        ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
     }
 
-    void FiveClicksFromAnImageToTheDetails()
+    void ClicksFromAnImageToTheDetailsAndTheDetailsAgain()
     {
         Session s;
         const QString details = QString::fromUtf8(WizardDetailsTitle);
@@ -116,9 +117,13 @@ private slots:
         QStringList shownTitles;
         s.Show([&](TWin_Wizard& w) {
             const Row rows[] = {
-                {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"}, {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"},
-                {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"}, {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
-                {5, {X, X, X, X}, "Ver Detalles", false, "Salir"},
+                {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"},
+                {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"},
+                {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"},
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
+                // "Ver Detalles" shows them again.
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
+                {4, {X, X, X, X}, "Ver Detalles", true, "Salir"},
             };
             // Step 0 asks the picture and its magnification.
             s.f.prompts.QueueOpenPath(s.SmearPath());
@@ -152,7 +157,7 @@ private slots:
         // No box of the analysis; one "Resultados", one "Detalles".
         QVERIFY2(!shownTitles.contains(verdictTitle) && !shownTitles.contains(reportTitle),
                  qPrintable(shownTitles.join(QLatin1Char(','))));
-        QStringList wanted = {"|", "|", "|", "Resultados", "|", details, "|"};
+        QStringList wanted = {"|", "|", "|", "Resultados", "|", details, "|", details, "|"};
         QStringList seen;
         for (const QString& t : shownTitles)
             if (t == QStringLiteral("|") || t == QStringLiteral("Resultados") || t == details)
@@ -182,7 +187,7 @@ private slots:
         s.Show([&](TWin_Wizard& w) {
             w.OKBtn()->click();  // the open dialog, cancelled: the step moves on
             w.OKBtn()->click();  // no image to analyse
-            ExpectRow(w, {2, {X, X, o, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {2, {X, X, o, o}, "Siguiente >>", true, "Cancelar"});
             w.CancelBtn()->click();
             ExpectRow(w, {0, {o, o, o, o}, "Siguiente >>", true, "Cancelar"});
             QVERIFY(!s.f.main->State().WizardMode);
@@ -216,7 +221,7 @@ private slots:
         s.f.Open(s.SmearPath(), 2000);
         const int opened = static_cast<int>(s.f.prompts.openFolders.size());
         s.Show([&](TWin_Wizard& w) {
-            ExpectRow(w, {1, {X, o, o, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {1, {X, o, o, o}, "Siguiente >>", true, "Cancelar"});
             w.OKBtn()->click();  // step 1: the analysis, not another open dialog
         });
         QCOMPARE(static_cast<int>(s.f.prompts.openFolders.size()), opened);
@@ -236,9 +241,9 @@ private slots:
             });
             for (int i = 0; i < 3; ++i)
                 w.OKBtn()->click();
-            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
             w.OKBtn()->click();  // the final prediagnosis stops on the haemoglobin
-            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancel"});
+            ExpectRow(w, {3, {X, X, X, o}, "Siguiente >>", true, "Cancelar"});
             QVERIFY(!s.f.main->State().WizardMode);
             // With the value mended (as the form would hold it after a correction) the step runs again.
             FormEdit(s.f, "EditHemoglobina")->setText(QStringLiteral("15"));

@@ -143,7 +143,9 @@ private slots:
             << ring << "DetectTama" << size << "El objeto tiene 49 pixeles de área.";
         QTest::newRow("no hole") << square << "DetectCelHolRate" << rate << "La tasa nucleos-celula es de 0";
         // The inner outline encloses 9 pixels, the outer 49: 0.183673...
-        QTest::newRow("ring") << ring << "DetectCelHolRate" << rate << "La tasa nucleos-celula es de 0.18367";
+        // In the locale's separator: 0,18367 under a decimal comma.
+        QTest::newRow("ring") << ring << "DetectCelHolRate" << rate
+                              << QStringLiteral("La tasa nucleos-celula es de ") + Typed(QStringLiteral("0.18367"));
     }
 
     void MeasuresAnswerInTheirBoxes()

@@ -2,8 +2,11 @@
 
 #include "app/CommandGuard.h"
 #include "platform/CoreText.h"
+#include "platform/LocaleNumber.h"
+#include "platform/TitleStrut.h"
 #include "platform/UpDown.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,24 +14,14 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace valto {
-namespace {
-
-QString WithSystemSeparator(QString text)
-{
-    const QString point = QLocale().decimalPoint();
-    if (point != QLatin1String("."))
-        text.replace(QLatin1Char('.'), point);
-    return text;
-}
-
-}  // namespace
 
 TDataDialog::TDataDialog(QWidget* parent)
-    : QDialog(parent), label_(new QLabel(this)), edit_(new QLineEdit(this)), upDown_(new UpDown(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this)),
-      help_(new QPushButton(QStringLiteral("&Help"), this))
+    : QDialog(parent), label_(new QLabel(this)), refusal_(new QLabel(this)), edit_(new QLineEdit(this)),
+      upDown_(new UpDown(this)), ok_(new QPushButton(QStringLiteral("Aceptar"), this)),
+      cancel_(new QPushButton(QStringLiteral("Cancelar"), this)), help_(new QPushButton(QStringLiteral("Ay&uda"), this))
 {
     setObjectName(QStringLiteral("DataDialog"));
     setToolTip(QStringLiteral("Introduce los datos necesarios para la funcion seleccionada"));
@@ -44,7 +37,16 @@ TDataDialog::TDataDialog(QWidget* parent)
     font.setPixelSize(13);
     label_->setFont(font);
     ok_->setDefault(true);
-    help_->setEnabled(false);  // there is no help system
+    // "Ayuda" is F1: the dialog's page of the manual, where the main window listens.
+    connect(help_, &QPushButton::clicked, this, [this] {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(this, &f1);
+    });
+    refusal_->setObjectName(QStringLiteral("NumberRefusal"));
+    refusal_->setWordWrap(true);
+    refusal_->setStyleSheet(QStringLiteral("color: #b00000"));
+    refusal_->hide();
+    connect(edit_, &QLineEdit::textEdited, refusal_, &QLabel::hide);
 
     auto* picture = new QLabel(this);
     picture->setPixmap(QPixmap(QStringLiteral(":/pictures/data.png")));
@@ -54,12 +56,14 @@ TDataDialog::TDataDialog(QWidget* parent)
     layout->addWidget(label_, 0, 1, 1, 2);
     layout->addWidget(edit_, 1, 1);
     layout->addWidget(upDown_, 1, 2);
+    layout->addWidget(refusal_, 3, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok_);
     buttons->addWidget(cancel_);
     buttons->addWidget(help_);
-    layout->addLayout(buttons, 2, 0, 1, 3);
+    layout->addLayout(buttons, 4, 0, 1, 3);
+    layout->addWidget(TitleStrut(*this), 5, 0, 1, 3);
 
     connect(ok_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { OKBtnDataDlgClick(); }); });
     connect(cancel_, &QPushButton::clicked, this, [this] { RunGuarded(*this, [this] { CancelBtnDataDlgClick(); }); });
@@ -73,6 +77,7 @@ void TDataDialog::Reset()
 {
     setWindowTitle(QString());
     edit_->clear();
+    refusal_->hide();
     label_->clear();
     stepsPerUnit_ = 0;
     spec_ = ParameterSpec{};
@@ -87,7 +92,10 @@ void TDataDialog::SetupDataDialog(const ParameterSpec& question)
 {
     spec_ = question;
     setWindowTitle(ToQString(question.dialogCaption));
-    label_->setText(ToQString(question.label));
+    // The limits in the label with the separator the box shows: "(0,0 a 255,0)" under a decimal comma.
+    static const QRegularExpression decimal(QStringLiteral("(\\d)\\.(\\d)"));
+    label_->setText(ToQString(question.label)
+                        .replace(decimal, QStringLiteral("\\1") + QLocale().decimalPoint() + QStringLiteral("\\2")));
     const DialogSteps steps = SetupSteps(question);
     upDown_->SetAssociate(nullptr);
     upDown_->SetLimits(steps.lower, steps.upper);
@@ -127,8 +135,25 @@ void TDataDialog::UpDnDataDlgClick(bool up)
     edit_->setText(WithSystemSeparator(ToQString(outcome.text)));
 }
 
+bool TDataDialog::Refused() const
+{
+    return !refusal_->isHidden();
+}
+
 void TDataDialog::OKBtnDataDlgClick()
 {
+    // A real written with the other separator would be read as a different
+    // number ("1.5" as 1 under a decimal comma): it is refused, the dialog
+    // stays open with the text as typed, and the line says why once.
+    const QString point = QLocale().decimalPoint();
+    const QLatin1Char other(point == QStringLiteral(".") ? ',' : '.');
+    if (!spec_.whole && edit_->text().contains(other)) {
+        refusal_->setText(QStringLiteral("Escriba los decimales con «%1», por ejemplo %2.")
+                              .arg(point, QStringLiteral("1") + point + QStringLiteral("5")));
+        refusal_->show();
+        edit_->setFocus();
+        return;
+    }
     done(OkResult(spec_, TypedText(), upDown_->Position()));
 }
 

@@ -34,6 +34,10 @@ public:
     QPushButton* OKBtnDataDlg() const { return ok_; }
     QPushButton* CancelBtnDataDlg() const { return cancel_; }
     QPushButton* HlpBtnDataDlg() const { return help_; }
+    // The line under the edit box that refuses a number written with the
+    // other decimal separator; shown by "Aceptar", hidden by the next edit.
+    QLabel* NumberRefusal() const { return refusal_; }
+    bool Refused() const;
 
     void OKBtnDataDlgClick();
     void CancelBtnDataDlgClick();
@@ -58,6 +62,7 @@ private:
     std::string TypedText() const;
 
     QLabel* label_;
+    QLabel* refusal_;
     QLineEdit* edit_;
     UpDown* upDown_;
     QPushButton* ok_;

@@ -18,7 +18,7 @@ namespace valto {
 
 TScale::TScale(QWidget* parent)
     : QDialog(parent), radios_(new QButtonGroup(this)), edit_(new QLineEdit(this)), upDown_(new UpDown(this)),
-      ok_(new QPushButton(QStringLiteral("OK"), this)), cancel_(new QPushButton(QStringLiteral("Cancel"), this))
+      ok_(new QPushButton(QStringLiteral("Aceptar"), this)), cancel_(new QPushButton(QStringLiteral("Cancelar"), this))
 {
     setObjectName(QStringLiteral("Scale"));
     setWindowTitle(QStringLiteral("Escala de la imagen"));

@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 namespace valto {
 namespace {
@@ -76,15 +77,20 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     const QString path = prompts_.OpenImagePath(state_.LastImageFolder);
     if (path.isEmpty())
         return;
+    OpenImageFile(path);
+}
+
+bool TVALTOMain::OpenImageFile(const QString& path)
+{
     // A file open already comes to the front instead of a second window of
     // the same name.
     if (TChild* open = WindowOfFile(area_, path, nullptr, true)) {
         area_->setActiveSubWindow(open);
-        return;
+        return true;
     }
     const int magnification = prompts_.AskScale();
     if (magnification == 2)
-        return;
+        return false;
     state_.LastImageFolder = FolderOf(path);
     // The file is read before the window is made, so that a file that cannot
     // be read leaves no window behind and enables nothing.
@@ -103,6 +109,7 @@ void TVALTOMain::ArchivoAbririmagenExecute()
     window->SetImagePath(path);
     EnableImageCommands();
     OpenSavedReview(*window);
+    return true;
 }
 
 void TVALTOMain::OpenSavedReview(TChild& window)
@@ -128,6 +135,21 @@ void TVALTOMain::OpenSavedReview(TChild& window)
     } catch (const Error& e) {
         prompts_.Show(QStringLiteral("Revisión de células"), ErrorText(e.what()), MessageIcon::Warning);
     }
+}
+
+void TVALTOMain::OpenStartupFiles(const QStringList& paths)
+{
+    startupFiles_ = paths;
+    if (!timer_.isActive())
+        OpenPendingStartupFiles();
+}
+
+void TVALTOMain::OpenPendingStartupFiles()
+{
+    // Each file on its own: one that cannot be read says so and the others still open.
+    const QStringList paths = std::exchange(startupFiles_, {});
+    for (const QString& path : paths)
+        Guarded([this, &path] { OpenImageFile(QFileInfo(path).absoluteFilePath()); });
 }
 
 TChild* TVALTOMain::OpenResultWindow(const QString& name, const Picture& picture, int magnification)

@@ -75,7 +75,7 @@ private slots:
     void SetupShowsTheQuestion()
     {
         TDataDialog dialog;
-        QVERIFY(!dialog.HlpBtnDataDlg()->isEnabled());
+        QVERIFY(dialog.HlpBtnDataDlg()->isEnabled());
         dialog.SetupDataDialog(Contrast());
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Contraste de la imagen"));
         QCOMPARE(dialog.LabelDataDlg()->text(), QStringLiteral("Contraste: (0.0 a 255.0)"));
@@ -87,7 +87,17 @@ private slots:
         QCOMPARE(dialog.UpDnDataDlg()->Upper(), 25500);
         QCOMPARE(dialog.UpDnDataDlg()->Position(), 100);
         QVERIFY(!dialog.UpDnDataDlg()->Associate());
-        QVERIFY(!dialog.HlpBtnDataDlg()->isEnabled());
+        QVERIFY(dialog.NumberRefusal()->isHidden());
+    }
+
+    // The label's limits take the separator of the box under it.
+    void TheLabelShowsTheLocalesSeparator()
+    {
+        QLocale::setDefault(QLocale(QLocale::Spanish, QLocale::Spain));
+        TDataDialog dialog;
+        dialog.SetupDataDialog(Contrast());
+        QCOMPARE(dialog.LabelDataDlg()->text(), QStringLiteral("Contraste: (0,0 a 255,0)"));
+        QCOMPARE(dialog.EditDataDlg()->text(), QStringLiteral("1,0"));
     }
 
     void RealArrowsFollowTheirOwnRule()
@@ -184,9 +194,10 @@ private slots:
         QTest::newRow("point: up to the upper limit") << point << "1.0"
                                                       << "254.995" << true << "255"
                                                       << "254.5" << 25450;
-        QTest::newRow("point: a comma ends the number") << point << "1.0"
-                                                        << "2,5" << true << "2.01"
-                                                        << "1,5" << 100;
+        // The other separator is refused; 0 means the dialog stays open.
+        QTest::newRow("point: a comma is refused") << point << "1.0"
+                                                   << "2,5" << true << "2.01"
+                                                   << "1,5" << 0;
         QTest::newRow("comma: up") << comma << "1,0"
                                    << "1,0" << true << "1,01"
                                    << "1,5" << 150;
@@ -196,9 +207,9 @@ private slots:
         QTest::newRow("comma: up to the upper limit") << comma << "1,0"
                                                       << "254,995" << true << "255"
                                                       << "254,5" << 25450;
-        QTest::newRow("comma: a point ends the number") << comma << "1,0"
-                                                        << "2.5" << true << "2,01"
-                                                        << "1.5" << 100;
+        QTest::newRow("comma: a point is refused") << comma << "1,0"
+                                                   << "2.5" << true << "2,01"
+                                                   << "1.5" << 0;
         QTest::newRow("comma: whole number") << comma << "1,0"
                                              << "3" << false << "2,99"
                                              << "3" << 300;
@@ -226,6 +237,17 @@ private slots:
         dialog.EditDataDlg()->setText(typed);
         dialog.OKBtnDataDlgClick();
         QCOMPARE(dialog.result(), result);
+        // Refused: the text stays as typed and the line says which separator to use, until the next edit.
+        QCOMPARE(dialog.Refused(), result == 0);
+        if (dialog.Refused()) {
+            QCOMPARE(dialog.EditDataDlg()->text(), typed);
+            const QString separator = shown.mid(1, 1);
+            QCOMPARE(dialog.NumberRefusal()->text(), QStringLiteral("Escriba los decimales con «") + separator +
+                                                         QStringLiteral("», por ejemplo 1") + separator +
+                                                         QStringLiteral("5."));
+            QTest::keyClick(dialog.EditDataDlg(), Qt::Key_Backspace);
+            QVERIFY(!dialog.Refused());
+        }
     }
 
     // Without a locale chosen by the test, the dialog takes the separator of
