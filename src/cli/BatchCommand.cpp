@@ -33,6 +33,7 @@
 #include <memory>
 #include <new>
 #include <ostream>
+#include <sstream>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -139,13 +140,32 @@ fs::path FolderOf(const std::string& path)
     return (error ? fs::path(path) : absolute).lexically_normal().parent_path();
 }
 
+// An output never replaces a folder, a device or a read-only file; the
+// option and the path are named, as for every other refusal of an output.
+void CheckReplaceable(const std::string& option, const std::string& path)
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status))
+        throw UsageError(option + ": '" + PrintableName(path) + "' is a folder, not a file");
+    if (fs::is_character_file(status) || fs::is_block_file(status))
+        throw UsageError(option + ": '" + PrintableName(path) + "' is a device, not a file");
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        throw UsageError(option + ": '" + PrintableName(path) + "' is not a plain file");
+    try {
+        CheckOutputFile(path);
+    } catch (const Error& e) {
+        throw UsageError(option + ": " + e.what());
+    }
+}
+
 // An output table or page: a file, in a folder that exists (or is the
 // overlays' folder, made before the work) and takes new files.
 void CheckOutputPath(const std::string& option, const std::string& path, const std::string& overlays)
 {
     if (path.empty())
         throw UsageError(option + ": no file name given");
-    CheckOutput(path);
+    CheckReplaceable(option, path);
     const fs::path folder = FolderOf(path);
     if (!overlays.empty() && folder == FolderOf((fs::path(overlays) / "x").string()))
         return;
@@ -175,6 +195,18 @@ void CheckOverlayFolder(const std::string& overlays)
     const std::string reason = CannotCreateIn(existing);
     if (!reason.empty())
         throw UsageError("--overlays: '" + PrintableName(overlays) + "' cannot take new files: " + reason);
+}
+
+// Whether `path` names the same file as one of `files`, however spelt.
+bool IsOneOf(const std::string& path, const std::vector<std::string>& files)
+{
+    std::error_code error;
+    if (!fs::exists(path, error))
+        return false;
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+        std::error_code unreadable;
+        return fs::equivalent(path, file, unreadable);
+    });
 }
 
 BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::vector<std::string>& elements,
@@ -255,12 +287,12 @@ BatchArguments ParseBatchArguments(const std::vector<std::string>& words, std::v
     }
     if (parsed.files.empty())
         throw UsageError("no picture files (.bmp, .png, .jpg, .jpeg, .tif, .tiff) in the folders given");
-    if (args.Has("--overlays")) {
-        std::error_code error;
-        fs::create_directories(parsed.overlays, error);
-        if (error)
-            throw UsageError("--overlays: '" + PrintableName(parsed.overlays) + "' cannot be made: " + error.message());
-    }
+    // A table written at the end over one of the smears would lose it.
+    for (const auto& [option, target] : {std::pair{"--csv", &parsed.csv}, std::pair{"--cells", &parsed.cells},
+                                         std::pair{"--samples", &parsed.samples}, std::pair{"--html", &parsed.html}})
+        if (!target->empty() && IsOneOf(*target, parsed.files))
+            throw UsageError(std::string(option) + ": '" + PrintableName(*target) +
+                             "' is one of the pictures to analyse");
     return parsed;
 }
 
@@ -426,7 +458,7 @@ std::unique_ptr<QCoreApplication> FontApplication()
     return std::make_unique<QGuiApplication>(argc, argv);
 }
 
-Json SampleJson(const BatchSample& sample)
+Json SampleJson(const BatchSample& sample, const BatchRun& run)
 {
     Json entry = Json::MakeObject();
     entry.Set("sample", sample.name)
@@ -435,7 +467,9 @@ Json SampleJson(const BatchSample& sample)
         .Set("verdict", sample.Classified() ? Json(sample.pool.classification.verdict) : Json(nullptr))
         .Set("message", sample.Classified() ? Json(sample.pool.classification.message) : Json(nullptr))
         .Set("counts", CountsJson(sample.pool.counts))
-        .Set("flags", sample.flags.Text());
+        .Set("flags", sample.flags.Text())
+        .Set("magnification", run.magnification)
+        .Set("version", run.version);
     return entry;
 }
 
@@ -469,9 +503,28 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
         images[i].shownName = shown[i];
     }
     if (!args.overlays.empty()) {
-        const std::vector<std::string> overlays = OverlayPaths(images, args.overlays, err);
-        for (std::size_t i = 0; i < images.size(); ++i)
+        std::ostringstream renamed;  // said once the run is not refused
+        const std::vector<std::string> overlays = OverlayPaths(images, args.overlays, renamed);
+        for (std::size_t i = 0; i < images.size(); ++i) {
+            // Last night's overlays given again as smears are not drawn over.
+            if (IsOneOf(overlays[i], args.files))
+                throw UsageError("--overlays: '" + PrintableName(overlays[i]) + "', the overlay of '" +
+                                 PrintableName(images[i].file) + "', is one of the pictures to analyse");
+            CheckReplaceable("--overlays", overlays[i]);
+            const fs::path overlay = FolderOf(overlays[i]) / fs::path(overlays[i]).filename();
+            for (const auto& [option, table] : {std::pair{"--csv", &args.csv}, std::pair{"--cells", &args.cells},
+                                                std::pair{"--samples", &args.samples}, std::pair{"--html", &args.html}})
+                if (!table->empty() && FolderOf(*table) / fs::path(*table).filename() == overlay)
+                    throw UsageError(std::string(option) + ": '" + PrintableName(*table) + "' is also the overlay of '" +
+                                     PrintableName(images[i].file) + "'");
             images[i].overlay = overlays[i];
+        }
+        // The folder once every path has passed, so that a refused run leaves nothing behind.
+        std::error_code error;
+        fs::create_directories(args.overlays, error);
+        if (error)
+            throw UsageError("--overlays: '" + PrintableName(args.overlays) + "' cannot be made: " + error.message());
+        err << renamed.str();
     }
     // The desktop names no file; a night's log must, once.
     for (const std::string& missing : missingElements)
@@ -550,7 +603,7 @@ int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostr
     if (args.sampleBy != SampleBy::None) {
         Json pooled = Json::MakeArray();
         for (const BatchSample& sample : samples)
-            pooled.Push(SampleJson(sample));
+            pooled.Push(SampleJson(sample, run));
         answer.Set("samples", std::move(pooled));
     }
     out << answer.Dump() << '\n';

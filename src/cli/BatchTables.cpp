@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <map>
+#include <set>
 
 namespace valto::cli {
 namespace {
@@ -167,20 +168,43 @@ std::string SampleName(const BatchImage& image, SampleBy by)
     return cut == std::string::npos ? name.stem().string() : text.substr(0, cut);
 }
 
+namespace {
+
+// A path made absolute and plain, without asking the disk (a copy of a smear
+// under a link of its own is a field of its own).
+std::string PlainPath(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path absolute = fs::absolute(fs::path(path), error);
+    std::string plain = (error ? fs::path(path) : absolute).lexically_normal().generic_string();
+    while (plain.size() > 1 && plain.back() == '/')
+        plain.pop_back();
+    return plain;
+}
+
+}  // namespace
+
 std::vector<BatchSample> GroupSamples(const std::vector<BatchImage>& images, SampleBy by, int minimumCells)
 {
     std::vector<BatchSample> samples;
     if (by == SampleBy::None)
         return samples;
+    // One folder is one sample however it was spelt ("p1/", "p1", "./p1"),
+    // named as it was first given; a file given twice (a folder and one of
+    // its files again) is one field of its sample, not two.
     std::map<std::string, std::size_t> found;
+    std::set<std::string> pooled;
     for (std::size_t i = 0; i < images.size(); ++i) {
         const std::string name = SampleName(images[i], by);
-        const auto [at, added] = found.emplace(name, samples.size());
+        const std::string key = by == SampleBy::Folder ? PlainPath(name) : name;
+        const auto [at, added] = found.emplace(key, samples.size());
         if (added) {
             samples.emplace_back();
             samples.back().name = name;
         }
-        samples[at->second].images.push_back(i);
+        if (pooled.insert(PlainPath(images[i].file)).second)
+            samples[at->second].images.push_back(i);
     }
     for (BatchSample& sample : samples) {
         std::vector<PatternCounts> fields;

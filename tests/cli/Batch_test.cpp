@@ -555,7 +555,7 @@ TEST_F(BatchCli, BadUsageIsRefusedBeforeAnyWork)
          "valto-cli: --overlays: '" + one + "' is not a folder\n"},
         {"a table into a folder",
          {"batch", "--magnification", "800", "--csv", Path("empty").string(), one},
-         "valto-cli: " + Path("empty").string() + ": is a folder, not a file a picture can replace\n"},
+         "valto-cli: --csv: '" + Path("empty").string() + "' is a folder, not a file\n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -655,8 +655,11 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     for (std::size_t s = 0; s < samples.size(); ++s) {
         const Value& sample = samples[s];
         SCOPED_TRACE(sample["sample"].text);
-        EXPECT_EQ(sample.Keys(),
-                  (std::vector<std::string>{"cells", "counts", "fields", "flags", "message", "sample", "verdict"}));
+        // The keys of the table's columns, so that a pool read from the answer alone keeps its run's scale.
+        EXPECT_EQ(sample.Keys(), (std::vector<std::string>{"cells", "counts", "fields", "flags", "magnification",
+                                                           "message", "sample", "verdict", "version"}));
+        EXPECT_EQ(sample["magnification"].number, 1000);
+        EXPECT_EQ(sample["version"].text, ProgramVersion());
         EXPECT_EQ(sample["sample"].text, Path("p" + std::to_string(s + 1)).string());
         // The sum of its analysable fields, with their nucleolus values in field order.
         std::vector<long long> sums(std::size(keys));
@@ -710,6 +713,38 @@ TEST_F(BatchCli, ASampleIsItsAnalysableFieldsClassifiedOnceAsClassifyWould)
     EXPECT_EQ(samples[2]["flags"].text.rfind("no-cells", 0), 0u) << samples[2]["flags"].text;
 }
 
+TEST_F(BatchCli, OneFolderIsOneSampleHoweverItIsSpeltAndAFieldGivenTwiceIsPooledOnce)
+{
+    fs::create_directories(Path("p1"));
+    const std::string x = Smear("chula-rbc-12/chula-001.bmp", "p1/x.bmp");
+    const std::string y = Smear("chula-rbc-12/chula-002.bmp", "p1/y.bmp");
+    const std::string folder = Path("p1").string() + "/";
+    const std::string ySpeltAgain = (Path("p1") / "." / "y.bmp").string();
+    for (const char* by : {"folder", "prefix"}) {
+        SCOPED_TRACE(by);
+        // The shell's `p1/ p1/x.bmp`: the folder with a slash, one of its files again, another by another spelling.
+        const CliResult r = RunCli({"batch", "--magnification", "1000", "--sample-by", by, folder, x, ySpeltAgain});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Value answer = ParseJson(r.out);
+        ASSERT_EQ(answer["images"].items.size(), 4u);  // every image given has its row
+        const Value& alone = answer["images"].items[0];
+        const Value& other = answer["images"].items[1];
+        const std::vector<Value>& samples = answer["samples"].items;
+        if (std::string(by) == "folder") {
+            ASSERT_EQ(samples.size(), 1u);
+            EXPECT_EQ(samples[0]["sample"].text, folder);
+            EXPECT_EQ(samples[0]["fields"].number, 2);
+            EXPECT_EQ(samples[0]["counts"]["nucleated"].number,
+                      alone["counts"]["nucleated"].number + other["counts"]["nucleated"].number);
+        } else {
+            ASSERT_EQ(samples.size(), 2u);  // "x" and "y", each one field
+            EXPECT_EQ(samples[0]["fields"].number, 1);
+            EXPECT_EQ(samples[1]["fields"].number, 1);
+            EXPECT_EQ(samples[1]["counts"]["circular"].number, other["counts"]["circular"].number);
+        }
+    }
+}
+
 TEST_F(BatchCli, ByPrefixASampleIsTheNameUpToItsLastDashOrUnderscore)
 {
     const std::string one = Smear("chula-rbc-12/chula-001.bmp", "anna-lopez-1.bmp");
@@ -748,7 +783,14 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
          "--samples: '" + missing + "': '" + Path("missing").string() + "' does not exist"},
         {"--html onto a folder",
          {"--html", Path("folder").string()},
-         Path("folder").string() + ": is a folder, not a file a picture can replace"},
+         "--html: '" + Path("folder").string() + "' is a folder, not a file"},
+        {"--csv onto a device", {"--csv", "/dev/null"}, "--csv: '/dev/null' is a device, not a file"},
+        {"--csv onto a picture of the batch",
+         {"--csv", one},
+         "--csv: '" + one + "' is one of the pictures to analyse"},
+        {"--cells onto a picture of the batch by another spelling",
+         {"--cells", (Path("folder") / ".." / "one.bmp").string()},
+         "--cells: '" + (Path("folder") / ".." / "one.bmp").string() + "' is one of the pictures to analyse"},
         {"--overlays under a file",
          {"--overlays", (Path("one.bmp") / "o").string()},
          "--overlays: '" + (Path("one.bmp") / "o").string() + "' cannot be made: '" + one + "' is not a folder"},
@@ -771,6 +813,31 @@ TEST_F(BatchCli, EveryOutputIsRefusedBeforeAnyWork)
         EXPECT_FALSE(fs::exists(made));
         EXPECT_FALSE(fs::exists(Path("t.csv")));
     }
+    // An overlay that would replace a picture of the batch (last night's overlays given again as smears).
+    fs::create_directories(Path("again"));
+    const std::string last = Smear("chula-rbc-12/chula-002.bmp", "again/one.overlay.png");
+    const std::string before = ReadWholeFile(last);
+    const CliResult again = RunCli({"batch", "--magnification", "1000", "--overlays", Path("again").string(), one, last});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.out, "");
+    EXPECT_EQ(again.err, "valto-cli: --overlays: '" + last + "', the overlay of '" + one +
+                             "', is one of the pictures to analyse\n");
+    EXPECT_EQ(ReadWholeFile(last), before);
+    // A table given the name of an overlay would replace it at the end.
+    const std::string taken = (Path("taken") / "one.overlay.png").string();
+    const CliResult both =
+        RunCli({"batch", "--magnification", "1000", "--overlays", Path("taken").string(), "--csv", taken, one});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+    EXPECT_EQ(both.err, "valto-cli: --csv: '" + taken + "' is also the overlay of '" + one + "'\n");
+    EXPECT_FALSE(fs::exists(Path("taken")));
+    // An overlay's own name taken by a folder is found before the work too.
+    fs::create_directories(Path("blocked") / "one.overlay.png");
+    const CliResult blocked = RunCli({"batch", "--magnification", "1000", "--overlays", Path("blocked").string(), one});
+    EXPECT_EQ(blocked.status, 2);
+    EXPECT_EQ(blocked.out, "");
+    EXPECT_EQ(blocked.err,
+              "valto-cli: --overlays: '" + (Path("blocked") / "one.overlay.png").string() + "' is a folder, not a file\n");
     // The overlays' own folder may hold the page, though it is made only once the paths are checked.
     const CliResult r = RunCli({"batch", "--magnification", "1000", "--overlays", made, "--html",
                                 (fs::path(made) / "index.html").string(), one});
