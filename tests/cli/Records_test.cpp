@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,75 @@ TEST_F(RecordsCli, ADamagedStoreIsOneLineNeverAShortList)
         ExpectOneLineError(Records(words), 1, "the database is damaged");
     }
     ExpectOneLineError(Records({"add", Write("new.json", R"({"ID": "Q1"})")}), 1, "the database is damaged");
+}
+
+// Cell pointers of a leaf page sent beyond the page: SQLite gives the cells
+// as rows of nothing, without an error. A row without an ID cannot be one of
+// ours (the key is never empty), so it is damage, not a record.
+TEST_F(RecordsCli, RowsOfNothingFromABrokenLeafAreDamageNotRecords)
+{
+    for (int n = 0; n < 40; ++n)
+        Add(R"({"ID": "P)" + std::to_string(100 + n) + R"(", "Nombre": ")" + std::string(150, 'n') + R"("})");
+    std::string bytes = ReadWholeFile(Db());
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    // The first leaf is the third page; its cell pointers follow its 8-byte header.
+    for (std::size_t i = 2 * 4096 + 8; i < 2 * 4096 + 12; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0xFF);
+    std::ofstream(Db(), std::ios::binary | std::ios::trunc) << bytes;
+    struct Row {
+        std::vector<std::string> words;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {{"list"}, "the database is damaged: a record without an ID"},
+        {{"export"}, "the database is damaged: a record without an ID"},
+        {{"export", "--csv"}, "the database is damaged: a record without an ID"},
+        // A write runs SQLite's quick check first, which finds the same rows,
+        // and so does a search before it says a record is not there.
+        {{"delete", "P139"}, "the database is damaged: NULL value in General1.ID"},
+        {{"show", "P100"}, "the database is damaged: NULL value in General1.ID"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.words.back());
+        ExpectOneLineError(Records(row.words), 1, row.reason);
+    }
+}
+
+// What stands at --db is not a file a database can be kept in: refused at
+// once as bad input, and nothing is made in its place.
+TEST_F(RecordsCli, ANameThatHoldsNoDatabaseFileIsRefused)
+{
+    std::filesystem::create_directory(Path("folder.db"));
+    ASSERT_EQ(::mkfifo(Path("pipe.db").c_str(), 0600), 0);
+    std::filesystem::create_symlink("nowhere.db", Path("dangling.db"));
+    std::filesystem::create_symlink("loop2.db", Path("loop1.db"));
+    std::filesystem::create_symlink("loop1.db", Path("loop2.db"));
+    struct Row {
+        const char* name;
+        std::string path;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a folder", Path("folder.db").string(), "a folder, not a database file"},
+        {"a named pipe", Path("pipe.db").string(), "a named pipe, not a database file"},
+        {"a device", "/dev/null", "a device, not a database file"},
+        {"a link to nothing", Path("dangling.db").string(), "a link to nothing"},
+        // The system's reason follows, in the locale the program runs under.
+        {"a loop of links", Path("loop1.db").string(), "loop1.db: cannot be read: "},
+        {"a name that is not UTF-8", Path("histo\xff.db").string(), "not UTF-8"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const char* command : {"list", "export"})
+            ExpectOneLineError(RunCli({"records", "--db", row.path, command}), 2, row.reason);
+        ExpectOneLineError(RunCli({"records", "--db", row.path, "add", Write("r.json", R"({"ID": "P1"})")}), 2,
+                           row.reason);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("nowhere.db")));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(Path(".")))
+        ++entries;
+    EXPECT_EQ(entries, 6u) << "the five names and r.json, nothing made beside them";
 }
 
 TEST_F(RecordsCli, SqlInAnIdFindsAndDeletesNothing)

@@ -1,5 +1,6 @@
 #include "history/PatientStore.h"
 
+#include "frame/InputFile.h"
 #include "history/StoreAddress.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,11 +65,23 @@ std::string DeclaredType(const FieldSpec& field)
 std::optional<std::string> HeaderProblem(const std::string& path)
 {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || info.st_size == 0) {
-        if (errno == EACCES)
-            return std::string("cannot be read: ") + std::strerror(EACCES);
-        return std::nullopt;  // no file yet, or an empty one: a database not yet initialised
+    if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        struct stat link {};
+        // SQLite would make the file the link names, with the umask's
+        // permissions rather than the owner's alone.
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0)
+            return std::string("a link to nothing");
+        if (error == ENOENT)
+            return std::nullopt;  // no file yet
+        return std::string("cannot be read: ") + std::strerror(error);
     }
+    // A named pipe or a device would be opened by SQLite as a file of no
+    // pages and fail at its first write with a bare "disk I/O error".
+    if (!S_ISREG(info.st_mode))
+        return "is " + KindOfSpecialFile(info.st_mode) + ", not a database file";
+    if (info.st_size == 0)
+        return std::nullopt;  // an empty file: a database not yet initialised
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::string("cannot be read: ") + std::strerror(errno);
@@ -97,6 +111,32 @@ bool CreatePrivateFile(const std::string& path)
     return true;
 }
 
+// What a stored value is when it is not of the kind VALTO writes into its
+// field: texts into text and memo fields, whole numbers of 32 bits into
+// number fields, 0 or 1 into check fields (or nothing). A flipped byte of a
+// record's header, or another program, leaves such values; read as they
+// come they would be other values (a text age as 0, 3.7 as 4).
+std::optional<std::string> KindProblem(const FieldSpec& field, const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const int type = value.typeId();
+    const bool text = type == QMetaType::QString;
+    if (field.type == FieldType::Text || field.type == FieldType::Memo)
+        return text ? std::nullopt : std::optional<std::string>(type == QMetaType::QByteArray ? "bytes" : "a number");
+    // A server keeps a check field as its own boolean.
+    if (field.type == FieldType::Boolean && type == QMetaType::Bool)
+        return std::nullopt;
+    if (type != QMetaType::LongLong && type != QMetaType::Int)
+        return std::string(text ? "a text" : type == QMetaType::Double ? "a fraction" : "bytes");
+    const qlonglong number = value.toLongLong();
+    if (field.type == FieldType::Boolean && number != 0 && number != 1)
+        return std::to_string(number) + ", not 0 or 1";
+    if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        return std::to_string(number) + ", beyond 32 bits";
+    return std::nullopt;
+}
+
 FieldValue ReadValue(const FieldSpec& field, const QVariant& value)
 {
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
@@ -120,11 +160,30 @@ QVariant Bound(const FieldValue& value)
     return QVariant();
 }
 
-PatientRecord ReadRecord(const QSqlQuery& query)
+// The key of every row VALTO writes is a text that is never empty: a row
+// without one is what SQLite gives for a cell its damaged page points
+// outside the page, not a record.
+void CheckHasId(const QSqlQuery& query, const std::string& path)
+{
+    if (query.value(0).isNull())
+        throw DamagedDatabase(path + ": the database is damaged: a record without an ID");
+}
+
+PatientRecord ReadRecord(const QSqlQuery& query, const std::string& path)
 {
     PatientRecord record;
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        record.Set(i, ReadValue(PatientFields[i], query.value(static_cast<int>(i))));
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        const QVariant value = query.value(static_cast<int>(i));
+        if (const auto problem = KindProblem(PatientFields[i], value)) {
+            // "holds 7 in its field Palido, not 0 or 1": the number before the field, the rest after it.
+            const std::size_t comma = problem->find(',');
+            throw DamagedDatabase(path + ": the database is damaged: the record \"" +
+                                  PrintableName(S(query.value(0).toString())) + "\" holds " + problem->substr(0, comma) +
+                                  " in its field " + std::string(PatientFields[i].name) +
+                                  (comma == std::string::npos ? std::string() : problem->substr(comma)));
+        }
+        record.Set(i, ReadValue(PatientFields[i], value));
+    }
     return record;
 }
 
@@ -390,8 +449,10 @@ PatientStore::PatientStore(std::string store) : path_(std::move(store))
 void PatientStore::OpenFile()
 {
     std::error_code folder;
-    if (std::filesystem::is_directory(path_, folder))
-        throw Error(path_ + ": a folder, not a database file");
+    // Qt's driver takes the name as UTF-8 text: another name would open, or
+    // make, a file of another name than the one given.
+    if (Q(path_).toStdString() != path_)
+        throw UnusableDatabase(path_ + ": the name is not UTF-8, which the database driver cannot open");
     if (const auto problem = HeaderProblem(path_))
         throw UnusableDatabase(path_ + ": " + *problem);
     const bool created = !std::filesystem::exists(path_, folder) && CreatePrivateFile(path_);
@@ -670,8 +731,10 @@ std::vector<PatientRecord> PatientStore::ReadAll() const
         if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
             Fail("cannot read the table General1", query.lastError());
         std::vector<PatientRecord> records;
-        while (query.next())
-            records.push_back(ReadRecord(query));
+        while (query.next()) {
+            CheckHasId(query, path_);
+            records.push_back(ReadRecord(query, path_));
+        }
         CheckEnded(query, "cannot read the table General1");
         return records;
     });
@@ -700,8 +763,10 @@ std::vector<std::string> PatientStore::Ids() const
         if (!query.exec(IdWalkStatement()))
             Fail("cannot read the table General1", query.lastError());
         std::vector<std::string> ids;
-        while (query.next())
+        while (query.next()) {
+            CheckHasId(query, path_);
             ids.push_back(S(query.value(0).toString()));
+        }
         CheckEnded(query, "cannot read the table General1");
         return ids;
     });
@@ -723,15 +788,17 @@ std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
             Fail("the search failed", query.lastError());
         std::optional<PatientRecord> found;
         if (query.next())
-            found = ReadRecord(query);
+            found = ReadRecord(query, path_);
         else
             CheckEnded(query, "the search failed");
         query.finish();
+        if (!found)
+            CheckWholeFile();
         return found;
     });
 }
 
-void PatientStore::CheckBeforeWriting()
+void PatientStore::CheckWholeFile() const
 {
     // A server keeps its own pages; a file is checked once.
     if (checked_ || engine_ == StoreEngine::Postgres)
@@ -802,7 +869,7 @@ void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
     }
 
     Transaction transaction(*this);
-    CheckBeforeWriting();
+    CheckWholeFile();
     Prepared& statements = Statements();
     for (const PatientRecord& record : records)
         Insert(statements, record);
@@ -812,7 +879,7 @@ void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
 int PatientStore::DeleteMatching(const std::string& id)
 {
     Transaction transaction(*this);
-    CheckBeforeWriting();
+    CheckWholeFile();
     QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     QSqlQuery walk(db);
     walk.setForwardOnly(true);
@@ -820,6 +887,7 @@ int PatientStore::DeleteMatching(const std::string& id)
         Fail("cannot read the table General1", walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
+        CheckHasId(walk, path_);
         const QString current = walk.value(0).toString();
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);

@@ -97,7 +97,9 @@ public:
 
     // The form's search: "SELECT * FROM General1 WHERE ID=:id" with the text
     // bound as the parameter "id", never pasted into the statement. The
-    // record whose "ID" is exactly the text, or nothing.
+    // record whose "ID" is exactly the text, or nothing; nothing only after
+    // the file passed SQLite's quick check, since a damaged page can hide a
+    // record from the search without an error.
     std::optional<PatientRecord> Search(const std::string& id) const;
 
     // Appends the record and commits it; on return the record is durable.
@@ -134,7 +136,7 @@ private:
     // After the last row of a walk: the true end of the table, or a failure.
     void CheckEnded(const QSqlQuery& query, const std::string& what) const;
     void Rollback() const;
-    void CheckBeforeWriting();
+    void CheckWholeFile() const;
 
     std::string path_;
     StoreEngine engine_ = StoreEngine::Sqlite;
@@ -143,7 +145,7 @@ private:
     mutable bool lost_ = false;  // the server connection broke; the next use connects again
     mutable bool open_ = false;  // a transaction of this store is open
     mutable bool connected_ = false;  // the server was reached once
-    bool checked_ = false;  // the file passed the quick check
+    mutable bool checked_ = false;  // the file passed the quick check
 };
 
 // The statements the store runs, built from the field table. On a server

@@ -7,6 +7,7 @@
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -661,17 +662,24 @@ std::filesystem::path FollowLinks(const std::string& path, const std::string& na
     Fail(name, Reason(ELOOP));
 }
 
+// The digits of a hidden name: two random numbers of 32 bits, ten digits
+// each with leading zeros. Their count tells our hidden files from the
+// ".NAME.PID.tmp" files other programs write.
+constexpr std::size_t HiddenDigits = 20;
+
 // A hidden name beside the target for a file being written. Each thread has
 // its own source of randomness, so that pictures saved at once from several
 // threads (a batch) never share one.
 std::filesystem::path HiddenName(const std::filesystem::path& target)
 {
     thread_local std::random_device device;
+    char digits[HiddenDigits + 1];
+    std::snprintf(digits, sizeof digits, "%010u%010u", static_cast<unsigned>(device()),
+                  static_cast<unsigned>(device()));
     std::string hidden = ".";
     hidden += target.filename().string();
     hidden += '.';
-    hidden += std::to_string(device());
-    hidden += std::to_string(device());
+    hidden += digits;
     hidden += ".tmp";
     return target.parent_path() / hidden;
 }
@@ -744,7 +752,7 @@ bool WriteBitmapContent(int fd, const Picture& picture, int& error)
     return flush();
 }
 
-// Whether a name is one HiddenName makes: "." NAME "." digits ".tmp".
+// Whether a name is one HiddenName makes: "." NAME "." 20 digits ".tmp".
 bool IsHiddenName(const std::string& name)
 {
     constexpr std::string_view end = ".tmp";
@@ -755,7 +763,7 @@ bool IsHiddenName(const std::string& name)
     std::size_t digitsStart = digitsEnd;
     while (digitsStart > 0 && name[digitsStart - 1] >= '0' && name[digitsStart - 1] <= '9')
         --digitsStart;
-    return digitsStart < digitsEnd && digitsStart >= 3 && name[digitsStart - 1] == '.';
+    return digitsEnd - digitsStart == HiddenDigits && digitsStart >= 3 && name[digitsStart - 1] == '.';
 }
 
 // Removes the hidden files of saves that were killed between naming their

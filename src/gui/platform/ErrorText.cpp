@@ -77,6 +77,8 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "picture of %1 x %2 pixels: too large to trace"),
     // The patient database.
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a folder, not a database file"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a link to nothing"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the name is not UTF-8, which the database driver cannot open"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the database: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot open the database: %2"),
     // Before the line it is a case of: the first line that matches is taken.
@@ -100,6 +102,10 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot commit: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be added: %3"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the record \"%2\" cannot be deleted: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: the record \"%2\" holds %3 in its field %4, not 0 or 1"),
+    QT_TRANSLATE_NOOP("valto::ErrorText",
+                      "%1: the database is damaged: the record \"%2\" holds %3 in its field %4, beyond 32 bits"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: the record \"%2\" holds %3 in its field %4"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a record needs an ID; nothing was added"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
@@ -136,6 +142,12 @@ const char* const Parts[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "JPEG file"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "TIFF file"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "database disk image is malformed"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a record without an ID"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a text"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a fraction"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "bytes"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a number"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "a database file"),
     // What SQLite's schema holds.
     QT_TRANSLATE_NOOP("valto::ErrorText", "table"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "view"),

@@ -132,6 +132,14 @@
         <translation>%1: es una carpeta, no un archivo de base de datos</translation>
     </message>
     <message>
+        <source>%1: a link to nothing</source>
+        <translation>%1: un enlace que no lleva a ningún archivo</translation>
+    </message>
+    <message>
+        <source>%1: the name is not UTF-8, which the database driver cannot open</source>
+        <translation>%1: el nombre no está en UTF-8, y el controlador de la base de datos no puede abrirlo</translation>
+    </message>
+    <message>
         <source>%1: cannot create the database: %2</source>
         <translation>%1: no se puede crear la base de datos: %2</translation>
     </message>
@@ -266,6 +274,18 @@
     <message>
         <source>%1: the record &quot;%2&quot; cannot be deleted: %3</source>
         <translation>%1: el registro &quot;%2&quot; no se puede borrar: %3</translation>
+    </message>
+    <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4, not 0 or 1</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4, no 0 ni 1</translation>
+    </message>
+    <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4, beyond 32 bits</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4, más allá de 32 bits</translation>
+    </message>
+    <message>
+        <source>%1: the database is damaged: the record &quot;%2&quot; holds %3 in its field %4</source>
+        <translation>%1: la base de datos está dañada: el registro &quot;%2&quot; tiene %3 en su campo %4</translation>
     </message>
     <message>
         <source>%1: the database is damaged: %2</source>
@@ -450,6 +470,30 @@
     <message>
         <source>database disk image is malformed</source>
         <translation>la imagen de disco de la base de datos está mal formada</translation>
+    </message>
+    <message>
+        <source>a record without an ID</source>
+        <translation>un registro sin ID</translation>
+    </message>
+    <message>
+        <source>a text</source>
+        <translation>un texto</translation>
+    </message>
+    <message>
+        <source>a fraction</source>
+        <translation>una fracción</translation>
+    </message>
+    <message>
+        <source>bytes</source>
+        <translation>datos binarios</translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation>un número</translation>
+    </message>
+    <message>
+        <source>a database file</source>
+        <translation>un archivo de base de datos</translation>
     </message>
     <message>
         <source>table</source>

@@ -523,6 +523,55 @@ TEST_F(PatientStoreTest, ADamagedStoreIsNeverReadAsASoundOne)
     }
 }
 
+// A value of a kind VALTO never writes into its field (left by a flipped
+// byte of a record's header, or by another program) is damage: it is never
+// read as another value (a text age as 0, 3.7 as 4, 2^40 as 0).
+TEST_F(PatientStoreTest, AValueOfAnotherKindThanItsFieldIsDamageNotAnotherValue)
+{
+    struct Row {
+        const char* sql;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"UPDATE General1 SET Edad = 'treinta' WHERE ID = 'P1'", "the record \"P1\" holds a text in its field Edad"},
+        {"UPDATE General1 SET Edad = 3.7 WHERE ID = 'P1'", "the record \"P1\" holds a fraction in its field Edad"},
+        {"UPDATE General1 SET Edad = 1099511627776 WHERE ID = 'P1'",
+         "the record \"P1\" holds 1099511627776 in its field Edad, beyond 32 bits"},
+        {"UPDATE General1 SET Edad = -2147483649 WHERE ID = 'P1'",
+         "the record \"P1\" holds -2147483649 in its field Edad, beyond 32 bits"},
+        {"UPDATE General1 SET Palido = 7 WHERE ID = 'P1'", "the record \"P1\" holds 7 in its field Palido, not 0 or 1"},
+        {"UPDATE General1 SET Palido = 'si' WHERE ID = 'P1'", "the record \"P1\" holds a text in its field Palido"},
+        {"UPDATE General1 SET Nombre = X'FFFE' WHERE ID = 'P1'", "the record \"P1\" holds bytes in its field Nombre"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sql);
+        const std::string path = Db("kind-" + std::to_string(++n) + ".db");
+        {
+            PatientStore store(path);
+            PatientRecord record = Patient("P1");
+            record.Set("Edad", std::int32_t{2147483647});
+            record.Set("Palido", true);
+            store.Append(record);
+            store.Append(Patient("P2"));
+        }
+        RunSql(path, row.sql);
+        PatientStore store(path);
+        const auto expectDamage = [&](const char* what, const std::function<void()>& call) {
+            SCOPED_TRACE(what);
+            try {
+                call();
+                ADD_FAILURE() << "no error";
+            } catch (const DamagedDatabase& e) {
+                EXPECT_EQ(std::string(e.what()), path + ": the database is damaged: " + row.reason);
+            }
+        };
+        expectDamage("ReadAll", [&] { (void)store.ReadAll(); });
+        expectDamage("Search", [&] { (void)store.Search("P1"); });
+        EXPECT_TRUE(store.Search("P2").has_value());
+    }
+}
+
 TEST_P(EveryEngine, AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
 {
     PatientStore store(Location());

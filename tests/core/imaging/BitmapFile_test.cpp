@@ -576,20 +576,29 @@ TEST_F(BitmapFileTest, ASaveSyncedLaterIsWholeOrAbsentAsOneSyncedAtOnce)
 // A save killed between naming its file and renaming it leaves a hidden name
 // beside the target: the next save into that folder removes it, but never
 // the hidden file of a save still running (it holds a lock on it), a file of
-// another name, or anything that is not a regular file.
+// another name, or anything that is not a regular file. Ours end in twenty
+// digits: the ".NAME.PID.tmp" another program may be writing at that moment
+// is not ours.
 TEST_F(BitmapFileTest, TheNextSaveRemovesTheHiddenNamesOfKilledSaves)
 {
     const Bytes bytes = EncodeBitmap(Picture(3, 2));
-    const std::vector<std::string> stale = {".result.bmp.2863311530123456789.tmp", ".other.png.42.tmp"};
-    const std::vector<std::string> kept = {".result.bmp.77.tmp.keep", "result.bmp.77.tmp", ".result.bmp.tmp",
-                                           ".result.bmp.x7.tmp", ".live.bmp.99.tmp"};
+    const std::vector<std::string> stale = {".result.bmp.28633115300123456789.tmp",
+                                            ".other.png.00000000420000000042.tmp"};
+    const std::vector<std::string> kept = {".result.bmp.77.tmp.keep",
+                                           "result.bmp.77.tmp",
+                                           ".result.bmp.tmp",
+                                           ".result.bmp.x7.tmp",
+                                           ".live.bmp.00000000990000000099.tmp",
+                                           ".notes.txt.4242.tmp",
+                                           ".result.bmp.2863311530123456789.tmp",
+                                           ".result.bmp.286331153001234567890.tmp"};
     for (const std::string& name : stale)
         WriteBytes(folder / name, bytes);
     for (const std::string& name : kept)
         WriteBytes(folder / name, bytes);
-    std::filesystem::create_directory(folder / ".folder.bmp.5.tmp");
+    std::filesystem::create_directory(folder / ".folder.bmp.00000000050000000005.tmp");
     // A save that is still running holds its file locked.
-    const int live = ::open((folder / ".live.bmp.99.tmp").c_str(), O_RDONLY);
+    const int live = ::open((folder / ".live.bmp.00000000990000000099.tmp").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
     WriteFileAtomically((folder / "result.bmp").string(), bytes);
@@ -599,7 +608,7 @@ TEST_F(BitmapFileTest, TheNextSaveRemovesTheHiddenNamesOfKilledSaves)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     std::vector<std::string> expected = kept;
-    expected.push_back(".folder.bmp.5.tmp");
+    expected.push_back(".folder.bmp.00000000050000000005.tmp");
     expected.push_back("result.bmp");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names, expected);

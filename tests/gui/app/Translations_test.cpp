@@ -107,6 +107,18 @@ private slots:
             "%2 y %1.bmp: mapa de bits incompleto, 1 de 2 filas");
         row("a damaged patient database", "/datos/histo.db: the database is damaged: database disk image is malformed",
             "/datos/histo.db: la base de datos está dañada: la imagen de disco de la base de datos está mal formada");
+        row("a value of another kind than its field",
+            "/datos/histo.db: the database is damaged: the record \"P1\" holds a text in its field Edad",
+            "/datos/histo.db: la base de datos está dañada: el registro \"P1\" tiene un texto en su campo Edad");
+        row("a check field of neither 0 nor 1",
+            "/datos/histo.db: the database is damaged: the record \"P1\" holds 7 in its field Palido, not 0 or 1",
+            "/datos/histo.db: la base de datos está dañada: el registro \"P1\" tiene 7 en su campo Palido, no 0 ni 1");
+        row("a row without an ID", "/datos/histo.db: the database is damaged: a record without an ID",
+            "/datos/histo.db: la base de datos está dañada: un registro sin ID");
+        row("a pipe in place of the database", "/datos/histo.db: is a named pipe, not a database file",
+            "/datos/histo.db: es una tubería con nombre, no un archivo de base de datos");
+        row("a link to nothing", "/datos/histo.db: a link to nothing",
+            "/datos/histo.db: un enlace que no lleva a ningún archivo");
         row("a trigger of someone else's",
             "/datos/histo.db: not a patient database (it holds the trigger \"borra\", which VALTO does not make)",
             "/datos/histo.db: no es una base de datos de pacientes (contiene el disparador \"borra\", que VALTO no "
