@@ -115,6 +115,9 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
         bold.setBold(true);
         return bold;
     }
+    // A correction of several classes is longer than its column shows.
+    if (role == Qt::ToolTipRole && index.column() == Correction)
+        return correction ? CorrectionText(*correction) : QString();
     if (role == Qt::UserRole) {
         switch (index.column()) {
         case Number: return (cell ? 0 : 1'000'000) + session_.ObjectAt(row).number;

@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
 #include <QUndoStack>
@@ -67,8 +68,9 @@ constexpr int LevelList = 480;
 
 }  // namespace
 
-QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted)
+QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted, const QSize& smallestSize)
 {
+    const QSize least = smallestSize.expandedTo(SmallestList).boundedTo(screen.size());
     // The columns and rows of the screen on each side of the picture.
     const int right = screen.right() - picture.right();
     const int left = picture.left() - screen.left();
@@ -82,19 +84,19 @@ QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wa
         height = std::min(height, fromTop);
     // Level with the picture's top, as far up as the screen's bottom needs.
     const int top = std::clamp(picture.top(), screen.top(), screen.bottom() + 1 - height);
-    if (right >= SmallestList.width()) {
+    if (right >= least.width()) {
         const int w = std::min(width, right);
         return {picture.right() + 1, top, w, height};
     }
-    if (left >= SmallestList.width()) {
+    if (left >= least.width()) {
         const int w = std::min(width, left);
         return {picture.left() - w, top, w, height};
     }
-    if (below >= SmallestList.height()) {
+    if (below >= least.height()) {
         const int x = std::clamp(picture.left(), screen.left(), screen.right() + 1 - width);
         return {x, picture.bottom() + 1, width, std::min(height, below)};
     }
-    const int w = std::min(width, std::max(SmallestList.width(), right));
+    const int w = std::min(width, std::max(least.width(), right));
     return {screen.right() + 1 - w, top, w, height};
 }
 
@@ -238,7 +240,15 @@ void CellReviewWindow::PlaceBesidePicture()
     if (!screen)
         return;
     const QRect picture(image_.mapToGlobal(QPoint(0, 0)), image_.size());
-    const QRect place = ListPlaceBeside(picture, screen->availableGeometry(), WantedList);
+    // The main window's status bar stays in sight (the pixel, the zoom and
+    // the object under the pointer are read there), unless what is left
+    // above it is too low for a list.
+    QRect room = screen->availableGeometry();
+    if (const auto* bar = image_.window()->findChild<QStatusBar*>(); bar && bar->isVisible()) {
+        const int above = bar->mapToGlobal(QPoint(0, 0)).y() - room.top();
+        if (above >= SmallestList.height() && above < room.height())
+            room.setHeight(above);
+    }
     // A window's position is its frame's; its size is without the frame,
     // which the window system gives only once it is shown (until then, a
     // title bar's worth).
@@ -246,6 +256,9 @@ void CellReviewWindow::PlaceBesidePicture()
     const QSize frameSize = isVisible() && frame != geometry()
                                 ? frame.size() - size()
                                 : QSize(8, 8 + style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // No narrower than the window's own form can be shown: Qt would widen
+    // it past the screen's edge.
+    const QRect place = ListPlaceBeside(picture, room, WantedList, minimumSizeHint() + frameSize);
     move(place.topLeft());
     resize(place.size() - frameSize);
 }

@@ -25,9 +25,11 @@ class TChild;
 // picture's top when the screen leaves it 480 rows from there. Where the picture
 // leaves no such room (a picture fitted to the whole screen), the list lies
 // at the screen's right edge at its smallest width, over the picture's
-// right part, which the user can zoom or scroll away from.
-QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted);
+// right part, which the user can zoom or scroll away from. `smallest` is
+// the least the list's window can be, never less than SmallestList.
 inline constexpr QSize SmallestList(380, 300);
+QRect ListPlaceBeside(const QRect& picture, const QRect& screen, const QSize& wanted,
+                      const QSize& smallest = SmallestList);
 
 // The cell list of an image window's analysis and its corrections: the
 // machine's and the verified counts and verdicts, a table of every measured

@@ -26,7 +26,7 @@ void TChild::EscalaExecute()
     auto* main = qobject_cast<TVALTOMain*>(window());
     if (!main)
         return;
-    const int magnification = main->GetPrompts().AskScale();
+    const int magnification = main->GetPrompts().AskScale(magnification_);
     if (magnification == 2)
         return;
     SetMagnification(magnification);
@@ -47,6 +47,7 @@ void TChild::ShowAnalysis(std::shared_ptr<const ImageAnalysisResult> analysis)
         carried = *savedReview_;
     delete reviewWindow_;
     reviewWindow_ = nullptr;
+    listSteppedAside_ = false;
     if (overlay_) {
         image_->scene()->removeItem(overlay_);
         delete overlay_;
@@ -99,7 +100,24 @@ void TChild::RevisarCelulasExecute()
         reviewWindow_ = new CellReviewWindow(*this, *review_);
         // Placed once; where the user moves it afterwards, it stays.
         reviewWindow_->PlaceBesidePicture();
+        // The list lies over the main window, where it would hide another
+        // picture: it steps aside while another image window is the active
+        // one and comes back with its own.
+        if (QMdiArea* area = mdiArea()) {
+            CellReviewWindow* list = reviewWindow_;
+            connect(area, &QMdiArea::subWindowActivated, list, [this, list](QMdiSubWindow* active) {
+                if (active == this) {
+                    if (listSteppedAside_)
+                        list->show();
+                    listSteppedAside_ = false;
+                } else if (qobject_cast<TChild*>(active) && list->isVisible()) {
+                    listSteppedAside_ = true;
+                    list->hide();
+                }
+            });
+        }
     }
+    listSteppedAside_ = false;
     reviewWindow_->show();
     reviewWindow_->raise();
     reviewWindow_->activateWindow();

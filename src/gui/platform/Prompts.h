@@ -45,8 +45,10 @@ public:
     // (below lower - 1 cancelled, lower - 1 the value 0, otherwise the value in steps).
     virtual int AskParameter(const ParameterSpec& question) = 0;
 
-    // The scale dialog TScale shown modally: the magnification, or 2 for cancel.
-    virtual int AskScale() = 0;
+    // The scale dialog TScale shown modally: the magnification, or 2 for
+    // cancel. It opens at `shown`, a picture's magnification, or at its own
+    // first choice for 0.
+    virtual int AskScale(int shown) = 0;
 
     // Shows the long-lived password dialog modally; its own "OK" decides.
     virtual void AskPassword(TPasswordDlg& dialog) = 0;

@@ -303,9 +303,11 @@ int QtPrompts::AskParameter(const ParameterSpec& question)
     return RunCentred(dialog, parent_);
 }
 
-int QtPrompts::AskScale()
+int QtPrompts::AskScale(int shown)
 {
     TScale dialog(parent_);
+    if (shown > 0)
+        dialog.ShowScale(shown);
     return RunCentred(dialog, parent_);
 }
 

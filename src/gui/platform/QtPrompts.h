@@ -21,7 +21,7 @@ public:
     QString OpenElementPath() override;
     QString SaveElementPath() override;
     int AskParameter(const ParameterSpec& question) override;
-    int AskScale() override;
+    int AskScale(int shown) override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;

@@ -91,9 +91,10 @@ int ScriptedPrompts::AskParameter(const ParameterSpec& question)
     return dialog.result();
 }
 
-int ScriptedPrompts::AskScale()
+int ScriptedPrompts::AskScale(int magnification)
 {
     ++scaleQuestions;
+    scaleShown = magnification;
     int result = 2;
     Next(scales_, result);
     return result;

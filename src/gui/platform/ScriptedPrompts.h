@@ -57,7 +57,7 @@ public:
     QString OpenElementPath() override;
     QString SaveElementPath() override;
     int AskParameter(const ParameterSpec& question) override;
-    int AskScale() override;
+    int AskScale(int magnification) override;
     void AskPassword(TPasswordDlg& dialog) override;
     bool AskYesNo(const QString& title, const QString& text) override;
     UnsavedChoice AskUnsaved(const QString& title, const QString& text, const QString& saveCaption) override;
@@ -82,6 +82,7 @@ public:
     int elementSaveQuestions = 0;
     QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
+    int scaleShown = 0;  // what the last scale dialog opened at (0: its own first choice)
     int passwordQuestions = 0;
 
 private:

@@ -26,8 +26,10 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableView>
 #include <QUndoStack>
 
@@ -174,6 +176,84 @@ private slots:
         QCOMPARE(window->ReviewWindow() != nullptr && window->ReviewWindow()->isVisible(), !wizard);
         window->Action(QStringLiteral("RevisarCelulas"))->trigger();
         QVERIFY(window->ReviewWindow()->isVisible());
+    }
+
+    // The list is a window of its own over the main window: placed on the
+    // status bar's rows, it would hide the pixel, the zoom and the object
+    // under the pointer that the status bar shows.
+    void TheListLeavesTheStatusBarInSight()
+    {
+        MainFixture f;
+        f.main->show();
+        const QRect screen = f.main->screen()->availableGeometry();
+        // The main window over the screen's top three quarters, its status
+        // bar well above the screen's bottom.
+        f.main->setGeometry(screen.x(), screen.y(), screen.width(), screen.height() * 3 / 4);
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("barra.bmp")), 2000);
+        QVERIFY(window->ReviewWindow() && window->ReviewWindow()->isVisible());
+        const auto* bar = f.main->findChild<QStatusBar*>();
+        QVERIFY(bar && bar->isVisible());
+        const QRect status(bar->mapToGlobal(QPoint(0, 0)), bar->size());
+        const QRect list = window->ReviewWindow()->frameGeometry();
+        QVERIFY2(!list.intersects(status), qPrintable(QStringLiteral("list %1,%2 %3x%4 over the status bar at y %5")
+                                                          .arg(list.x())
+                                                          .arg(list.y())
+                                                          .arg(list.width())
+                                                          .arg(list.height())
+                                                          .arg(status.y())));
+        // Still a list of some height.
+        QVERIFY(list.height() >= 300);
+    }
+
+    // The room on the picture's right is more than the smallest list but
+    // less than the list's own form needs: the list is not pushed off the
+    // screen's edge.
+    void TheListStaysOnTheScreen()
+    {
+        MainFixture f;
+        f.main->show();
+        const QRect screen = f.main->screen()->availableGeometry();
+        f.main->setGeometry(screen);
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        const QString path = dir_.filePath(QStringLiteral("ancha.bmp"));
+        WritePicture(path, SmearBackdrop(screen.width() - SmallestList.width() - 20, 200));
+        TChild* window = OpenAndAnalyse(f, path, 2000);
+        QVERIFY(window->ReviewWindow() && window->ReviewWindow()->isVisible());
+        const QRect list = window->ReviewWindow()->frameGeometry();
+        QVERIFY2(screen.contains(list), qPrintable(QStringLiteral("list %1,%2 %3x%4 on a screen %5 wide")
+                                                       .arg(list.x())
+                                                       .arg(list.y())
+                                                       .arg(list.width())
+                                                       .arg(list.height())
+                                                       .arg(screen.width())));
+    }
+
+    // A list is a window over the main window: while another picture is the
+    // active one, it steps aside and comes back with its own picture; a
+    // list the user closed stays closed.
+    void AListShowsWithItsOwnPictureOnly()
+    {
+        MainFixture f;
+        f.main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.main.get()));
+        TChild* first = OpenAndAnalyse(f, WriteSmear(QStringLiteral("primera.bmp")), 2000);
+        QVERIFY(first->ReviewWindow()->isVisible());
+        TChild* second = OpenAndAnalyse(f, WriteSmear(QStringLiteral("segunda.bmp")), 2000);
+        QVERIFY(second != first);
+        QVERIFY(second->ReviewWindow()->isVisible());
+        QVERIFY(!first->ReviewWindow()->isVisible());
+        f.main->ClientArea()->setActiveSubWindow(first);
+        QVERIFY(first->ReviewWindow()->isVisible());
+        QVERIFY(!second->ReviewWindow()->isVisible());
+        // Closed by the user: it waits for "Revisar células...".
+        first->ReviewWindow()->close();
+        f.main->ClientArea()->setActiveSubWindow(second);
+        f.main->ClientArea()->setActiveSubWindow(first);
+        QVERIFY(!first->ReviewWindow()->isVisible());
+        QVERIFY(!second->ReviewWindow()->isVisible());
+        f.main->ClientArea()->setActiveSubWindow(second);
+        QVERIFY(second->ReviewWindow()->isVisible());
     }
 
     void TheOverlayFramesEachObjectInThePalettesColour()
@@ -562,8 +642,12 @@ private slots:
         MainFixture f;
         f.Open(WriteSmear(QStringLiteral("escala.bmp")), 800);
         TChild* window = f.main->ActiveImageWindow();
+        // Opening asks with the dialog's own first choice; the window's
+        // command with the magnification the picture has.
+        QCOMPARE(f.prompts.scaleShown, 0);
         f.prompts.QueueScale(2);  // Cancel
         window->Action(QStringLiteral("Escala"))->trigger();
+        QCOMPARE(f.prompts.scaleShown, 800);
         QCOMPARE(window->Magnification(), 800);
         f.prompts.QueueScale(2000);
         window->Action(QStringLiteral("Escala"))->trigger();
@@ -650,6 +734,30 @@ private slots:
                  static_cast<QRgb>(OverlayColour(OverlayKindOf(*session->CellAt(first)))));
     }
 
+    // A correction of all three classes is longer than its column: the
+    // whole text is the cell's tool tip.
+    void ALongCorrectionIsReadWholeInItsToolTip()
+    {
+        MainFixture f;
+        TChild* window = OpenAndAnalyse(f, WriteSmear(QStringLiteral("larga.bmp")), 2000);
+        ReviewSession* session = window->Review();
+        CellReviewWindow* list = window->ReviewWindow();
+        const int row = session->RowOf({ReviewedKind::Cell, 2});
+        session->Select(row);
+        list->ShapeCombo()->setCurrentIndex(1);
+        list->SizeCombo()->setCurrentIndex(1);
+        list->HaemoglobinCombo()->setCurrentIndex(1);
+        list->ApplyBtn()->click();
+        const QModelIndex correction = list->Model()->index(row, CellListModel::Correction);
+        const QString text = correction.data().toString();
+        QVERIFY(text.contains(QStringLiteral("hemoglobina")));
+        QCOMPARE(correction.data(Qt::ToolTipRole).toString(), text);
+        // An object nobody corrected has none.
+        const QModelIndex other =
+            list->Model()->index(session->RowOf({ReviewedKind::Cell, 1}), CellListModel::Correction);
+        QVERIFY(other.data(Qt::ToolTipRole).toString().isEmpty());
+    }
+
     void SortingByAColumnKeepsTheOutcomeGroups_data()
     {
         QTest::addColumn<int>("order");
@@ -691,25 +799,36 @@ private slots:
     {
         QTest::addColumn<QRect>("picture");
         QTest::addColumn<QRect>("expected");
+        QTest::addColumn<QSize>("smallest");  // the least the list's window can be
         // The screen is 1366 x 740; the list wants 900 x 800, at least 380 x 300.
-        QTest::newRow("room on the right for all of it") << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 680);
-        QTest::newRow("room on the right, less than wanted") << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 680);
-        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 680);
-        QTest::newRow("right one column short: the left") << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680);
+        QTest::newRow("room on the right for all of it")
+            << QRect(0, 60, 400, 300) << QRect(400, 60, 900, 680) << SmallestList;
+        QTest::newRow("room on the right, less than wanted")
+            << QRect(0, 60, 893, 650) << QRect(893, 60, 473, 680) << SmallestList;
+        QTest::newRow("right just the smallest") << QRect(0, 60, 986, 650) << QRect(986, 60, 380, 680) << SmallestList;
+        QTest::newRow("right one column short: the left")
+            << QRect(400, 60, 587, 650) << QRect(0, 60, 400, 680) << SmallestList;
         QTest::newRow("480 rows under the picture's top: level with it")
-            << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480);
-        QTest::newRow("479 rows: as high as the screen") << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740);
-        QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340);
+            << QRect(0, 260, 400, 300) << QRect(400, 260, 900, 480) << SmallestList;
+        QTest::newRow("479 rows: as high as the screen")
+            << QRect(0, 261, 400, 300) << QRect(400, 0, 900, 740) << SmallestList;
+        QTest::newRow("no room beside: below") << QRect(200, 0, 1000, 400) << QRect(200, 400, 900, 340) << SmallestList;
         QTest::newRow("below one row short: the screen's right edge")
-            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740);
-        QTest::newRow("a picture the size of the screen") << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 740);
+            << QRect(200, 0, 1000, 441) << QRect(986, 0, 380, 740) << SmallestList;
+        QTest::newRow("right room for the smallest list, not for the window's form: the left")
+            << QRect(566, 60, 400, 650) << QRect(0, 60, 566, 680) << QSize(420, 300);
+        QTest::newRow("a form wider than any room: at the screen's right edge, whole")
+            << QRect(300, 60, 600, 650) << QRect(846, 60, 520, 680) << QSize(520, 300);
+        QTest::newRow("a picture the size of the screen")
+            << QRect(0, 0, 1366, 740) << QRect(986, 0, 380, 740) << SmallestList;
     }
 
     void TheListGoesBesideThePicture()
     {
         QFETCH(QRect, picture);
         QFETCH(QRect, expected);
-        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 800)), expected);
+        QFETCH(QSize, smallest);
+        QCOMPARE(ListPlaceBeside(picture, QRect(0, 0, 1366, 740), QSize(900, 800), smallest), expected);
     }
 };
 

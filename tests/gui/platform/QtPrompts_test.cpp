@@ -60,7 +60,7 @@ private slots:
         QRect frame;
         ReadNextModal(frame);
         switch (form) {
-        case 0: QCOMPARE(prompts.AskScale(), 2); break;
+        case 0: QCOMPARE(prompts.AskScale(0), 2); break;
         case 1:
             prompts.AskParameter({.dialogCaption = "Brillo de la imagen",
                                   .label = "Brillo: (-225 a 255)",

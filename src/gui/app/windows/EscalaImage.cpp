@@ -80,6 +80,22 @@ void TScale::ChooseScale(int scale)
     edit_->setText(QString::number(scale));
 }
 
+void TScale::ShowScale(int scale)
+{
+    if (radios_->button(scale)) {
+        ChooseScale(scale);
+        return;
+    }
+    // An exclusive group keeps one item checked; the check is taken off
+    // with the group open.
+    radios_->setExclusive(false);
+    if (QAbstractButton* checked = radios_->checkedButton())
+        checked->setChecked(false);
+    radios_->setExclusive(true);
+    upDown_->SetPosition(scale);
+    edit_->setText(QString::number(scale));
+}
+
 void TScale::OKBtnClick()
 {
     // A modal result of 0 cannot end the dialog, so a shown 0 keeps it open.

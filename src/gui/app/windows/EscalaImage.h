@@ -28,6 +28,9 @@ public:
 
     // Chooses the radio item with this number, as a click on it.
     void ChooseScale(int scale);
+    // Shows a magnification the picture has: its radio item when it is one
+    // of the list, else none, and the number in the edit.
+    void ShowScale(int scale);
     void OKBtnClick();
     void CancelBtnClick() { done(CancelCode); }
     void reject() override { done(CancelCode); }

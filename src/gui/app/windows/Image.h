@@ -137,6 +137,8 @@ private:
     ReviewSession* review_ = nullptr;
     AnalysisOverlay* overlay_ = nullptr;
     CellReviewWindow* reviewWindow_ = nullptr;
+    // The list was hidden while another picture was the active one.
+    bool listSteppedAside_ = false;
     std::shared_ptr<const CellReview> savedReview_;
     int savedReviewMagnification_ = 0;
 };

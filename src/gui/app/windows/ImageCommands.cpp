@@ -88,7 +88,7 @@ bool TVALTOMain::OpenImageFile(const QString& path)
         area_->setActiveSubWindow(open);
         return true;
     }
-    const int magnification = prompts_.AskScale();
+    const int magnification = prompts_.AskScale(0);
     if (magnification == 2)
         return false;
     state_.LastImageFolder = FolderOf(path);

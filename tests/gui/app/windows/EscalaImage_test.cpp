@@ -28,6 +28,28 @@ private slots:
         QCOMPARE(dialog.result(), 2000);
     }
 
+    // "Escala..." on an image window opens at the window's magnification.
+    void OpensAtAGivenScale_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<int>("radio");  // -1: none
+        QTest::newRow("an item of the list") << 1000 << 1000;
+        QTest::newRow("the lowest item") << 200 << 200;
+        QTest::newRow("a typed one") << 1234 << -1;
+    }
+
+    void OpensAtAGivenScale()
+    {
+        QFETCH(int, scale);
+        QFETCH(int, radio);
+        TScale dialog;
+        dialog.ShowScale(scale);
+        QCOMPARE(dialog.ScaleRadioGrp()->checkedId(), radio);
+        QCOMPARE(dialog.ScaleUpDn()->Position(), scale);
+        dialog.OKBtnClick();
+        QCOMPARE(dialog.result(), scale);
+    }
+
     void OkGivesTheShownNumber_data()
     {
         QTest::addColumn<int>("radio");
