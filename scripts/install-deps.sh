@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libpng-dev libtiff-dev
           qt6-image-formats-plugins fonts-dejavu-core libgl-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb
           xauth locales libxml2-utils)
+# poppler-utils: the report tests read the PDF back (pdftotext, pdffonts,
+# pdfimages) and render its first page (pdftoppm).
+packages+=(poppler-utils)
 # Spanish on the desktop: Qt's own translations, and lupdate/lrelease with
 # their CMake functions for the program's; Liberation Sans, which
 # fontconfig offers for "Arial", for the histogram window's texts; and

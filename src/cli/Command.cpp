@@ -40,7 +40,10 @@ Arguments ParseArguments(const std::vector<std::string>& words, const std::vecto
         }
         if (word == "--help" || word == "-h") {
             args.help = true;
-        } else if (word.size() > 2 && word.rfind("--", 0) == 0) {
+        } else if ((word.size() > 2 && word.rfind("--", 0) == 0) ||
+                   // a short option such as report's -o, when the command takes it
+                   (word.size() == 2 && word[0] == '-' &&
+                    std::find(valued.begin(), valued.end(), word) != valued.end())) {
             std::string name = word;
             std::string value;
             bool inlineValue = false;

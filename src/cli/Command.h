@@ -97,5 +97,6 @@ int RunClassify(const std::vector<std::string>& words, std::ostream& out, std::o
 int RunPrediagnose(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunBatch(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
+int RunReport(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 
 }  // namespace valto::cli

@@ -70,8 +70,8 @@ const std::vector<Command>& Commands()
          "{...}},\n"
          "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
          RunPrediagnose},
-        {"records", "list, show, add, delete, export and copy the patient records",
-         "valto-cli records [--db STORE] list | show ID | add RECORD.json | delete ID | export [--csv]\n"
+        {"records", "list, show, add, delete, export and copy the patient records and their analyses",
+         "valto-cli records [--db STORE] list | show ID | add RECORD.json | delete ID | export [--csv] | analyses ID\n"
          "valto-cli records copy --from STORE --to STORE\n"
          "  --db STORE  the database file, or a server database postgresql://USER@HOST:PORT/DBNAME\n"
          "              (password from ~/.pgpass or PGPASSWORD; ?sslmode=... as libpq takes it);\n"
@@ -83,9 +83,22 @@ const std::vector<Command>& Commands()
          "                  \"\" is an empty field of any kind); a duplicate ID is refused. Prints {\"added\": ID}\n"
          "  delete ID       deletes the records whose ID is exactly ID. Prints {\"deleted\": N}\n"
          "  export [--csv]  prints {\"records\": [...]} in ID order, or CSV with a header of the 103 field names\n"
-         "  copy            copies every record of one store into another in one transaction; a target\n"
-         "                  that holds any of the IDs is refused and nothing copied. Prints {\"copied\": N}",
+         "  analyses ID     the analyses kept for the patient, in the order they were made: {\"analyses\": "
+         "[{\"file\":\n"
+         "                  NAME, \"sha256\": HEX, \"magnification\": M, \"date\": ISO-8601, \"counts\": {...},\n"
+         "                  \"nucleoli\": [...], \"verdict\": CODE, \"message\": TEXT, \"verified\": null | {...},\n"
+         "                  \"version\": V}, ...]}\n"
+         "  copy            copies every record and analysis of one store into another in one transaction; a\n"
+         "                  target that holds any of the IDs is refused and nothing copied. Prints {\"copied\": N}",
          RunRecords},
+        {"report", "the prediagnosis report of a patient as PDF",
+         "valto-cli report [--db STORE] ID -o OUT.pdf\n"
+         "  --db STORE  the database file or postgresql:// URI; without it, the one the desktop program uses\n"
+         "  -o OUT.pdf  the report: identity, the three prediagnoses, the laboratory values, each stored\n"
+         "              analysis, the final prediagnosis (A4, Spanish), written whole or not at all\n"
+         "An ID that is not in the store, or an OUT that cannot be written, is exit 2 and no file.\n"
+         "Prints {\"report\": OUT, \"analyses\": N}.",
+         RunReport},
         {"batch", "the image analysis of many smears, with tables, samples, overlays and an index page",
          "valto-cli batch --magnification M [--ee-dir DIR] [--jobs N] [--csv FILE] [--cells FILE]\n"
          "                [--overlays DIR] [--sample-by folder|prefix] [--samples FILE] [--html FILE]\n"

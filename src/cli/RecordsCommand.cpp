@@ -1,10 +1,15 @@
 #include "Command.h"
 #include "Json.h"
 #include "JsonFile.h"
+#include "StoreOption.h"
 
+#include "AnalysisJson.h"
 #include "frame/Error.h"
+#include "history/PatientAnalyses.h"
 #include "history/PatientStore.h"
 #include "history/StoreAddress.h"
+
+#include "classifier/ImageClassifier.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -62,6 +67,31 @@ void WriteCsv(const std::vector<PatientRecord>& records, std::ostream& out)
             out << (i ? "," : "") << CsvCell(record.Value(i));
         out << "\r\n";
     }
+}
+
+Json AnalysisJson(const PatientAnalysis& analysis)
+{
+    Json verified = nullptr;
+    if (analysis.verified) {
+        verified = Json::MakeObject();
+        verified.Set("counts", CountsJson(analysis.verified->counts))
+            .Set("nucleoli", Json::ArrayOf(analysis.verified->counts.nucleoli))
+            .Set("verdict", analysis.verified->verdict)
+            .Set("message", ImageVerdictText(analysis.verified->verdict))
+            .Set("corrections", analysis.verified->corrections);
+    }
+    Json object = Json::MakeObject();
+    object.Set("file", analysis.file)
+        .Set("sha256", analysis.sha256)
+        .Set("magnification", analysis.magnification)
+        .Set("date", analysis.date)
+        .Set("counts", CountsJson(analysis.counts))
+        .Set("nucleoli", Json::ArrayOf(analysis.counts.nucleoli))
+        .Set("verdict", analysis.verdict)
+        .Set("message", ImageVerdictText(analysis.verdict))
+        .Set("verified", std::move(verified))
+        .Set("version", analysis.version);
+    return object;
 }
 
 // One value of RECORD.json for its field: a string for text and memo fields,
@@ -149,27 +179,9 @@ PatientRecord ReadRecordFile(const std::string& file)
 
 namespace {
 
-// Opens the store a --db, --from or --to names: a file path (its folder must
-// exist) or a postgresql:// URI. A store that cannot be used as one is bad
-// input; a server that cannot be reached is a failure (exit 1).
-std::unique_ptr<PatientStore> OpenStore(const std::string& store)
-{
-    if (!IsServerAddress(store)) {
-        const auto folder = std::filesystem::absolute(store).parent_path();
-        if (!std::filesystem::is_directory(folder))
-            throw UsageError(store + ": no such folder");
-    }
-    try {
-        return std::make_unique<PatientStore>(store);
-    } catch (const UnusableDatabase& e) {
-        throw UsageError(e.what());
-    } catch (const BadStoreAddress& e) {
-        throw UsageError(e.what());
-    }
-}
-
-// records copy: every record of one store into another in one transaction
-// of the target, refused whole when the target holds any of the IDs.
+// records copy: every record and analysis of one store into another in one
+// transaction of the target, refused whole when the target holds any of the
+// IDs.
 int RunCopy(const Arguments& args, std::ostream& out)
 {
     if (args.positional.size() != 1)
@@ -184,14 +196,16 @@ int RunCopy(const Arguments& args, std::ostream& out)
     if (!IsServerAddress(from) && !std::filesystem::exists(from))
         throw UsageError(from + ": no such file");
     const std::unique_ptr<PatientStore> source = OpenStore(from);
-    const std::vector<PatientRecord> records = source->ReadAll();
     const std::unique_ptr<PatientStore> target = OpenStore(to);
+    std::size_t copied = 0;
     try {
-        target->AppendAll(records);
+        copied = CopyStore(*source, *target);
     } catch (const DuplicateRecord& e) {
         throw UsageError(to + ": already holds a record with the ID \"" + e.Id() + "\"; nothing was copied");
+    } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
     }
-    out << Json::MakeObject().Set("copied", static_cast<int>(records.size())).Dump() << '\n';
+    out << Json::MakeObject().Set("copied", static_cast<int>(copied)).Dump() << '\n';
     return 0;
 }
 
@@ -214,11 +228,13 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     }
     const Arguments args = ParseArguments(rest, {"--db", "--from", "--to"});
     if (args.positional.empty())
-        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], copy");
+        throw UsageError(
+            "records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], analyses ID, copy");
     const std::string& what = args.positional[0];
     const std::size_t wanted = (what == "list" || what == "export" || what == "copy") ? 1 : 2;
-    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" && what != "copy")
-        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export or copy)");
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" &&
+        what != "analyses" && what != "copy")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export, analyses or copy)");
     if (args.positional.size() != wanted)
         throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
     if (csv && what != "export")
@@ -237,11 +253,7 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     if (what == "copy")
         return RunCopy(args, out);
 
-    // An empty --db is a mistake (an unset variable in a script), not a
-    // request for the desktop program's store.
-    if (args.Has("--db") && args.Single("--db").empty())
-        throw UsageError("--db: an empty name names no database");
-    const std::string path = args.Has("--db") ? args.Single("--db") : DefaultDatabasePath();
+    const std::string path = StorePath(args);
     // The record file is read whole before the store is touched.
     const std::optional<PatientRecord> record =
         what == "add" ? std::optional<PatientRecord>(ReadRecordFile(args.positional[1])) : std::nullopt;
@@ -263,6 +275,17 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
     } else if (what == "delete") {
         const int deleted = store->DeleteMatching(args.positional[1]);
         out << Json::MakeObject().Set("deleted", deleted).Dump() << '\n';
+    } else if (what == "analyses") {
+        Json analyses = Json::MakeArray();
+        std::vector<PatientAnalysis> kept;
+        try {
+            kept = AnalysesOf(*store, args.positional[1]);
+        } catch (const UnusableDatabase& e) {
+            throw UsageError(e.what());
+        }
+        for (const PatientAnalysis& analysis : kept)
+            analyses.Push(AnalysisJson(analysis));
+        out << Json::MakeObject().Set("analyses", std::move(analyses)).Dump() << '\n';
     } else if (csv) {
         WriteCsv(store->ReadAll(), out);
     } else {

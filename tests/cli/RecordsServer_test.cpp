@@ -3,12 +3,17 @@
 #include "CliRunner.h"
 #include "JsonReader.h"
 #include "ScratchFolder.h"
+#include "core/history/HistoryTestSupport.h"
 #include "postgres/TestServer.h"
+
+#include "history/PatientAnalyses.h"
 
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSqlDatabase>
+#include <QStringList>
 
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +59,19 @@ protected:
         const CliResult r = RunCli({"records", "--db", store, "export"});
         EXPECT_EQ(r.status, 0) << r.err;
         return r.out;
+    }
+    // The analyses of each patient as records analyses prints them.
+    static std::string ExportAnalyses(const std::string& store)
+    {
+        std::string all;
+        for (const std::string& id : Ids(store)) {
+            const CliResult r = RunCli({"records", "--db", store, "analyses", "--", id});
+            EXPECT_EQ(r.status, 0) << r.err;
+            all += id;
+            all += ": ";
+            all += r.out;
+        }
+        return all;
     }
     using Words = std::vector<std::string>;
     // Runs the writers at the same time, each its command lines one after
@@ -113,9 +131,11 @@ TEST_F(RecordsServerCli, TheSameIdFromSixteenWritersAtOnceGivesOneRecord)
     const std::string store = test::SharedCluster().NewDatabase();
     ASSERT_EQ(Ids(store), std::vector<std::string>{});  // the table exists: the race is the adds' alone
     std::vector<Words> commands;
-    for (int w = 0; w < 16; ++w)
-        commands.push_back(
-            {"records", "--db", store, "add", Write("w" + std::to_string(w) + ".json", RecordJson("P1", "Escritor"))});
+    for (int w = 0; w < 16; ++w) {
+        std::string name = std::to_string(w);
+        name += ".json";
+        commands.push_back({"records", "--db", store, "add", Write(name, RecordJson("P1", "Escritor"))});
+    }
     int added = 0;
     for (const CliResult& r : AllAtOnce(commands)) {
         if (r.status == 0) {
@@ -154,17 +174,48 @@ TEST_F(RecordsServerCli, CopyBothWaysKeepsEveryField)
         const CliResult r = RunCli({"records", "--db", file, "add", Write("r.json", json)});
         ASSERT_EQ(r.status, 0) << r.err;
     }
+    // Analyses of two of the patients, one reviewed, one without a thumbnail.
+    {
+        EnsureQtApplication();
+        PatientStore store(file);
+        for (const auto& [id, name] : {std::pair{"B", "campo 1 ñ.bmp"}, {"B", "campo2.bmp"}, {"P1' OR '1'='1", "x.bmp"}}) {
+            PatientAnalysis analysis;
+            analysis.patientId = id;
+            analysis.file = name;
+            analysis.sha256 = std::string(64, 'e');
+            analysis.magnification = 1260;
+            analysis.date = "2026-12-31T23:00:00+01:00";
+            analysis.counts.counts = {1, 2, 3, 4, 5, 6, 7, 8, 9, 1};
+            analysis.counts.nucleoli = {3};
+            analysis.verdict = 2;
+            analysis.version = "1.0";
+            if (name == std::string("campo2.bmp"))
+                analysis.verified = VerifiedResult{{{2, 2, 3, 4, 5, 6, 7, 8, 9, 0}, {}}, 4, 1};
+            else
+                analysis.thumbnail = {0x89, 'P', 'N', 'G', 0};
+            AppendAnalysis(store, analysis);
+        }
+    }
+    const std::string analyses = ExportAnalyses(file);
+    ASSERT_NE(analyses.find("campo2.bmp"), std::string::npos) << analyses;
+
     const std::string server = test::SharedCluster().NewDatabase();
     const CliResult up = RunCli({"records", "copy", "--from", file, "--to", server});
     ASSERT_EQ(up.status, 0) << up.err;
     EXPECT_EQ(ParseObject(up.out).value("copied").toInt(-1), 3);
     EXPECT_EQ(Export(server), Export(file));
+    EXPECT_EQ(ExportAnalyses(server), analyses);
 
     const std::string back = Path("back.db").string();
     const CliResult down = RunCli({"records", "copy", "--from", server, "--to", back});
     ASSERT_EQ(down.status, 0) << down.err;
     EXPECT_EQ(ParseObject(down.out).value("copied").toInt(-1), 3);
     EXPECT_EQ(Export(back), Export(file));
+    EXPECT_EQ(ExportAnalyses(back), analyses);
+    {
+        PatientStore store(back);
+        EXPECT_EQ(AnalysesOf(store, "B").at(0).thumbnail, (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0}));
+    }
 
     // A target that holds any of the IDs takes none of them.
     const std::string partly = test::SharedCluster().NewDatabase();
@@ -183,12 +234,26 @@ TEST_F(RecordsServerCli, CopyBothWaysKeepsEveryField)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string before = Export(row.to);
+        const std::string before = Export(row.to) + ExportAnalyses(row.to);
         const CliResult r = RunCli({"records", "copy", "--from", row.from, "--to", row.to});
         ExpectOneLineError(r, 2, row.id);
         EXPECT_NE(r.err.find("nothing was copied"), std::string::npos) << r.err;
-        EXPECT_EQ(Export(row.to), before);
+        EXPECT_EQ(Export(row.to) + ExportAnalyses(row.to), before);
     }
+
+    // A file of the layout before analyses were kept is only read.
+    const std::string old = Path("old.db").string();
+    ASSERT_EQ(RunCli({"records", "--db", old, "add", Write("o.json", RecordJson("O1"))}).status, 0);
+    const CliResult fromOld = RunCli({"records", "copy", "--from", old, "--to", test::SharedCluster().NewDatabase()});
+    EXPECT_EQ(fromOld.status, 0) << fromOld.err;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old-layout"));
+        db.setDatabaseName(QString::fromStdString(old));
+        ASSERT_TRUE(db.open());
+        EXPECT_EQ(db.tables(), QStringList{QStringLiteral("General1")});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old-layout"));
 
     // An empty store copies nothing, and says so.
     const std::string empty = test::SharedCluster().NewDatabase();

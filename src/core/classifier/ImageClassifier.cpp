@@ -14,6 +14,16 @@ std::string VerdictText(int patternClass)
     }
 }
 
+std::string ImageVerdictText(int verdict)
+{
+    switch (verdict) {
+    case 0: return VerdictText(PatternNormal);
+    case 2: return VerdictText(PatternMegaloblastic);
+    case 4: return VerdictText(PatternFerropenic);
+    default: return VerdictText(PatternOtherDisease);
+    }
+}
+
 ImageClassification ClassifyImagePatterns(PrototypeTable& prototypes, const PatternCounts& counts)
 {
     ImageClassification result;

@@ -15,6 +15,9 @@ inline constexpr const char* PatternVerdictTitle = "Reconocimiento de patrones";
 // The verdict text of a network class: "Es normal" (61), "Es megaloblastica"
 // (1), "Es ferropenica" (37), "Es otra enfermedad" (63 and anything else).
 std::string VerdictText(int patternClass);
+// The same text for an image verdict: 0 "Es normal", 2 "Es megaloblastica",
+// 4 "Es ferropenica", 1 and anything else "Es otra enfermedad".
+std::string ImageVerdictText(int verdict);
 
 // Everything one classification of an image found. The classifier shows
 // nothing: the desktop shows `message` under `title` unless the wizard

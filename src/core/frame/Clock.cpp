@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace valto {
@@ -56,6 +57,23 @@ std::chrono::system_clock::time_point LocalInstant(const CivilDate& date, int ho
     local.tm_sec = second;
     local.tm_isdst = -1;  // let the time zone say whether summer time applies
     return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
+std::string IsoLocalDateTime(std::chrono::system_clock::time_point instant)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(instant);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[40];
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S%z", &local);
+    // strftime writes the offset as +0100; ISO-8601's extended form is +01:00.
+    const std::string_view written(text, length);
+    if (length < 5)
+        return std::string(written);
+    std::string iso(written.substr(0, length - 2));
+    iso += ':';
+    iso += written.substr(length - 2);
+    return iso;
 }
 
 void SetClockSource(ClockSource source)

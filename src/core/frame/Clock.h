@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 namespace valto {
 
@@ -33,6 +34,10 @@ CivilDate LocalDateOf(std::chrono::system_clock::time_point instant);
 // 2027-01-32 is 2027-02-01).
 std::chrono::system_clock::time_point LocalInstant(const CivilDate& date, int hour = 12, int minute = 0,
                                                    int second = 0);
+
+// An instant as ISO-8601 local time with its offset from UTC, to the second:
+// 2026-12-31 12:00 in Madrid is "2026-12-31T12:00:00+01:00".
+std::string IsoLocalDateTime(std::chrono::system_clock::time_point instant);
 
 // Replaces the clock; an empty source puts the system clock back.
 void SetClockSource(ClockSource source);

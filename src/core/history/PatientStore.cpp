@@ -1,6 +1,7 @@
 #include "history/PatientStore.h"
 
 #include "frame/InputFile.h"
+#include "history/PatientAnalyses.h"
 #include "history/StoreAddress.h"
 
 #include <QDir>
@@ -210,7 +211,9 @@ bool IsDamaged(const QSqlError& error)
 // ("sqlite_autoindex_General1_1") and its own tables ("sqlite_sequence",
 // "sqlite_stat1") come with them; any other table, index, view or trigger
 // was made by someone else, and a trigger can turn an insert into nothing.
-constexpr const char* OwnTables[] = {"General1"};
+// The patients' analyses are kept beside General1 (their layout is checked
+// where they are read and written).
+constexpr const char* OwnTables[] = {"General1", AnalysesTable};
 
 bool IsOwnTable(const QString& name)
 {
@@ -367,8 +370,8 @@ std::string InsertStatement()
     return "INSERT INTO General1 (" + names + ") VALUES (" + values + ")";
 }
 
-template <typename Read>
-auto PatientStore::Reading(Read read) const
+template <typename Reader>
+auto PatientStore::Reading(Reader read) const
 {
     const bool reconnecting = lost_;
     try {
@@ -387,45 +390,39 @@ auto PatientStore::Reading(Read read) const
 
 // Rolls back a transaction that did not reach its commit. A file takes its
 // write lock at the start, so that two writers never both read and then write.
-class PatientStore::Transaction {
-public:
-    explicit Transaction(const PatientStore& store) : store_(store)
-    {
-        const bool server = store_.engine_ == StoreEngine::Postgres;
-        if (server && store_.lost_)
+PatientStore::Transaction::Transaction(const PatientStore& store) : store_(store)
+{
+    const bool server = store_.engine_ == StoreEngine::Postgres;
+    if (server && store_.lost_)
+        store_.Reconnect();
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery begin(QSqlDatabase::database(Q(store_.connection_), false));
+        if (begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+            break;
+        // Nothing was sent yet: a connection lost since the last use is made again.
+        if (server && attempt == 0 && IsLostConnection(begin.lastError())) {
             store_.Reconnect();
-        for (int attempt = 0;; ++attempt) {
-            QSqlQuery begin(QSqlDatabase::database(Q(store_.connection_), false));
-            if (begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
-                break;
-            // Nothing was sent yet: a connection lost since the last use is made again.
-            if (server && attempt == 0 && IsLostConnection(begin.lastError())) {
-                store_.Reconnect();
-                continue;
-            }
-            store_.Fail("cannot start a transaction", begin.lastError());
+            continue;
         }
-        store_.open_ = true;
+        store_.Fail("cannot start a transaction", begin.lastError());
     }
-    ~Transaction()
-    {
-        if (store_.open_)
-            store_.Rollback();
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void Commit()
-    {
-        QSqlQuery commit(QSqlDatabase::database(Q(store_.connection_), false));
-        const bool committed = commit.exec(QStringLiteral("COMMIT"));
-        store_.open_ = false;  // a commit that fails ends the transaction too
-        if (!committed)
-            store_.Fail("cannot commit", commit.lastError());
-    }
+    store_.open_ = true;
+}
 
-private:
-    const PatientStore& store_;
-};
+PatientStore::Transaction::~Transaction()
+{
+    if (store_.open_)
+        store_.Rollback();
+}
+
+void PatientStore::Transaction::Commit()
+{
+    QSqlQuery commit(QSqlDatabase::database(Q(store_.connection_), false));
+    const bool committed = commit.exec(QStringLiteral("COMMIT"));
+    store_.open_ = false;  // a commit that fails ends the transaction too
+    if (!committed)
+        store_.Fail("cannot commit", commit.lastError());
+}
 
 void PatientStore::Rollback() const
 {
@@ -632,8 +629,15 @@ void PatientStore::OpenServer()
             Transaction transaction(*this);
             run(CreationLock, "cannot create the table General1");
             query.finish();
-            if (!hasTable() && !query.exec(Q(CreateTableStatement(StoreEngine::Postgres))))
-                Fail("cannot create the table General1", query.lastError());
+            if (!hasTable()) {
+                if (!query.exec(Q(CreateTableStatement(StoreEngine::Postgres))))
+                    Fail("cannot create the table General1", query.lastError());
+                // The analyses' table with it, so that the owner who makes the
+                // database's tables can grant a workstation's role its rights
+                // on both at once.
+                if (!query.exec(Q(CreateAnalysesStatement())))
+                    Fail("cannot create the table Analyses", query.lastError());
+            }
             transaction.Commit();
         }
         checkTable();
@@ -858,7 +862,15 @@ void PatientStore::Append(const PatientRecord& record)
     AppendAll({record});
 }
 
-void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
+void PatientStore::Read(const std::function<void()>& read) const
+{
+    Reading([&] {
+        read();
+        return true;
+    });
+}
+
+void PatientStore::AppendAll(const std::vector<PatientRecord>& records, const std::function<void()>& more)
 {
     for (const PatientRecord& record : records) {
         if (record.Id().empty())
@@ -873,6 +885,8 @@ void PatientStore::AppendAll(const std::vector<PatientRecord>& records)
     Prepared& statements = Statements();
     for (const PatientRecord& record : records)
         Insert(statements, record);
+    if (more)
+        more();
     transaction.Commit();
 }
 
@@ -903,6 +917,8 @@ int PatientStore::DeleteMatching(const std::string& id)
         if (!remove.exec())
             Fail("the record \"" + S(current) + "\" cannot be deleted", remove.lastError());
         removed += std::max(0, remove.numRowsAffected());
+        // A later patient given the same ID must not inherit them.
+        DeleteAnalysesOf(*this, S(current));
     }
     transaction.Commit();
     return removed;

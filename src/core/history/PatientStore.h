@@ -3,6 +3,7 @@
 #include "frame/Error.h"
 #include "history/PatientRecord.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,6 +87,9 @@ public:
     // The file path or URI the store was opened with, as messages name it.
     const std::string& Path() const { return path_; }
     StoreEngine Engine() const { return engine_; }
+    // The QtSql connection of this store, through which the tables kept
+    // beside General1 (the patients' analyses) are read and written.
+    const std::string& Connection() const { return connection_; }
 
     // Every record in "ID" order. A read that stops on a damaged page throws
     // DamagedDatabase, never returns the records before it as the whole table
@@ -111,28 +115,45 @@ public:
     void Append(const PatientRecord& record);
     // Appends every record in one transaction: all of them or, when one "ID"
     // is already in the table (DuplicateRecord), empty, or a value does not
-    // fit, none.
-    void AppendAll(const std::vector<PatientRecord>& records);
+    // fit, none. `more` runs in the same transaction after the records,
+    // before the commit (the analyses of a copy); what it throws undoes
+    // everything.
+    void AppendAll(const std::vector<PatientRecord>& records, const std::function<void()>& more = {});
 
     // The deletion walk of "Borrar": from the first record to the last in
     // "ID" order, each record whose "ID" equals the text exactly (whole text,
-    // case-sensitive) is deleted. Returns how many rows the database removed;
-    // one transaction, after the same check as Append.
+    // case-sensitive) is deleted, with the analyses kept for it. Returns how
+    // many rows the database removed from General1; one transaction, after
+    // the same check as Append.
     int DeleteMatching(const std::string& id);
+
+    // For the tables kept beside General1 (PatientAnalyses.cpp), with the
+    // rules of this store's own statements.
+    //
+    // A write transaction on the store's connection, begun at construction
+    // (a file takes its write lock at once; a server connection lost since
+    // the last use is made again) and rolled back unless committed.
+    class Transaction;
+    // Runs a read, once more on a new connection when a server's old one was
+    // lost since the last use.
+    void Read(const std::function<void()>& read) const;
+    // Throws for a failed statement: ConnectionLost when a server's
+    // connection broke (the next use connects again), DamagedDatabase for a
+    // damaged file, otherwise valto::Error naming the store, what failed and
+    // the database's reason. A server's transaction ends with the failure.
+    [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
 
 private:
     struct Prepared;
-    class Transaction;
     Prepared& Statements() const;
     void OpenFile();
     void OpenServer();
     void Connect() const;
     void Reconnect() const;
     // Runs a read, once more on a new connection when the old one was lost.
-    template <typename Read>
-    auto Reading(Read read) const;
+    template <typename Reader>
+    auto Reading(Reader read) const;
     void Insert(Prepared& statements, const PatientRecord& record);
-    [[noreturn]] void Fail(const std::string& what, const QSqlError& error) const;
     // After the last row of a walk: the true end of the table, or a failure.
     void CheckEnded(const QSqlQuery& query, const std::string& what) const;
     void Rollback() const;
@@ -146,6 +167,18 @@ private:
     mutable bool open_ = false;  // a transaction of this store is open
     mutable bool connected_ = false;  // the server was reached once
     mutable bool checked_ = false;  // the file passed the quick check
+};
+
+class PatientStore::Transaction {
+public:
+    explicit Transaction(const PatientStore& store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    const PatientStore& store_;
 };
 
 // The statements the store runs, built from the field table. On a server

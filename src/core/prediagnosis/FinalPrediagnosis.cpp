@@ -97,7 +97,8 @@ std::string FinalPrediagnosisByHand(const FinalInputs& in)
 {
     std::string text(Heading);
     if (in.boxImag)
-        text += Find(ImageByHand, in.image);
+        text += in.image ? std::string(Find(ImageByHand, *in.image))
+                         : "Por Imagen: " + std::string(NoImageAnalysis) + "\n\n";
     if (in.boxHC) {
         const std::string_view line = Find(HistoryByHand, in.history);
         text += line.empty() ? HistoryOtherByHand : line;
@@ -110,9 +111,19 @@ std::string FinalPrediagnosisByHand(const FinalInputs& in)
 std::string FinalPrediagnosisInWizard(const FinalInputs& in)
 {
     std::string text(Heading);
-    if (in.image == in.lab)
-        text += Find(ImageWord, in.image);
-    else if (Within(in.history, in.image) || Within(in.history, in.lab))
+    if (!in.image) {
+        // Rules 1 and 2 need the image; rule 3 alone can still join the two.
+        if (!Within(in.history, in.lab))
+            return text + WizardImageLine(in.image) + WizardHistoryLine(in.history) + WizardLabLine(in.lab);
+        const std::string_view word = Find(HistoryWord, in.history);
+        text += word;
+        if (!word.empty())
+            text += "\n\n";
+        return text + std::string(NoImageAnalysis);
+    }
+    if (*in.image == in.lab)
+        text += Find(ImageWord, *in.image);
+    else if (Within(in.history, *in.image) || Within(in.history, in.lab))
         text += Find(HistoryWord, in.history);
     else
         text += WizardImageLine(in.image) + WizardHistoryLine(in.history) + WizardLabLine(in.lab);
@@ -137,9 +148,11 @@ std::string BtnPredFinalText(int imageVerdict, const SymptomChecks& checks, Refe
     return FinalPrediagnosisText(in, wizardMode);
 }
 
-std::string WizardImageLine(int image)
+std::string WizardImageLine(std::optional<int> image)
 {
-    return std::string(Find(ImageInWizard, image));
+    if (!image)
+        return "Por Imagenes: " + std::string(NoImageAnalysis) + "\n\n";
+    return std::string(Find(ImageInWizard, *image));
 }
 
 std::string WizardHistoryLine(int history)

@@ -3,16 +3,20 @@
 #include "prediagnosis/LabPrediagnosis.h"
 #include "prediagnosis/Symptoms.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace valto {
 
-// What "< < Prediagnostico Final > >" reads: the image verdict of the last
-// image analysis (0 until one has run), HistoryVerdict, LabPrediagnosis,
-// and the three boxes of the last tab.
+// What "< < Prediagnostico Final > >" reads: the image verdict of the
+// patient's own image analyses, HistoryVerdict, LabPrediagnosis, and the
+// three boxes of the last tab.
 struct FinalInputs {
-    int image = 0;  // I: 0, 1, 2 or 4
+    // I: 0, 1, 2 or 4; none when the patient has no image analysis. A
+    // missing analysis is never read as a normal image: the answer says
+    // there is none and rests on the other two sources.
+    std::optional<int> image;
     int history = 0;  // H: 0 to 5
     int lab = 0;  // L: 0, 2 or 4
     bool boxImag = false;
@@ -22,9 +26,14 @@ struct FinalInputs {
 
 inline constexpr std::string_view FinalTitle = "Resultados";
 
+// Said in place of the image's verdict when the patient has no image analysis.
+inline constexpr std::string_view NoImageAnalysis = "Sin análisis de imagen";
+
 // By hand: "Resultados \n\n" and one line for each ticked box in the order
 // image, history, laboratory: "Por Imagen: Otra enfermedad\n\n",
 // "Por HC: Otra anemia\n\n" for H 5, "Por EL: Megaloblastica\n\n" for L 2.
+// Without an image analysis the image's line is
+// "Por Imagen: Sin análisis de imagen\n\n".
 std::string FinalPrediagnosisByHand(const FinalInputs& in);
 
 // In the wizard the boxes are ignored and the first rule that applies
@@ -32,6 +41,10 @@ std::string FinalPrediagnosisByHand(const FinalInputs& in);
 // history's word; H from L to L + 2 the same; otherwise three lines with
 // "Por Imagenes:", "Por HC:" and "Por EL: ... B12" wordings. I 4, H 0, L 4
 // give "Resultados \n\nFerropenica"; I 4, H 5, L 2 give no word.
+// Without an image analysis only the history and the laboratory can agree
+// (H from L to L + 2): H 4, L 4 give
+// "Resultados \n\nFerropenica\n\nSin análisis de imagen"; otherwise the
+// three lines, the image's being "Por Imagenes: Sin análisis de imagen\n\n".
 std::string FinalPrediagnosisInWizard(const FinalInputs& in);
 
 // BtnPredFinalClick's text: the wizard's form while WizardMode is set.
@@ -53,8 +66,9 @@ std::string BtnPredFinalText(int imageVerdict, const SymptomChecks& checks, Refe
 
 // The lines of the three sources as the wizard writes them, also used by
 // its details: "Por Imagenes: ...", "Por HC: ..." (nothing for 5),
-// "Por EL: ..." ("Por EL: Megaloblastica B12\n\n" for 2).
-std::string WizardImageLine(int image);
+// "Por EL: ..." ("Por EL: Megaloblastica B12\n\n" for 2); no image
+// analysis is "Por Imagenes: Sin análisis de imagen\n\n".
+std::string WizardImageLine(std::optional<int> image);
 std::string WizardHistoryLine(int history);
 std::string WizardLabLine(int lab);
 

@@ -102,7 +102,8 @@ WizardView ViewOf(const WizardState& state)
     return view;
 }
 
-std::string WizardDetailsText(int image, int history, int lab, std::string_view report, std::string_view labNote)
+std::string WizardDetailsText(std::optional<int> image, int history, int lab, std::string_view report,
+                              std::string_view labNote)
 {
     std::string text = "Resultados del análisis:\n\n";
     text += WizardImageLine(image);

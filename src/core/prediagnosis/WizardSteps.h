@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -74,10 +75,12 @@ std::string_view WizardStepMemo(int step);
 
 // The text of the "Detalles" box: "Resultados del análisis:\n\n", the lines
 // of the image, history and laboratory verdicts as the wizard words them,
-// and the whole text of the last image-analysis report. A laboratory line
-// drawn with estimated values is followed by `labNote`, the line that names
-// them (EstimatedNote), and a blank line.
-std::string WizardDetailsText(int image, int history, int lab, std::string_view report,
+// and the whole text of the last image-analysis report. Without an image
+// analysis of the patient the image's line is
+// "Por Imagenes: Sin análisis de imagen\n\n". A laboratory line drawn with
+// estimated values is followed by `labNote`, the line that names them
+// (EstimatedNote), and a blank line.
+std::string WizardDetailsText(std::optional<int> image, int history, int lab, std::string_view report,
                               std::string_view labNote = {});
 
 }  // namespace valto

@@ -4,14 +4,29 @@
 
 #include "analysis/ImageAnalysis.h"
 #include "analysis/NucleiCount.h"
+#include "analysis/ReviewSession.h"
 #include "app/Main.h"
 #include "app/windows/Image.h"
+#include "frame/Clock.h"
+#include "frame/Version.h"
+#include "history/BuscaID.h"
+#include "history/PatientAnalyses.h"
+#include "history/histbueno.h"
+#include "imaging/BitmapFile.h"
 #include "morphology/ElementFile.h"
 #include "morphology/Unidad_EE.h"
 #include "platform/CoreText.h"
 #include "platform/Prompts.h"
+#include "report/OverlayThumbnail.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <optional>
+#include <utility>
 
 #include <memory>
 
@@ -65,6 +80,107 @@ PredesignedElements ProgramElements(TVALTOMain& main)
     });
 }
 
+const QString KeepTitle = QStringLiteral("Análisis de imagen");
+
+VerifiedResult VerifiedOf(const ReviewSession& review)
+{
+    const VerifiedAnalysis& verified = review.Verified();
+    return {verified.counts, verified.Verdict(), verified.corrections};
+}
+
+// What is kept of one analysis. The checksum is of the picture's file when
+// the window shows a file as it was opened; a result window (never saved,
+// or named like a file it does not hold) is known by the bytes a save as a
+// 24-bit bitmap would write.
+PatientAnalysis AnalysisOfWindow(const TChild& window, const ImageAnalysisResult& result)
+{
+    PatientAnalysis analysis;
+    const QString& path = window.ImagePath();
+    analysis.file = path.toStdString();
+    analysis.sha256 = !IsUntitled(window) && QFileInfo(path).isFile() ? Sha256OfFile(path.toStdString())
+                                                                      : Sha256Hex(EncodeBitmap(window.GetPicture()));
+    analysis.magnification = result.magnification;
+    analysis.date = IsoLocalDateTime(Now());
+    analysis.counts = result.counts;
+    analysis.verdict = result.Verdict();
+    analysis.version = ProgramVersion();
+    analysis.thumbnail = OverlayThumbnail(window.GetPicture(), result);
+    // A review saved beside the picture, carried onto this analysis, is its
+    // verified result from the start.
+    if (const ReviewSession* review = window.Review(); review && !review->Review().Empty())
+        analysis.verified = VerifiedOf(*review);
+    return analysis;
+}
+
+void Kept(TVALTOMain& main, const std::string& id)
+{
+    main.State().ImageReportPatient = id;
+    main.SetStatusText(QStringLiteral("Análisis guardado con el paciente %1").arg(QString::fromStdString(id)));
+}
+
+// Each time the review of a kept analysis is saved beside its picture, the
+// patient's analysis gains its verified counts and verdict.
+void FollowReview(TVALTOMain& main, QObject* session, const std::string& id, const PatientAnalysis& analysis)
+{
+    auto* review = qobject_cast<ReviewSession*>(session);
+    if (!review)
+        return;
+    QObject::connect(review, &ReviewSession::saved, review,
+                     [&main, review, id, sha256 = analysis.sha256, magnification = analysis.magnification] {
+                         main.Guarded([&] {
+                             if (THistorialClinico* form = main.HistorialClinico())
+                                 form->KeepReview(id, sha256, magnification, VerifiedOf(*review));
+                         });
+                     });
+}
+
+// The patient on the form gets the analysis; with none shown the user is
+// asked whether to keep it, and for whom, through the record dialog. The ID
+// it was kept for, or nothing.
+std::optional<std::string> KeepWithPatient(TVALTOMain& main, const PatientAnalysis& analysis)
+{
+    THistorialClinico* form = main.HistorialClinico();
+    if (!form)
+        return std::nullopt;
+    if (std::optional<std::string> id = form->PatientOnForm()) {
+        form->KeepAnalysis(*id, analysis);
+        Kept(main, *id);
+        return id;
+    }
+    Prompts& prompts = main.GetPrompts();
+    if (!prompts.AskYesNo(KeepTitle, QStringLiteral("El Historial Clinico no muestra ningún paciente guardado. "
+                                                    "¿Guardar este análisis con un paciente registrado?")))
+        return std::nullopt;
+    TIDBusca* dialog = main.IDBusca();
+    if (!dialog)
+        return std::nullopt;
+    struct Restore {
+        TIDBusca& dialog;
+        QString caption;
+        QString label;
+        ~Restore()
+        {
+            dialog.setWindowTitle(caption);
+            dialog.Label()->setText(label);
+        }
+    } restore{*dialog, dialog->windowTitle(), dialog->Label()->text()};
+    dialog->setWindowTitle(KeepTitle);
+    dialog->Label()->setText(QStringLiteral("Registro del paciente"));
+    if (prompts.RunModal(*dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const std::string id = dialog->EditBusca()->text().toStdString();
+    if (!form->HasPatient(id)) {
+        prompts.Show(KeepTitle,
+                     QStringLiteral("No hay ningún paciente con el registro \"%1\"; el análisis no se guardó.")
+                         .arg(QString::fromStdString(id)),
+                     MessageIcon::Warning);
+        return std::nullopt;
+    }
+    form->KeepAnalysis(id, analysis);
+    Kept(main, id);
+    return id;
+}
+
 // The active image window, or nullptr after telling the user that the
 // command works on one.
 TChild* ImageToAnalyse(TVALTOMain& main, const char* title)
@@ -79,6 +195,16 @@ TChild* ImageToAnalyse(TVALTOMain& main, const char* title)
 }
 
 }  // namespace
+
+void KeepPendingAnalysis(TVALTOMain& main)
+{
+    std::optional<PatientAnalysis> pending = std::exchange(main.State().PendingAnalysis, std::nullopt);
+    const QPointer<QObject> review = std::exchange(main.State().PendingReview, nullptr);
+    if (!pending)
+        return;
+    if (const std::optional<std::string> id = KeepWithPatient(main, *pending))
+        FollowReview(main, review, *id, *pending);
+}
 
 PrototypeTable& ProgramPrototypes()
 {
@@ -134,6 +260,16 @@ void OpcionesPatronsExecute(TVALTOMain& main)
         main.GetPrompts().Show(ToQString(ImageReportTitle), ToQString(result->report), MessageIcon::None);
     }
     state.SetImageReportText(ToQString(result->report));
+    state.ImageReportPatient.reset();
+
+    // In the wizard the patient is named at the next step, which keeps it.
+    PatientAnalysis analysis = AnalysisOfWindow(*window, *result);
+    if (state.WizardMode) {
+        state.PendingAnalysis = std::move(analysis);
+        state.PendingReview = window->Review();
+    } else if (const std::optional<std::string> id = KeepWithPatient(main, analysis)) {
+        FollowReview(main, window->Review(), *id, analysis);
+    }
     // Then the cell list beside the picture, where the counts can be
     // checked and corrected; inside the wizard, whose dialog holds the
     // screen, it waits for "Revisar células..." on the image window.

@@ -13,4 +13,9 @@ void OpcionesPatronsExecute(TVALTOMain& main);
 // the program, changed by every analysis, never saved.
 PrototypeTable& ProgramPrototypes();
 
+// The analysis the wizard ran before its clinical history step, kept now for
+// the patient the form shows (or, when it shows none, for the patient the
+// user names after a question); nothing when the wizard has none waiting.
+void KeepPendingAnalysis(TVALTOMain& main);
+
 }  // namespace valto

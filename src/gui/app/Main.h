@@ -2,6 +2,7 @@
 
 #include "frame/NextRandom.h"
 #include "frame/effectsdata.h"
+#include "history/PatientAnalyses.h"
 #include "imaging/Picture.h"
 #include "operations/ImageOperations.h"
 #include "platform/PromptsSink.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QAction;
@@ -49,6 +51,13 @@ struct MainWindowState {
     int ResultCounter = 1;
     QString ResultBaseName = QStringLiteral("Untitled");
     QString LastImageFolder;
+    // The wizard analyses before the patient is chosen: its analysis waits
+    // here until the clinical history step names the patient.
+    std::optional<PatientAnalysis> PendingAnalysis;
+    QPointer<QObject> PendingReview;  // the review session of that analysis, while it lasts
+    // The patient the last analysis was kept for; none until it is kept, so
+    // that its report is never shown as another patient's.
+    std::optional<std::string> ImageReportPatient;
 
     // The report is kept whole: a report of many nucleated cells outgrows
     // any fixed buffer, and a cut one would lose cells.

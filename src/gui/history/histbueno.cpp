@@ -152,6 +152,8 @@ std::string DecimalSeparator()
 
 const QString ErrorTitle = QStringLiteral("VALTO");
 
+}  // namespace
+
 // One message for a server that went away, whatever the command: what is on
 // the form stays there, and the next command connects again.
 QString LostConnectionText(const ConnectionLost& lost)
@@ -170,8 +172,6 @@ QString LostConnectionText(const ConnectionLost& lost)
                           "formulario; vuelva a intentarlo cuando el servidor responda.")
         .arg(QString::fromStdString(store));
 }
-
-}  // namespace
 
 THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts)
 {
@@ -554,7 +554,8 @@ QWidget* THistorialClinico::BuildPrediagnosticoFinal()
     layout->addWidget(heading);
     QLabel* memo = MakeLabel(page, "", "PreMemo");
     memo->setWordWrap(true);
-    layout->addWidget(memo, 1);
+    layout->addWidget(memo);
+    BuildAnalysesPanel(page, layout);
     return page;
 }
 
@@ -788,6 +789,7 @@ void THistorialClinico::ShowRecord(const PatientRecord* record)
         case ControlKind::CheckBox: findChild<QCheckBox*>(control)->setChecked(shown.checked); break;
         }
     }
+    RefreshAnalyses();
     TakeBaseline();
 }
 

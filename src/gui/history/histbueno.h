@@ -1,6 +1,8 @@
 #pragma once
 
+#include "classifier/PooledCounts.h"
 #include "history/LabValues.h"
+#include "history/PatientAnalyses.h"
 #include "history/PatientRecord.h"
 #include "history/ReferenceTable.h"
 
@@ -15,16 +17,19 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenuBar;
 class QPushButton;
+class QStandardItemModel;
 class QTabWidget;
 
 namespace valto {
 
 class BirthDatePicker;
+class ConnectionLost;
 class PatientStore;
 struct FieldSpec;
 class Prompts;
@@ -33,6 +38,11 @@ struct LabSheet;
 struct SymptomChecks;
 class RadioGroup;
 class TIDBusca;
+
+// The desktop's one message for a connection to the patients' server that
+// was lost or could not be made: what is on the form stays, and a retry
+// connects again.
+QString LostConnectionText(const ConnectionLost& lost);
 
 // The clinical-history form, created once at start-up and kept hidden until
 // "&Historial Clinico" shows it. Its nine tabs show one current patient
@@ -113,6 +123,28 @@ public:
     // The record the controls show, or null for none.
     const PatientRecord* CurrentRecord() const;
 
+    // The analyses kept with patients (defined in history/PatientAnalysesTab.cpp).
+    // The "ID" of the saved patient the form shows, or nothing: the table
+    // never opened, no record shown, or a new patient typed and not saved.
+    std::optional<std::string> PatientOnForm() const;
+    // The analyses of the patient on the form, oldest first; none without one.
+    std::vector<PatientAnalysis> AnalysesOfPatientOnForm();
+    // Their fields pooled (verified counts where reviewed) and classified
+    // once; nothing when the patient on the form has no analysis.
+    std::optional<PooledClassification> PooledImageOfPatientOnForm();
+    // Whether the store has a patient whose "ID" is exactly `id`.
+    bool HasPatient(const std::string& id);
+    // Keeps the analysis for the patient (committed before it returns) and
+    // refreshes the list of the last tab. Throws valto::Error when it
+    // cannot be kept.
+    void KeepAnalysis(const std::string& patientId, PatientAnalysis analysis);
+    // Keeps a review saved later with the patient's latest analysis of that
+    // picture (nothing when there is none) and refreshes the list.
+    void KeepReview(const std::string& patientId, const std::string& sha256, int magnification,
+                    const VerifiedResult& verified);
+    // "Informe...": the report of the patient on the form in a print
+    // preview, from which it is printed or saved as PDF.
+    void InformeClick();
     // Whether the controls hold what the user typed and no record keeps:
     // a new entry not saved yet, or changes to a record shown from the table.
     bool HasUnsavedEdits() const;
@@ -154,6 +186,8 @@ private:
     void StartAtAdultAge();
     void ConnectPrediagnosis();
     void ShowLabSheet(const LabSheet& sheet);
+    void BuildAnalysesPanel(QWidget* page, QBoxLayout* layout);
+    void RefreshAnalyses();
     // A state label: the state's text and colour, or its estimate's.
     void DrawLabState(int column, LabState state);
     void MarkLabValuesMeasured();
@@ -223,6 +257,7 @@ private:
     QPushButton* cerrar_ = nullptr;
     BirthDatePicker* fecha_ = nullptr;
     RadioGroup* selEdad_ = nullptr;
+    QStandardItemModel* analyses_ = nullptr;  // the patient's analyses on the last tab
 };
 
 }  // namespace valto

@@ -41,6 +41,11 @@ public:
     virtual QString OpenElementPath() = 0;
     virtual QString SaveElementPath() = 0;
 
+    // The save dialog of a report ("Guardar informe PDF", files "PDF (*.pdf)",
+    // the extension added to a name typed without one, asking before it
+    // replaces a file) with `name` proposed: the chosen path, or empty.
+    virtual QString SaveReportPath(const QString& name) = 0;
+
     // TDataDialog set up for one parameter and shown modally: its result R
     // (below lower - 1 cancelled, lower - 1 the value 0, otherwise the value in steps).
     virtual int AskParameter(const ParameterSpec& question) = 0;

@@ -325,6 +325,19 @@ bool QtPrompts::AskYesNo(const QString& title, const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
+QString QtPrompts::SaveReportPath(const QString& name)
+{
+    QFileDialog dialog(parent_, QStringLiteral("Guardar informe PDF"), QDir::homePath());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 UnsavedChoice QtPrompts::AskUnsaved(const QString& title, const QString& text, const QString& saveCaption)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent_);

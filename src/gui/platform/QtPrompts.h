@@ -20,6 +20,7 @@ public:
     QString SaveImagePath(const QString& folder, const QString& name) override;
     QString OpenElementPath() override;
     QString SaveElementPath() override;
+    QString SaveReportPath(const QString& name) override;
     int AskParameter(const ParameterSpec& question) override;
     int AskScale(int shown) override;
     void AskPassword(TPasswordDlg& dialog) override;

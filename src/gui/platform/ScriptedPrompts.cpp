@@ -70,6 +70,14 @@ QString ScriptedPrompts::SaveElementPath()
     return path;
 }
 
+QString ScriptedPrompts::SaveReportPath(const QString& name)
+{
+    reportNames.push_back(name);
+    QString path;
+    Next(reportPaths_, path);
+    return path;
+}
+
 int ScriptedPrompts::AskParameter(const ParameterSpec& question)
 {
     askedParameters.push_back(question);

@@ -27,6 +27,7 @@ public:
     void QueueSavePath(const QString& path) { savePaths_.push_back(path); }
     void QueueElementOpenPath(const QString& path) { elementOpenPaths_.push_back(path); }
     void QueueElementSavePath(const QString& path) { elementSavePaths_.push_back(path); }
+    void QueueReportPath(const QString& path) { reportPaths_.push_back(path); }
     // The text typed into the next parameter dialog before "OK".
     void QueueParameterText(const QString& text) { parameters_.push_back({false, text}); }
     // "Cancel" in the next parameter dialog.
@@ -56,6 +57,7 @@ public:
     // (or "Cancel"), so the dialog's own rules give the result.
     QString OpenElementPath() override;
     QString SaveElementPath() override;
+    QString SaveReportPath(const QString& name) override;
     int AskParameter(const ParameterSpec& question) override;
     int AskScale(int magnification) override;
     void AskPassword(TPasswordDlg& dialog) override;
@@ -80,6 +82,7 @@ public:
     QStringList modalForms;  // object names of the forms shown modally
     int elementOpenQuestions = 0;
     int elementSaveQuestions = 0;
+    QStringList reportNames;  // the names the report's save dialog proposed
     QStringList parameterRefusals;  // what a parameter dialog said when it refused a number
     int scaleQuestions = 0;
     int scaleShown = 0;  // what the last scale dialog opened at (0: its own first choice)
@@ -95,6 +98,7 @@ private:
     std::deque<QString> savePaths_;
     std::deque<QString> elementOpenPaths_;
     std::deque<QString> elementSavePaths_;
+    std::deque<QString> reportPaths_;
     std::deque<Typed> parameters_;
     std::deque<int> scales_;
     std::deque<Typed> passwords_;

@@ -6,12 +6,14 @@
 
 #include "app/CommandGuard.h"
 #include "app/Main.h"
+#include "classifier/PooledCounts.h"
 #include "history/LabValues.h"
 #include "platform/Prompts.h"
 #include "platform/RadioGroup.h"
 #include "prediagnosis/FinalPrediagnosis.h"
 #include "prediagnosis/HistoryPrediagnosis.h"
 #include "prediagnosis/LabPrediagnosis.h"
+#include "prediagnosis/PatientReport.h"
 #include "prediagnosis/Symptoms.h"
 
 #include <QCheckBox>
@@ -143,11 +145,18 @@ void THistorialClinico::Button1Click()
     prompts_.Show(Text(LabMessageTitle), text, MessageIcon::None);
 }
 
+// The image's part rests on the analyses kept for the patient on the form
+// alone: their fields pooled and classified once, and the answer says how
+// many fields and cells it rests on. A patient without any (or no saved
+// patient on the form) has no image verdict, whatever was analysed last for
+// someone else, and the answer says so.
 void THistorialClinico::BtnPredFinalClick()
 {
     const MainWindowState* shared = SharedState(*this);
     FinalInputs in;
-    in.image = shared ? shared->ImageVerdict : 0;
+    const std::optional<PooledClassification> pooled = PooledImageOfPatientOnForm();
+    if (pooled)
+        in.image = pooled->classification.verdict;
     in.history = HistoryVerdict();
     in.lab = LabPrediagnosis();
     in.boxImag = Check("BoxImag")->isChecked();
@@ -155,6 +164,16 @@ void THistorialClinico::BtnPredFinalClick()
     in.boxEL = Check("BoxEL")->isChecked();
     const bool wizardMode = shared && shared->WizardMode;
     QString text = Text(FinalPrediagnosisText(in, wizardMode));
+    // By hand the image's basis goes with the image's line.
+    const bool imageShown = wizardMode || in.boxImag;
+    if (pooled && imageShown && !text.endsWith(QStringLiteral("\n\n")))
+        text += QStringLiteral("\n\n");
+    if (pooled && imageShown)
+        text += QStringLiteral("Imagen del paciente: %1 %2, %3 %4")
+                    .arg(pooled->fields)
+                    .arg(pooled->fields == 1 ? QStringLiteral("campo") : QStringLiteral("campos"))
+                    .arg(pooled->cells)
+                    .arg(pooled->cells == 1 ? QStringLiteral("célula") : QStringLiteral("células"));
     // The wizard's answer always draws on the laboratory; by hand only its ticked line does.
     if (wizardMode || in.boxEL)
         if (const QString note = EstimatedLabNote(); !note.isEmpty())

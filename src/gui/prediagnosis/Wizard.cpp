@@ -125,6 +125,19 @@ TWin_Wizard::TWin_Wizard(TVALTOMain* main) : TOKBottomDlg(main), main_(main)
     top->addWidget(bevel, 1);
     layout->insertLayout(0, top);
     layout->insertWidget(1, memo_, 1);
+    // "Informe..." beside the two buttons: the report of the patient the
+    // wizard has just prediagnosed.
+    informe_ = new QPushButton(QStringLiteral("Informe..."), this);
+    informe_->setObjectName(QStringLiteral("BtnInforme"));
+    informe_->setAutoDefault(false);
+    if (auto* buttons = qobject_cast<QHBoxLayout*>(layout->itemAt(layout->count() - 1)->layout()))
+        buttons->insertWidget(0, informe_);
+    else
+        layout->addWidget(informe_);
+    connect(informe_, &QPushButton::clicked, this, [this] {
+        if (main_ && main_->HistorialClinico())
+            main_->Guarded([this] { main_->HistorialClinico()->InformeClick(); });
+    });
 
     Draw();
     // The dialog takes the size of its contents, at least its designed 284
@@ -152,6 +165,8 @@ void TWin_Wizard::Draw()
     OKBtn()->setText(Text(view.nextCaption));
     OKBtn()->setEnabled(view.nextEnabled);
     CancelBtn()->setText(Text(view.cancelCaption));
+    if (informe_)
+        informe_->setVisible(state_.step >= 4 && !state_.running);
     const QString memo = Text(view.memo);
     if (memo_->toPlainText() != memo)
         memo_->setPlainText(memo);
@@ -184,8 +199,12 @@ void TWin_Wizard::RunStep(WizardAction action)
     case WizardAction::OpenImage: main_->ArchivoAbririmagenExecute(); break;
     case WizardAction::AnalyseImage: OpcionesPatronsExecute(*main_); break;
     case WizardAction::OpenHistory: {
-        const PrediagnosisButtonsOff off(form);
-        OpcionesHistorialExecute(*main_);
+        {
+            const PrediagnosisButtonsOff off(form);
+            OpcionesHistorialExecute(*main_);
+        }
+        // The patient is on the form now: the step's analysis is theirs.
+        KeepPendingAnalysis(*main_);
         break;
     }
     case WizardAction::FinalPrediagnosis:
@@ -195,11 +214,18 @@ void TWin_Wizard::RunStep(WizardAction action)
     case WizardAction::Details: {
         if (!form)
             break;
+        // The image's line and report are the patient's own: the pooled
+        // verdict of their analyses, and the last analysis's report only
+        // when it was kept for them.
         const MainWindowState& shared = main_->State();
-        const int image = shared.ImageVerdict;
+        std::optional<int> image;
+        if (const std::optional<PooledClassification> pooled = form->PooledImageOfPatientOnForm())
+            image = pooled->classification.verdict;
         const int history = form->HistoryVerdict();
         const int lab = form->LabPrediagnosis();
-        const std::string report = shared.ImageReportText.toStdString();
+        const std::optional<std::string> patient = form->PatientOnForm();
+        const std::string report =
+            patient && shared.ImageReportPatient == patient ? shared.ImageReportText.toStdString() : std::string();
         // The laboratory line says which of its values were estimated.
         const std::string labNote = form->EstimatedLabNote().toStdString();
         main_->GetPrompts().Show(Text(WizardDetailsTitle),

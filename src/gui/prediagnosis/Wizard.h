@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace valto {
 
@@ -45,6 +46,7 @@ private:
     WizardState state_;
     std::array<QLabel*, 4> markers_{};
     QPlainTextEdit* memo_ = nullptr;
+    QPushButton* informe_ = nullptr;  // "Informe...", once the prediagnosis has run
 };
 
 }  // namespace valto

@@ -1,5 +1,6 @@
 // The patient store on a PostgreSQL server: what a shared server adds to the
 // cases every store passes (PatientStore_test.cpp).
+#include "history/PatientAnalyses.h"
 #include "history/PatientStore.h"
 #include "history/StoreAddress.h"
 
@@ -9,10 +10,29 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace valto {
 namespace {
+
+// One analysis of a field of the patient, every kind of value set.
+PatientAnalysis Field(const std::string& patient, const std::string& file)
+{
+    PatientAnalysis analysis;
+    analysis.patientId = patient;
+    analysis.file = file;
+    analysis.sha256 = std::string(64, 'c');
+    analysis.magnification = 1000;
+    analysis.date = "2026-12-31T12:00:00+01:00";
+    analysis.counts.counts = {7, 21, 1, 21, 3, 5, 7, 2, 20, 2};
+    analysis.counts.nucleoli = {2, -1};
+    analysis.verdict = 4;
+    analysis.verified = VerifiedResult{{{1, 2, 3, 4, 5, 6, 7, 8, 9, 1}, {0}}, 2, 3};
+    analysis.version = "1.0";
+    analysis.thumbnail = {0x89, 'P', 'N', 'G', 0, 255};
+    return analysis;
+}
 
 class ServerStoreTest : public StoreTest {};
 
@@ -135,11 +155,97 @@ TEST_F(ServerStoreTest, ARoleThatMayNotCreateTheTableIsToldSoAndWorksOnceItExist
         const test::ScopedVariable noPassword("PGPASSWORD", "");
         PatientStore created(owner);
     }
+    // The owner's first use made both tables, so that both can be granted.
+    EXPECT_EQ(cluster.Sql(database, "SELECT string_agg(tablename, ',' ORDER BY tablename) FROM pg_tables "
+                                    "WHERE schemaname = 'public'"),
+              "analyses,general1\n");
     cluster.Sql(database, "GRANT SELECT, INSERT, DELETE ON general1 TO " + role);
     PatientStore store(clinic);
     store.Append(Patient("P1"));
+    try {
+        AppendAnalysis(store, Field("P1", "campo.bmp"));
+        ADD_FAILURE() << "an analysis was added without the right";
+    } catch (const Error& e) {
+        EXPECT_NE(std::string(e.what()).find("permission denied for table analyses"), std::string::npos) << e.what();
+    }
+    cluster.Sql(database, "GRANT SELECT, INSERT, UPDATE, DELETE ON analyses TO " + role);
+    PatientAnalysis analysis = Field("P1", "campo.bmp");
+    analysis.verified.reset();
+    AppendAnalysis(store, analysis);
+    // A review kept later, with the rights the README grants.
+    const VerifiedResult review{{{7, 20, 1, 21, 3, 5, 7, 2, 20, 2}, {2}}, 4, 1};
+    EXPECT_TRUE(SetVerifiedResult(store, "P1", analysis.sha256, analysis.magnification, review));
+    analysis.verified = review;
+    EXPECT_EQ(AnalysesOf(store, "P1"), std::vector<PatientAnalysis>{analysis});
     EXPECT_EQ(store.DeleteMatching("P1"), 1);
     EXPECT_EQ(store.Count(), 0u);
+    EXPECT_EQ(cluster.Sql(database, "SELECT count(*) FROM analyses"), "0\n");
+}
+
+// The analyses kept beside the records, on a server: every value back, in
+// the order added, gone with the record; a table of another layout refused.
+TEST_F(ServerStoreTest, AnalysesReadBackInOrderAndGoWithTheirRecord)
+{
+    test::TestCluster& cluster = test::SharedCluster();
+    const std::string uri = cluster.NewDatabase();
+    PatientStore store(uri);
+    for (const char* id : {"P1", "p1", "x' OR '1'='1"})
+        store.Append(Patient(id));
+    PatientAnalysis second = Field("P1", "/frotis/campo 2 ñ.bmp");
+    second.verified.reset();
+    second.thumbnail.clear();
+    second.counts.nucleoli.clear();
+    AppendAnalysis(store, Field("P1", "campo1.bmp"));
+    AppendAnalysis(store, Field("x' OR '1'='1", "otro.bmp"));
+    AppendAnalysis(store, second);
+    EXPECT_EQ(AnalysesOf(store, "P1"), (std::vector<PatientAnalysis>{Field("P1", "campo1.bmp"), second}));
+    EXPECT_TRUE(AnalysesOf(store, "p1").empty());
+    EXPECT_EQ(AnalysesOf(store, "x' OR '1'='1").size(), 1u);
+    EXPECT_THROW(AppendAnalysis(store, Field("P9", "campo.bmp")), Error);  // no such patient
+
+    EXPECT_EQ(store.DeleteMatching("P1"), 1);
+    EXPECT_TRUE(AnalysesOf(store, "P1").empty());
+    EXPECT_EQ(AnalysesOf(store, "x' OR '1'='1").size(), 1u);
+
+    const std::string other = cluster.NewDatabase();
+    const std::string database = other.substr(other.rfind('/') + 1);
+    { PatientStore made(other); }
+    cluster.Sql(database, "ALTER TABLE analyses ADD COLUMN \"Extra\" integer");
+    PatientStore reopened(other);
+    reopened.Append(Patient("P1"));
+    EXPECT_THROW(AnalysesOf(reopened, "P1"), UnusableDatabase);
+}
+
+// Workstations adding analyses of one patient at the same moment each get a
+// number of their own: nothing is refused and nothing lost.
+TEST_F(ServerStoreTest, AnalysesAddedAtOnceForOnePatientAreAllKept)
+{
+    const std::string uri = test::SharedCluster().NewDatabase();
+    PatientStore store(uri);
+    store.Append(Patient("P1"));
+    constexpr int Writers = 8;
+    constexpr int Each = 10;
+    std::vector<std::string> failures(Writers);
+    {
+        std::vector<std::jthread> writers;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                try {
+                    PatientStore own(uri);  // a connection of this thread's own
+                    for (int n = 0; n < Each; ++n) {
+                        std::string file = std::to_string(w);
+                        file += '-';
+                        file += std::to_string(n);
+                        AppendAnalysis(own, Field("P1", file));
+                    }
+                } catch (const std::exception& e) {
+                    failures[static_cast<std::size_t>(w)] = e.what();
+                }
+            });
+    }
+    for (const std::string& failure : failures)
+        EXPECT_EQ(failure, "");
+    EXPECT_EQ(AnalysesOf(store, "P1").size(), static_cast<std::size_t>(Writers * Each));
 }
 
 // The store's connection is encrypted whenever the server offers TLS;
@@ -204,6 +310,8 @@ TEST_F(ServerStoreTest, AServerStoppedWhileConnectedIsReportedAndReconnectedWhen
     expectLost("an add", [&] { store.Append(Patient("P2")); });
     expectLost("a deletion", [&] { store.DeleteMatching("P1"); });
     expectLost("a list", [&] { store.Ids(); });
+    expectLost("an analysis added", [&] { AppendAnalysis(store, Field("P1", "campo.bmp")); });
+    expectLost("the analyses read", [&] { AnalysesOf(store, "P1"); });
 
     cluster->Resume();
     // The next use connects again; what failed did nothing.
@@ -212,6 +320,12 @@ TEST_F(ServerStoreTest, AServerStoppedWhileConnectedIsReportedAndReconnectedWhen
     ASSERT_TRUE(store.Search("P2"));
 
     // A restart between two uses goes unnoticed.
+    cluster->Pause();
+    cluster->Resume();
+    AppendAnalysis(store, Field("P1", "campo.bmp"));
+    cluster->Pause();
+    cluster->Resume();
+    EXPECT_EQ(AnalysesOf(store, "P1").size(), 1u);
     cluster->Pause();
     cluster->Resume();
     store.Append(Patient("P3"));

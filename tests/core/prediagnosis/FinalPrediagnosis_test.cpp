@@ -55,7 +55,7 @@ TEST(FinalPrediagnosis, ByHandOneLinePerTickedBox)
     };
     const Row rows[] = {
         {"no box", {4, 4, 4, false, false, false}, "Resultados \n\n"},
-        {"all three before any analysis",
+        {"all three, a normal image",
          {0, 1, 0, true, true, true},
          "Resultados \n\nPor Imagen: Normal\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n"},
         {"image, another disease", {1, 0, 0, true, false, false}, "Resultados \n\nPor Imagen: Otra enfermedad\n\n"},
@@ -84,6 +84,55 @@ TEST(FinalPrediagnosis, ByHandOneLinePerTickedBox)
         EXPECT_EQ(FinalPrediagnosisByHand(row.in), row.expected);
         EXPECT_EQ(FinalPrediagnosisText(row.in, false), row.expected);
     }
+}
+
+// A patient without an image analysis: the image says so, never "Normal",
+// and only the history and the laboratory can agree (H from L to L + 2).
+TEST(FinalPrediagnosis, WithoutAnImageAnalysisTheOtherTwoDecide)
+{
+    struct Row {
+        const char* name;
+        int history, lab;
+        std::string inWizard;  // after "Resultados \n\n"
+    };
+    const Row rows[] = {
+        {"history equal to laboratory", 4, 4, "Ferropenica\n\nSin análisis de imagen"},
+        {"history at laboratory + 2", 2, 0, "Megaloblastica por falta de Vitamina B12\n\nSin análisis de imagen"},
+        {"history just over laboratory + 2", 3, 0,
+         "Por Imagenes: Sin análisis de imagen\n\nPor HC: Megaloblastica por Acido Folico\n\nPor EL: Normal\n\n"},
+        {"history just under the laboratory", 1, 2,
+         "Por Imagenes: Sin análisis de imagen\n\nPor HC: Otra Enfermedad\n\nPor EL: Megaloblastica B12\n\n"},
+        {"an undetermined anaemia has no word", 5, 4, "Sin análisis de imagen"},
+        {"both normal", 0, 0, "Normal\n\nSin análisis de imagen"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool boxes : {false, true}) {
+            const FinalInputs in{std::nullopt, row.history, row.lab, boxes, boxes, boxes};
+            EXPECT_EQ(FinalPrediagnosisText(in, true), "Resultados \n\n" + row.inWizard);
+        }
+    }
+    struct HandRow {
+        const char* name;
+        FinalInputs in;
+        std::string expected;
+    };
+    const HandRow byHand[] = {
+        {"all three",
+         {std::nullopt, 1, 0, true, true, true},
+         "Resultados \n\nPor Imagen: Sin análisis de imagen\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n"},
+        {"image only",
+         {std::nullopt, 4, 4, true, false, false},
+         "Resultados \n\nPor Imagen: Sin análisis de imagen\n\n"},
+        {"image unticked",
+         {std::nullopt, 4, 4, false, true, true},
+         "Resultados \n\nPor HC: Ferropenica\n\nPor EL: Ferropenica\n\n"},
+    };
+    for (const HandRow& row : byHand) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(FinalPrediagnosisText(row.in, false), row.expected);
+    }
+    EXPECT_EQ(WizardImageLine(std::nullopt), "Por Imagenes: Sin análisis de imagen\n\n");
 }
 
 TEST(FinalPrediagnosis, TheWizardsLinesHaveTheirOwnWording)

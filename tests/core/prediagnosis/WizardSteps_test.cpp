@@ -170,6 +170,10 @@ TEST(WizardSteps, TheDetailsEndWithTheWholeReport)
     EXPECT_EQ(WizardDetailsText(0, 3, 0, ""),
               "Resultados del análisis:\n\nPor Imagenes: Normal\n\nPor HC: Megaloblastica por Acido Folico\n\nPor EL: "
               "Normal\n\n");
+    // A patient without an image analysis is not a normal image.
+    EXPECT_EQ(WizardDetailsText(std::nullopt, 4, 4, ""),
+              "Resultados del análisis:\n\nPor Imagenes: Sin análisis de imagen\n\nPor HC: Ferropenica\n\nPor EL: "
+              "Ferropenica\n\n");
 }
 
 TEST(WizardSteps, TheLaboratoryLineNamesTheEstimatedValues)

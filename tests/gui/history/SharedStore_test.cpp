@@ -100,6 +100,44 @@ private slots:
         QVERIFY2(!text.contains(QStringLiteral("not-the-password")), qPrintable(text));
     }
 
+    // An analysis kept while the server is away: one message in Spanish, and
+    // kept once the server is back.
+    void AnAnalysisKeptWhileTheServerIsAwayIsToldInSpanish()
+    {
+        const std::string uri = cluster_->NewDatabase();
+        ScriptedPrompts prompts;
+        TIDBusca search;
+        THistorialClinico form(prompts);
+        form.SetSearchDialog(search);
+        form.SetDatabasePath(QString::fromStdString(uri));
+        QVERIFY(form.OpenTable());
+        form.Nuevo1Click();
+        form.findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(QStringLiteral("P1"));
+        QVERIFY(form.GuardarClick());
+        prompts.shown.clear();
+        PatientAnalysis analysis;
+        analysis.file = "campo.bmp";
+        analysis.sha256 = std::string(64, 'a');
+        analysis.magnification = 1000;
+        analysis.date = "2026-12-31T12:00:00+01:00";
+        analysis.version = "1.0";
+
+        cluster_->Pause();
+        try {
+            form.KeepAnalysis("P1", analysis);
+            QFAIL("kept without a server");
+        } catch (const Error& e) {
+            const QString text = QString::fromUtf8(e.what());
+            QVERIFY2(text.startsWith(QStringLiteral("Se perdió la conexión con la base de datos de pacientes (") +
+                                     QString::fromStdString(uri) + QStringLiteral(")")),
+                     qPrintable(text));
+        }
+        cluster_->Resume();
+        form.KeepAnalysis("P1", analysis);
+        QCOMPARE(form.AnalysesOfPatientOnForm().size(), std::size_t{1});
+        QVERIFY(prompts.shown.empty());
+    }
+
     // The dialog never lets a password into the setting and accepts a file
     // or an address the store can use.
     void TheChoiceOfStoreKeepsNoPassword()

@@ -156,21 +156,22 @@ private slots:
         QCOMPARE(shown[0].text, QStringLiteral("Resultados \n\n"));
         QCOMPARE(FormEdit(f, "EditRetic")->text(), Local("1.65"));
 
-        // All three before any analysis.
+        // All three before any analysis: the image has none, never "Normal".
         for (const char* box : {"BoxImag", "BoxHC", "BoxEL"})
             FormControl<QCheckBox>(f, box)->setChecked(true);
         TickOnly(f, {"PadePalidoChk", "PadeFatigaChk"});
         Click(f, "BtnPredFinal");
         shown = ShownWith(f.prompts, Resultados);
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text,
-                 QStringLiteral("Resultados \n\nPor Imagen: Normal\n\nPor HC: Otra Enfermedad\n\nPor EL: Normal\n\n") +
-                     Estimated(AllTen).mid(2));
+        QCOMPARE(shown[1].text, QStringLiteral("Resultados \n\nPor Imagen: Sin análisis de imagen\n\nPor HC: Otra "
+                                               "Enfermedad\n\nPor EL: Normal\n\n") +
+                                    Estimated(AllTen).mid(2));
 
         // An undetermined anaemia is "Otra anemia" by hand only.
         FormControl<QCheckBox>(f, "BoxImag")->setChecked(false);
         FormControl<QCheckBox>(f, "BoxEL")->setChecked(false);
         TickOnly(f, {GENERAL_FOUR});
+        // The last analysis of the run, for no patient on the form, is not this patient's.
         f.main->State().ImageVerdict = 1;
         Click(f, "BtnPredFinal");
         QCOMPARE(ShownWith(f.prompts, Resultados).last().text,
@@ -178,25 +179,36 @@ private slots:
         f.main->State().WizardMode = true;
         FormControl<QPushButton>(f, "BtnPredFinal")->click();
         f.main->State().WizardMode = false;
-        // I 1, H 5, L 0: rule 3 (H is L + 2 or less) does not hold, rule 2
-        // neither; three lines with no word for the history.
+        // No image, H 5, L 0: rule 3 (H is L + 2 or less) does not hold;
+        // three lines with no word for the history.
         QCOMPARE(ShownWith(f.prompts, Resultados).last().text,
-                 QStringLiteral("Resultados \n\nPor Imagenes: Otra Enfermedad\n\nPor EL: Normal\n\n") +
+                 QStringLiteral("Resultados \n\nPor Imagenes: Sin análisis de imagen\n\nPor EL: Normal\n\n") +
                      Estimated(AllTen).mid(2));
     }
 
     void InTheWizardTheBoxesAreIgnored()
     {
         MainFixture f;
+        // An analysis ran, but for no patient: the history and the laboratory decide.
         f.main->State().ImageVerdict = 4;
         FormEdit(f, "EditProto")->setText(QStringLiteral("71"));
         FormEdit(f, "EditVCM")->setText(QStringLiteral("79"));
         f.main->State().WizardMode = true;
         Click(f, "BtnPredFinal");
+        QCOMPARE(
+            ShownWith(f.prompts, Resultados).last().text,
+            QStringLiteral("Resultados \n\nPor Imagenes: Sin análisis de imagen\n\nPor HC: Normal\n\nPor EL: "
+                           "Ferropenica\n\n") +
+                Estimated("Hemoglobina, Hematocrito, Eritrocito, Transferrina, Ferritina, HGM, CHGM, Reticulocitos")
+                    .mid(2));
+        // An iron-deficient history agrees with the laboratory, ticked boxes or not.
+        FormControl<QCheckBox>(f, "BoxImag")->setChecked(true);
+        TickOnly(f, {GENERAL_FOUR, "PadeceHEnciasChk", "PadeceCoiloChk"});
+        Click(f, "BtnPredFinal");
         f.main->State().WizardMode = false;
         QCOMPARE(
             ShownWith(f.prompts, Resultados).last().text,
-            QStringLiteral("Resultados \n\nFerropenica") +
+            QStringLiteral("Resultados \n\nFerropenica\n\nSin análisis de imagen") +
                 Estimated("Hemoglobina, Hematocrito, Eritrocito, Transferrina, Ferritina, HGM, CHGM, Reticulocitos"));
     }
 

@@ -4,6 +4,8 @@
 
 #include "analysis/ImageAnalysis.h"
 #include "classifier/ImageClassifier.h"
+#include "classifier/PooledCounts.h"
+#include "history/histbueno.h"
 #include "prediagnosis/FinalPrediagnosis.h"
 #include "prediagnosis/Wizard.h"
 
@@ -137,6 +139,8 @@ private slots:
                 form.close();
                 return int(QDialog::Rejected);
             });
+            auto* informe = w.findChild<QPushButton*>(QStringLiteral("BtnInforme"));
+            QVERIFY(informe && informe->isHidden());
             for (const Row& row : rows) {
                 const std::size_t before = s.f.prompts.shown.size();
                 w.OKBtn()->click();
@@ -145,6 +149,8 @@ private slots:
                 shownTitles << QStringLiteral("|");
                 ExpectRow(w, row);
                 QVERIFY(!s.f.main->State().WizardMode);
+                // "Informe..." once the prediagnosis has run.
+                QCOMPARE(informe->isHidden(), row.step < 4);
             }
         });
         QCOMPARE(s.f.prompts.openFolders.size(), 1);
@@ -170,15 +176,58 @@ private slots:
         QVERIFY(!state.ImageReportText.isEmpty());
         const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
         const QString detalles = ShownWith(s.f.prompts, details).last().text;
-        const FinalInputs in{state.ImageVerdict, 4, 4, false, false, false};
-        // The values the laboratory filled in are named after the answer.
-        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)) + QStringLiteral("\n\n") +
-                                 Form(s.f).EstimatedLabNote());
+        // The step's analysis was kept for the patient entered at step 2, and
+        // the final prediagnosis rests on it, saying so; the values the
+        // laboratory filled in are named after the answer.
+        const std::vector<PatientAnalysis> kept = s.f.main->HistorialClinico()->AnalysesOfPatientOnForm();
+        QCOMPARE(kept.size(), std::size_t(1));
+        QCOMPARE(kept[0].patientId, std::string("W1"));
+        QCOMPARE(kept[0].magnification, 2000);
+        const std::vector<PatternCounts> fields = {kept[0].counts};
+        const PooledClassification pooled = ClassifyPooled(fields);
+        const FinalInputs in{pooled.classification.verdict, 4, 4, false, false, false};
         QVERIFY(!Form(s.f).EstimatedLabNote().isEmpty());
+        QCOMPARE(resultados, QString::fromUtf8(FinalPrediagnosisInWizard(in)) +
+                                 QStringLiteral("\n\nImagen del paciente: 1 campo, %1 %2")
+                                     .arg(pooled.cells)
+                                     .arg(pooled.cells == 1 ? QStringLiteral("célula") : QStringLiteral("células")) +
+                                 QStringLiteral("\n\n") + Form(s.f).EstimatedLabNote());
         QVERIFY(detalles.startsWith(QString::fromUtf8("Resultados del análisis:\n\n")));
         QVERIFY(detalles.contains(QStringLiteral("Por HC: Ferropenica\n\nPor EL: Ferropenica\n\n") +
                                   Form(s.f).EstimatedLabNote() + QStringLiteral("\n\n")));
         QVERIFY(detalles.endsWith(state.ImageReportText));
+    }
+
+    // The history step leaves a patient typed and never saved, and the
+    // analysis is not kept for anyone: the prediagnosis has no image, and
+    // the details carry no report of it.
+    void WithoutAPatientTheImageIsNobodys()
+    {
+        Session s;
+        s.Show([&](TWin_Wizard& w) {
+            s.f.prompts.QueueOpenPath(s.SmearPath());
+            s.f.prompts.QueueScale(2000);
+            s.f.prompts.QueueModal([&](QDialog& form) {
+                Form(s.f).Nuevo1Click();
+                FormEdit(s.f, "GralIDEdit")->setText(QStringLiteral("W2"));
+                form.close();
+                return int(QDialog::Rejected);
+            });
+            s.f.prompts.QueueYesNo(false);
+            for (int click = 0; click < 5; ++click)
+                w.OKBtn()->click();
+        });
+        QCOMPARE(s.f.prompts.asked.size(), std::size_t(1));
+        const MainWindowState& state = s.f.main->State();
+        QVERIFY(!state.ImageReportText.isEmpty());
+        const QString resultados = ShownWith(s.f.prompts, QStringLiteral("Resultados")).last().text;
+        QVERIFY2(resultados.contains(QStringLiteral("Sin análisis de imagen")), qPrintable(resultados));
+        QVERIFY2(!resultados.contains(QStringLiteral("Imagen del paciente")), qPrintable(resultados));
+        const QString detalles = ShownWith(s.f.prompts, QString::fromUtf8(WizardDetailsTitle)).last().text;
+        QVERIFY2(
+            detalles.startsWith(QStringLiteral("Resultados del análisis:\n\nPor Imagenes: Sin análisis de imagen\n\n")),
+            qPrintable(detalles));
+        QVERIFY(!detalles.contains(state.ImageReportText));
     }
 
     void CancelAtStepTwoStartsAgain()
