@@ -8,7 +8,7 @@ namespace valto::cli {
 
 std::string StorePath(const Arguments& args)
 {
-    const std::string path = args.Single("--db");
+    std::string path = args.Single("--db");
     // "--db ''" is a mistake (an unset variable, say), not a wish for the
     // desktop's own database.
     if (args.Has("--db") && path.empty())
