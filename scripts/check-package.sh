@@ -27,6 +27,11 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate --no-hints "$root/install/usr/share/applications/valto.desktop" || fail "the desktop entry is not valid"
 fi
 
+part=no
+for found in "$root"/install/usr/lib/valto/valto-cli-qt.so "$root"/install/usr/lib/*/valto/valto-cli-qt.so; do
+  [ -s "$found" ] && part=yes
+done
+[ "$part" = yes ] || fail "valto-cli's Qt part (valto-cli-qt.so) is missing"
 "$root/install/usr/bin/valto-cli" --help >"$root/help.txt" || fail "valto-cli --help failed"
 grep -q "^Usage: valto-cli COMMAND" "$root/help.txt" || fail "valto-cli --help printed no usage"
 
@@ -53,6 +58,12 @@ picture=$(cd "$(dirname "$0")/.." && pwd)/tests/golden/apply/input.bmp
 if grep -q "No se encontro el Elemento Estructura" "$root/nuclei.err"; then
   fail "the installed valto-cli did not find the predesigned elements"
 fi
+
+# The records command lives in valto-cli's Qt part: the installed program
+# finds the installed part.
+mkdir -p "$root/home"
+"$root/install/usr/bin/valto-cli" records --db "$root/home/records.db" list >"$root/records.txt" 2>&1 ||
+  { cat "$root/records.txt" >&2; fail "the installed valto-cli did not load its Qt part"; }
 
 # Started in a folder without the predesigned elements, with settings and
 # data of its own. A program that starts runs until `timeout` stops it

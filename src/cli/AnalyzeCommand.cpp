@@ -6,33 +6,28 @@
 #include "analysis/NucleiCount.h"
 #include "frame/Error.h"
 #include "morphology/ElementFile.h"
-#include "review/ReviewFile.h"
 
 #include <filesystem>
 #include <ostream>
 
 namespace valto::cli {
-namespace {
 
-struct AnalysisArguments {
-    Picture picture;
-    int magnification = 0;
-    std::vector<std::string> elementFolders;
-    std::optional<ReviewFile> review;
-    std::string reviewPath;
-};
+std::vector<std::string> AnalysisOptions(bool review)
+{
+    std::vector<std::string> valued = {"--magnification", "--ee-dir"};
+    if (review)
+        valued.push_back("--review");
+    return valued;
+}
 
 // Everything is checked before any work: the magnification, the folder of
 // the predesigned elements and the two files the magnification names when
 // they are there (a missing one is the desktop's message, not a failure),
 // and the picture.
 AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, bool positiveMagnification,
-                                         bool review = false)
+                                         bool review)
 {
-    std::vector<std::string> valued = {"--magnification", "--ee-dir"};
-    if (review)
-        valued.push_back("--review");
-    const Arguments args = ParseArguments(words, valued);
+    const Arguments args = ParseArguments(words, AnalysisOptions(review));
     ExpectPositional(args, 1, "IN.bmp");
     if (!args.Has("--magnification"))
         throw UsageError("--magnification M is required");
@@ -70,23 +65,24 @@ AnalysisArguments ParseAnalysisArguments(const std::vector<std::string>& words, 
             break;
         }
     }
-    parsed.picture = ReadInput(args.positional[0]);
-    // A review of another picture, or of this one at another magnification,
-    // is refused before the analysis runs.
-    if (args.Has("--review")) {
-        const std::string path = args.Single("--review");
-        try {
-            parsed.review = ReadReviewFile(path);
-            CheckReviewFitsPicture(path, *parsed.review, args.positional[0], parsed.magnification);
-        } catch (const Error& e) {
-            throw UsageError(e.what());
-        }
-        parsed.reviewPath = path;
-    }
+    parsed.picturePath = args.positional[0];
+    parsed.picture = ReadInput(parsed.picturePath);
+    if (args.Has("--review"))
+        parsed.reviewPath = args.Single("--review");
     return parsed;
 }
 
-}  // namespace
+Json AnalysisAnswer(const ImageAnalysisResult& result)
+{
+    Json answer = Json::MakeObject();
+    answer.Set("verdict", result.Verdict())
+        .Set("message", result.classification.message)
+        .Set("report", result.report)
+        .Set("classes", Json::ArrayOf(result.classes))
+        .Set("counts", CountsJson(result.counts))
+        .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
+    return answer;
+}
 
 Json CountsJson(const PatternCounts& counts)
 {
@@ -107,38 +103,20 @@ Json CountsJson(const PatternCounts& counts)
 
 int RunAnalyze(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
-    const AnalysisArguments args = ParseAnalysisArguments(words, true, true);
+    // A review file is read with Qt's JSON reader: the Qt part runs the
+    // analysis then, the same one.
+    if (ParseArguments(words, AnalysisOptions(true)).Has("--review"))
+        return RunReviewedAnalysis(words, out, err);
+    AnalysisArguments args = ParseAnalysisArguments(words, true, true);
     Progress progress;
     StderrSink sink(err);
     PredesignedElements elements(args.elementFolders);
     // The prototype table of program start: each run of valto-cli is a new program.
     PrototypeTable prototypes;
+    // The picture is not needed afterwards: the analysis works on its pixels.
     const ImageAnalysisResult result =
-        AnalyseImage(args.picture, args.magnification, elements, prototypes, progress, sink);
-
-    Json answer = Json::MakeObject();
-    answer.Set("verdict", result.Verdict())
-        .Set("message", result.classification.message)
-        .Set("report", result.report)
-        .Set("classes", Json::ArrayOf(result.classes))
-        .Set("counts", CountsJson(result.counts))
-        .Set("nucleoli", Json::ArrayOf(result.counts.nucleoli));
-    if (args.review) {
-        VerifiedAnalysis verified;
-        try {
-            verified = VerifyAnalysis(result, args.review->review);
-        } catch (const Error& e) {
-            // A correction of an object this analysis does not have.
-            throw UsageError(PrintableName(args.reviewPath) + ": " + e.what());
-        }
-        Json json = Json::MakeObject();
-        json.Set("counts", CountsJson(verified.counts))
-            .Set("verdict", verified.Verdict())
-            .Set("message", verified.classification.message)
-            .Set("corrections", verified.corrections);
-        answer.Set("verified", std::move(json));
-    }
-    out << answer.Dump() << '\n';
+        AnalyseImage(std::move(args.picture), args.magnification, elements, prototypes, progress, sink);
+    out << AnalysisAnswer(result).Dump() << '\n';
     return 0;
 }
 

@@ -37,6 +37,7 @@
 #include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace valto::cli {
 namespace {
@@ -386,6 +387,37 @@ public:
     std::vector<std::string> messages;
 };
 
+// The analysis of one image, its messages and its field quality; false,
+// with the image's error set, when it cannot be analysed. A picture given
+// as an rvalue is the analysis's own to work on.
+template <typename Smear>
+bool AnalyseInto(BatchImage& image, const BatchArguments& args, const std::string& name, Smear&& picture)
+{
+    try {
+        // Everything an analysis keeps belongs to this image alone.
+        CollectingSink sink;
+        Progress progress;
+        PredesignedElements elements(args.elementFolder);
+        PrototypeTable prototypes;
+        image.analysis =
+            AnalyseImage(std::forward<Smear>(picture), args.magnification, elements, prototypes, progress, sink);
+        // A missing element is named once for the batch; here it marks the image.
+        const std::string missing = std::string("Error: ") + MissingElementText;
+        const auto kept = std::remove(sink.messages.begin(), sink.messages.end(), missing);
+        const bool missingElement = kept != sink.messages.end();
+        sink.messages.erase(kept, sink.messages.end());
+        image.messages = std::move(sink.messages);
+        image.quality = AssessField(*image.analysis, image.width, image.height, args.minimumCells, missingElement);
+    } catch (const std::bad_alloc&) {
+        image.error = name + ": not enough memory to analyse it";
+        return false;
+    } catch (const std::exception& e) {
+        image.error = name + ": cannot be analysed: " + PrintableName(e.what());
+        return false;
+    }
+    return true;
+}
+
 void AnalyseOne(BatchImage& image, const BatchArguments& args)
 {
     const std::string name = PrintableName(image.file);
@@ -404,28 +436,12 @@ void AnalyseOne(BatchImage& image, const BatchArguments& args)
     }
     image.width = picture.Width();
     image.height = picture.Height();
-    try {
-        // Everything an analysis keeps belongs to this image alone.
-        CollectingSink sink;
-        Progress progress;
-        PredesignedElements elements(args.elementFolder);
-        PrototypeTable prototypes;
-        image.analysis = AnalyseImage(picture, args.magnification, elements, prototypes, progress, sink);
-        // A missing element is named once for the batch; here it marks the image.
-        const std::string missing = std::string("Error: ") + MissingElementText;
-        const auto kept = std::remove(sink.messages.begin(), sink.messages.end(), missing);
-        const bool missingElement = kept != sink.messages.end();
-        sink.messages.erase(kept, sink.messages.end());
-        image.messages = std::move(sink.messages);
-        image.quality = AssessField(*image.analysis, image.width, image.height, args.minimumCells, missingElement);
-    } catch (const std::bad_alloc&) {
-        image.error = name + ": not enough memory to analyse it";
-        return;
-    } catch (const std::exception& e) {
-        image.error = name + ": cannot be analysed: " + PrintableName(e.what());
+    if (image.overlay.empty()) {
+        // Without an overlay to draw on it, the picture is the analysis's own to work on.
+        AnalyseInto(image, args, name, std::move(picture));
         return;
     }
-    if (image.overlay.empty())
+    if (!AnalyseInto(image, args, name, picture))
         return;
     try {
         WriteOverlay(image.overlay, DrawOverlay(picture, *image.analysis, image.quality, image.shownName));

@@ -2,7 +2,6 @@
 
 #include "frame/Error.h"
 #include "frame/ParameterSpec.h"
-#include "imagefiles/PictureFile.h"
 #include "imaging/BitmapFile.h"
 
 #include <algorithm>
@@ -144,15 +143,6 @@ std::string CsvField(const std::string& text)
         quoted += c;
     }
     return quoted + "\"";
-}
-
-Picture ReadInput(const std::string& path)
-{
-    try {
-        return ReadPictureFile(path);
-    } catch (const Error& e) {
-        throw UsageError(e.what());
-    }
 }
 
 void CheckOutput(const std::string& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame/Error.h"
 #include "frame/MessageSink.h"
 #include "imaging/Picture.h"
 
@@ -55,8 +56,23 @@ double ParseReal(const std::string& text, const std::string& what);
 std::string CsvField(const std::string& text);
 
 // Reads an input picture (a bitmap, PNG, JPEG or TIFF file, as 24 bits); a
-// file that cannot be read is bad usage (exit 2).
+// file that cannot be read is bad usage (exit 2). A bitmap is read by the
+// core's own reader; the other kinds through Qt's readers in the Qt part.
 Picture ReadInput(const std::string& path);
+// True when ReadInput reads `path` with the core's bitmap reader, so that a
+// command may read it its own way (row by row); a file that cannot be
+// opened is bad usage.
+bool InputIsBitmap(const std::string& path);
+// `read(path)` with the errors of reading as bad usage, as ReadInput's.
+template <typename Read>
+auto ReadInputWith(const std::string& path, Read read)
+{
+    try {
+        return read(path);
+    } catch (const Error& e) {
+        throw UsageError(e.what());
+    }
+}
 // Refuses, as bad usage, an output name that cannot be written: empty, or
 // naming something other than a regular file. Commands check their outputs
 // before any work starts.
@@ -85,6 +101,12 @@ struct Command {
 };
 
 const std::vector<Command>& Commands();
+
+// The commands and readers that need Qt (batch, records, prediagnose, and
+// PNG, JPEG and TIFF pictures) live in a part of valto-cli of their own,
+// valto-cli-qt.so, loaded only when one of them is used: a command on a
+// bitmap starts without loading Qt and the libraries it pulls in.
+inline constexpr const char* QtPartFile = "valto-cli-qt.so";
 
 int RunApply(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);
 int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);

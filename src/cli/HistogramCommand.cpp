@@ -50,8 +50,10 @@ int RunHistogram(const std::vector<std::string>& words, std::ostream& out, std::
     for (const auto& word : args.Values("--filter"))
         steps.push_back(ParseFilter(word));
 
-    const Picture picture = ReadInput(args.positional[0]);
-    const HistogramResult computed = ComputeHistogram(picture);
+    // A bitmap is counted as it is read, in one pass, never held whole.
+    const std::string& path = args.positional[0];
+    const HistogramResult computed =
+        InputIsBitmap(path) ? ReadInputWith(path, HistogramOfBitmapFile) : ComputeHistogram(ReadInput(path));
     GreyHistogram h = computed.histogram;
     for (const FilterStep& step : steps) {
         switch (step.kind) {

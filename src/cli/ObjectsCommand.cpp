@@ -31,14 +31,15 @@ int RunObjects(const std::vector<std::string>& words, std::ostream& out, std::os
         throw UsageError("--class: '" + classText + "' is not a grey value from 0 to 255");
     CheckOutput(args.positional[2]);
 
-    const Picture source = ReadInput(args.positional[1]);
+    // The routine works on the input's own pixels (labelling and
+    // binarising in place; the contour keeps a copy of its source).
+    Picture picture = ReadInput(args.positional[1]);
     Progress progress;
     StderrSink sink(err);
     OperationContext ctx{progress, sink, RandomState{0}};
-    Picture result;
-    const int lastLabel = ApplyClassRoutine(routine, c, result, source, ctx);
+    const int lastLabel = ApplyClassRoutine(routine, c, picture, picture, ctx);
     // A routine that ran out of labels still gives its picture, as the desktop program opens its window.
-    WriteOutput(args.positional[2], result);
+    WriteOutput(args.positional[2], picture);
 
     Json answer = Json::MakeObject();
     answer.Set("lastLabel", lastLabel);

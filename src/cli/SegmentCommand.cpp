@@ -13,14 +13,14 @@ int RunSegment(const std::vector<std::string>& words, std::ostream& out, std::os
     const Arguments args = ParseArguments(words, {});
     ExpectPositional(args, 2, "IN.bmp and OUT.bmp");
     CheckOutput(args.positional[1]);
-    const Picture input = ReadInput(args.positional[0]);
+    // The input is thresholded in place: one picture, not two.
+    Picture picture = ReadInput(args.positional[0]);
 
     Progress progress;
     StderrSink sink(err);
     OperationContext ctx{progress, sink, RandomState{0}};
-    Picture result;
-    const CriticalPoints classes = SegmentByRecognition(input, result, ctx);
-    WriteOutput(args.positional[1], result);
+    const CriticalPoints classes = SegmentByRecognition(picture, picture, ctx);
+    WriteOutput(args.positional[1], picture);
 
     Json answer = Json::MakeObject();
     answer.Set("classes", Json::ArrayOf(classes.maxima)).Set("minima", Json::ArrayOf(classes.minima));

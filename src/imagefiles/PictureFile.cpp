@@ -4,6 +4,7 @@
 #include "frame/InputFile.h"
 #include "imagefiles/DecoderMessages.h"
 #include "imagefiles/FileStructure.h"
+#include "imagefiles/PictureKind.h"
 #include "imagefiles/PngFile.h"
 #include "imagefiles/TiledTiff.h"
 #include "imaging/BitmapFile.h"
@@ -14,8 +15,6 @@
 #include <QImageReader>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -26,45 +25,6 @@ namespace {
 [[noreturn]] void Fail(const std::string& name, const std::string& reason)
 {
     throw Error(name + ": " + reason);
-}
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-bool EndsWith(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// What the name says the file is, for texts: "a PNG file" for "x.png".
-PictureKind KindOfName(const std::string& name)
-{
-    const std::string lower = Lower(name);
-    if (EndsWith(lower, ".png"))
-        return PictureKind::Png;
-    if (EndsWith(lower, ".jpg") || EndsWith(lower, ".jpeg"))
-        return PictureKind::Jpeg;
-    if (EndsWith(lower, ".tif") || EndsWith(lower, ".tiff"))
-        return PictureKind::Tiff;
-    if (EndsWith(lower, ".bmp"))
-        return PictureKind::Bitmap;
-    return PictureKind::Unknown;
-}
-
-std::string KindText(PictureKind kind)
-{
-    switch (kind) {
-    case PictureKind::Png: return "PNG";
-    case PictureKind::Jpeg: return "JPEG";
-    case PictureKind::Tiff: return "TIFF";
-    case PictureKind::Bitmap:
-    case PictureKind::Unknown: break;
-    }
-    return "bitmap";
 }
 
 const char* QtFormat(PictureKind kind)
@@ -163,9 +123,7 @@ const std::vector<std::string>& PictureFileSuffixes()
 
 bool HasPictureSuffix(const std::string& name)
 {
-    const std::string lower = Lower(name);
-    return std::any_of(PictureFileSuffixes().begin(), PictureFileSuffixes().end(),
-                       [&lower](const std::string& suffix) { return EndsWith(lower, suffix); });
+    return KindOfName(name) != PictureKind::Unknown;
 }
 
 Picture DecodePictureFile(std::span<const std::uint8_t> bytes, const std::string& name)
@@ -194,14 +152,10 @@ Picture ReadPictureFile(const std::string& path)
 {
     const PictureKind named = KindOfName(path);
     if (named == PictureKind::Bitmap || named == PictureKind::Unknown) {
-        // The bitmap reader reads only what the header names; a PNG, JPEG or
-        // TIFF file under a bitmap's name is read whole then.
-        const InputFile file(path, "a bitmap file");
-        std::array<std::uint8_t, 8> start{};
-        const std::size_t got = file.Read(0, start.data(), start.size());
-        if (KindOfPictureBytes(std::span(start.data(), got)) == PictureKind::Bitmap ||
-            KindOfPictureBytes(std::span(start.data(), got)) == PictureKind::Unknown)
+        // A PNG, JPEG or TIFF file under a bitmap's name is read whole.
+        if (ReadsAsBitmap(path))
             return ReadBitmapFile(path);
+        const InputFile file(path, "a bitmap file");
         return DecodePictureFile(file.ReadAll(), file.Name());
     }
     const InputFile file(path, "a " + KindText(named) + " file");

@@ -34,22 +34,21 @@ std::vector<Nucleolus> FindNucleoli(const Picture& segmented, std::int32_t g, Pi
     progress.SetMaximum(last + 1);
     progress.SetPosition(0);
     progress.SetStatus("Extrayendo nucleolos.");
-    ObjectMasks masks = ExtractAllMasks(last, contours);
+    // The masks of ExtractAllMasks, cut one at a time and each freed before the next.
+    const auto boxes = FindObjectBoxes(contours, last);
+    const std::size_t masks = LabelsBeforeFirstMissing(boxes);
     std::vector<Nucleolus> nucleoli;
-    std::size_t next = 0;
     for (int l = 0; l <= last; ++l) {
         progress.Step();
-        auto& mask = masks.masks[static_cast<std::size_t>(l)];
-        if (!mask)
+        if (static_cast<std::size_t>(l) >= masks)
             continue;
         Nucleolus nucleolus;
         nucleolus.label = l;
-        nucleolus.box = masks.boxes[next++];
-        nucleolus.area = MeasureSize(*mask, false, ctx);
+        nucleolus.box = *boxes[static_cast<std::size_t>(l)];
+        nucleolus.area = MeasureSize(ObjectMaskInBox(contours, l, nucleolus.box), false, ctx);
         nucleolus.kept = nucleolus.area >= MinimumNucleusArea;
         if (nucleolus.kept)
             progress.SetStatus("Extrayendo el nucleolo #" + std::to_string(l + 1));
-        mask.reset();
         nucleoli.push_back(nucleolus);
     }
     return nucleoli;
@@ -68,22 +67,21 @@ std::vector<RedCell> MeasureRedCells(const Picture& segmented, std::int32_t g, d
     progress.SetMaximum(last + 1);
     progress.SetPosition(0);
     progress.SetStatus("Extrayendo objetos");
-    ObjectMasks masks = ExtractAllMasks(last, contours);
+    // The masks of ExtractAllMasks, cut one at a time and each freed before the next.
+    const auto boxes = FindObjectBoxes(contours, last);
+    const std::size_t masks = LabelsBeforeFirstMissing(boxes);
     std::vector<RedCell> cells;
     // The traces of the accepted cells, by label, for stage D.
-    std::vector<std::optional<detail::TracedCell>> traces(masks.masks.size());
-    std::size_t next = 0;
+    std::vector<std::optional<detail::TracedCell>> traces(boxes.size());
     for (int h = 0; h <= last; ++h) {
         progress.Step();
-        auto& mask = masks.masks[static_cast<std::size_t>(h)];
-        if (!mask)
+        if (static_cast<std::size_t>(h) >= masks)
             continue;
         RedCell cell;
         cell.label = h;
-        cell.box = masks.boxes[next++];
+        cell.box = *boxes[static_cast<std::size_t>(h)];
         auto& trace = traces[static_cast<std::size_t>(h)];
-        trace.emplace(*mask, ctx.messages);
-        mask.reset();
+        trace.emplace(ObjectMaskInBox(contours, h, cell.box), ctx.messages);
         cell.area = trace->Area();
         cell.scaledArea = ScaledArea(cell.area, factor);
         if (TouchesBorder(cell.box, contours))
@@ -205,8 +203,12 @@ std::string ImageReportText(const PatternCounts& counts)
     return text;
 }
 
-ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, PredesignedElements& elements,
-                                 PrototypeTable& prototypes, Progress& progress, MessageSink& messages)
+namespace {
+
+// The analysis of `picture`; `own` is the picture itself when the caller
+// gives it up, and null when it is kept.
+ImageAnalysisResult Analyse(const Picture& picture, Picture* own, int magnification, PredesignedElements& elements,
+                            PrototypeTable& prototypes, Progress& progress, MessageSink& messages)
 {
     CheckMagnification(magnification);
     OperationContext ctx{progress, messages, RandomState{}};
@@ -220,7 +222,13 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     Picture segmented;
     // Once segmented, the filtered picture's pixels serve every later
     // stage as their working picture, so that no stage allocates its own.
-    Picture scratch = MedianTwice(picture, ctx);
+    Picture scratch;
+    if (own) {
+        MedianTwice(*own, *own, ctx);
+        scratch = std::move(*own);
+    } else {
+        scratch = MedianTwice(picture, ctx);
+    }
     result.classes = SegmentByRecognition(scratch, segmented, ctx, saved).maxima;
     progress.SetVisible(true);
     const std::size_t n = result.classes.size();
@@ -266,6 +274,20 @@ ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, Pred
     result.classification = ClassifyImagePatterns(prototypes, result.counts);
     result.report = ImageReportText(result.counts);
     return result;
+}
+
+}  // namespace
+
+ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, PredesignedElements& elements,
+                                 PrototypeTable& prototypes, Progress& progress, MessageSink& messages)
+{
+    return Analyse(picture, nullptr, magnification, elements, prototypes, progress, messages);
+}
+
+ImageAnalysisResult AnalyseImage(Picture&& picture, int magnification, PredesignedElements& elements,
+                                 PrototypeTable& prototypes, Progress& progress, MessageSink& messages)
+{
+    return Analyse(picture, &picture, magnification, elements, prototypes, progress, messages);
 }
 
 }  // namespace valto

@@ -84,6 +84,10 @@ std::string ImageReportText(const PatternCounts& counts);
 // magnification of 0 or less is refused first (CheckMagnification).
 ImageAnalysisResult AnalyseImage(const Picture& picture, int magnification, PredesignedElements& elements,
                                  PrototypeTable& prototypes, Progress& progress, MessageSink& messages);
+// The same for a picture not needed afterwards: its own pixels are filtered
+// in place and serve as the run's working picture, one picture fewer held.
+ImageAnalysisResult AnalyseImage(Picture&& picture, int magnification, PredesignedElements& elements,
+                                 PrototypeTable& prototypes, Progress& progress, MessageSink& messages);
 
 namespace detail {
 

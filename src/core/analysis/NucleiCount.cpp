@@ -29,31 +29,34 @@ NucleusStage RunNucleusStage(const Picture& segmented, std::int32_t nucleusClass
     Progress& progress = ctx.progress;
     NucleusStage stage;
 
+    // Every picture of the stage is the scratch picture's pixels: binarised,
+    // cleaned by the median and dilated in place, then labelled in place.
     progress.SetStatus(texts.binarise);
-    Picture binarised;
-    BinarizeClass(nucleusClass, binarised, segmented);
+    Picture& merged = scratch;
+    BinarizeClass(nucleusClass, merged, segmented);
 
     // The single median runs in an operation of its own, whose begin keeps
     // the status text of before: the one the command ends showing.
-    stage.savedStatus = BeginStage(progress, binarised, texts.clean);
-    // The median writes every pixel of the scratch picture, which serves
-    // as the operation's result and is then dilated in place.
-    Picture& merged = scratch;
-    OrderStatisticFilter(binarised, merged, MedianRank, ctx);
+    stage.savedStatus = BeginStage(progress, merged, texts.clean);
+    OrderStatisticFilter(merged, merged, MedianRank, ctx);
 
     progress.SetStatus(texts.dilate);
     Dilate(merged, elements.Merging(magnification, ctx.messages));
 
     progress.SetStatus(texts.label);
-    Picture labelled;
-    const int lastGroup = LabelClass(0, labelled, merged, ctx);
+    const int lastGroup = LabelClass(0, merged, merged, ctx);
+    const Picture& labelled = merged;
 
     progress.SetStatus(texts.separate);
     // The crops are of the binarised picture before the median and the
-    // dilation: the dilation only tells which pieces belong together.
+    // dilation: the dilation only tells which pieces belong together. The
+    // binarisation works pixel by pixel and every box lies inside the
+    // picture, so each crop is cut from the segmented picture and binarised.
     const auto boxes = FindObjectBoxes(labelled, lastGroup);
-    SubImageList crops = ExtractAllObjects(lastGroup, labelled, binarised);
-    labelled = Picture();
+    SubImageList crops = ExtractAllObjects(lastGroup, labelled, segmented);
+    for (auto& crop : crops)
+        if (crop)
+            BinarizeClass(nucleusClass, *crop, *crop);
 
     progress.SetStatus(texts.count);
     const StructuringElement& separating = elements.Separating(magnification, ctx.messages);

@@ -1,7 +1,10 @@
 #include "histogram/Histogram.h"
 
+#include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 #include "imaging/PixelsSsse3.h"
+
+#include <span>
 
 namespace valto {
 
@@ -31,34 +34,39 @@ __attribute__((target("ssse3"))) int CountRowSsse3(const std::uint8_t* row, int 
 
 }  // namespace
 
-GreyCounts CountGreys(const Picture& picture)
+void GreyCounter::AddRow(const std::uint8_t* row, int width)
 {
-    // Four partial count tables, so that runs of equal greys do not wait on
-    // the increment of the same counter; they are summed before anything
-    // reads the counts.
-    std::array<std::array<std::uint32_t, 256>, 4> partial{};
-    const int width = picture.Width();
-    for (int y = 0; y < picture.Height(); ++y) {
-        const std::uint8_t* p = picture.Row(y);
-        int x = 0;
+    const std::uint8_t* p = row;
+    int x = 0;
 #ifdef VALTO_HAVE_SSSE3_PIXELS
-        if (ssse3::HasSsse3())
-            x = CountRowSsse3(p, width, partial);
-        p += 3 * static_cast<std::size_t>(x);
+    if (ssse3::HasSsse3())
+        x = CountRowSsse3(p, width, partial_);
+    p += 3 * static_cast<std::size_t>(x);
 #endif
-        for (; x + 4 <= width; x += 4, p += 12) {
-            ++partial[0][static_cast<std::size_t>(GreyOf(p[0], p[1], p[2]))];
-            ++partial[1][static_cast<std::size_t>(GreyOf(p[3], p[4], p[5]))];
-            ++partial[2][static_cast<std::size_t>(GreyOf(p[6], p[7], p[8]))];
-            ++partial[3][static_cast<std::size_t>(GreyOf(p[9], p[10], p[11]))];
-        }
-        for (; x < width; ++x, p += 3)
-            ++partial[0][static_cast<std::size_t>(GreyOf(p[0], p[1], p[2]))];
+    for (; x + 4 <= width; x += 4, p += 12) {
+        ++partial_[0][static_cast<std::size_t>(GreyOf(p[0], p[1], p[2]))];
+        ++partial_[1][static_cast<std::size_t>(GreyOf(p[3], p[4], p[5]))];
+        ++partial_[2][static_cast<std::size_t>(GreyOf(p[6], p[7], p[8]))];
+        ++partial_[3][static_cast<std::size_t>(GreyOf(p[9], p[10], p[11]))];
     }
+    for (; x < width; ++x, p += 3)
+        ++partial_[0][static_cast<std::size_t>(GreyOf(p[0], p[1], p[2]))];
+}
+
+GreyCounts GreyCounter::Counts() const
+{
     GreyCounts counts{};
     for (std::size_t g = 0; g < 256; ++g)
-        counts[g] = partial[0][g] + partial[1][g] + partial[2][g] + partial[3][g];
+        counts[g] = partial_[0][g] + partial_[1][g] + partial_[2][g] + partial_[3][g];
     return counts;
+}
+
+GreyCounts CountGreys(const Picture& picture)
+{
+    GreyCounter counter;
+    for (int y = 0; y < picture.Height(); ++y)
+        counter.AddRow(picture.Row(y), picture.Width());
+    return counter.Counts();
 }
 
 HistogramResult HistogramOfCounts(const GreyCounts& counts, std::int64_t pixels)
@@ -82,6 +90,15 @@ HistogramResult HistogramOfCounts(const GreyCounts& counts, std::int64_t pixels)
 HistogramResult ComputeHistogram(const Picture& picture)
 {
     return HistogramOfCounts(CountGreys(picture), static_cast<std::int64_t>(picture.Width()) * picture.Height());
+}
+
+HistogramResult HistogramOfBitmapFile(const std::string& path)
+{
+    GreyCounter counter;
+    const BitmapSize size = ReadBitmapFileRows(path, [&counter](int, std::span<const std::uint8_t> row) {
+        counter.AddRow(row.data(), static_cast<int>(row.size() / 3));
+    });
+    return HistogramOfCounts(counter.Counts(), static_cast<std::int64_t>(size.width) * size.height);
 }
 
 }  // namespace valto

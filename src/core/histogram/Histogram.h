@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace valto {
 
@@ -34,10 +35,28 @@ struct HistogramResult {
 // bin 0 = 0.75, bin 9 = 0.25, largestCount 3 and lowestCount 1.
 HistogramResult ComputeHistogram(const Picture& picture);
 
+// ComputeHistogram of the picture in a bitmap file, read in one pass row by
+// row (ReadBitmapFileRows) without the picture held whole; the errors are
+// those of ReadBitmapFile.
+HistogramResult HistogramOfBitmapFile(const std::string& path);
+
 // The number of pixels of each grey value of a picture; ComputeHistogram is
 // HistogramOfCounts(CountGreys(picture), width * height).
 using GreyCounts = std::array<std::uint32_t, 256>;
 GreyCounts CountGreys(const Picture& picture);
+
+// Counts the grey values of rows handed in one at a time, in any order: a
+// picture's counts without the picture held whole (a file read row by row).
+// Four partial count tables, so that runs of equal greys do not wait on the
+// increment of the same counter; they are summed by Counts.
+class GreyCounter {
+public:
+    void AddRow(const std::uint8_t* row, int width);
+    GreyCounts Counts() const;
+
+private:
+    std::array<std::array<std::uint32_t, 256>, 4> partial_{};
+};
 
 // The histogram and the two counts of a picture of `pixels` pixels whose
 // grey values have these counts.

@@ -50,7 +50,8 @@ inline constexpr std::string_view SegmentThresholdStatus = "Umbralizando";
 // was showing at the start: the caller puts it back when it is done, so the
 // commands by recognition end showing the text of their median step. A
 // picture of greys 40 and 200 in equal parts comes back unchanged, with
-// classes [40, 200].
+// classes [40, 200]. `destination` may be `input` itself: the input is then
+// thresholded in place.
 CriticalPoints SegmentByRecognition(const Picture& input, Picture& destination, OperationContext& ctx,
                                     std::string& savedStatusText);
 // The same for a caller that has no use for the text of before.

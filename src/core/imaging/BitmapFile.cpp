@@ -364,7 +364,14 @@ void CheckRowsPresent(const ByteSource& source, const Header& h, const std::stri
         Fail(name, "truncated bitmap, " + std::to_string(available) + " of " + std::to_string(h.height) + " rows");
 }
 
-void DecodeRows(const ByteSource& source, const Header& h, const std::string& name, Picture& picture,
+// Where the decoded rows go: `at(y)` gives the memory of picture row y,
+// `done(y)` is told when it is written.
+struct RowTarget {
+    std::function<std::uint8_t*(int)> at;
+    std::function<void(int)> done;
+};
+
+void DecodeRows(const ByteSource& source, const Header& h, const std::string& name, const RowTarget& target,
                 const std::vector<std::array<std::uint8_t, 3>>& palette)
 {
     const auto width = static_cast<std::size_t>(h.width);
@@ -395,7 +402,8 @@ void DecodeRows(const ByteSource& source, const Header& h, const std::string& na
     ForwardReader in(source, h.dataOffset, h.dataOffset + stride * static_cast<std::uint64_t>(height),
                      std::size_t{1} << 20);
     for (int row = 0; row < height; ++row) {
-        std::uint8_t* out = picture.Row(h.topDown ? row : height - 1 - row);
+        const int y = h.topDown ? row : height - 1 - row;
+        std::uint8_t* out = target.at(y);
         for (std::size_t x = 0; x < width; x += PiecePixels) {
             const std::size_t count = std::min(PiecePixels, width - x);
             const std::uint8_t* bytes = in.Take(bytesOf(count));
@@ -405,6 +413,8 @@ void DecodeRows(const ByteSource& source, const Header& h, const std::string& na
             DecodePixels(bytes, out + 3 * x, count, f);
         }
         in.Skip(padding);
+        if (target.done)
+            target.done(y);
     }
 }
 
@@ -504,7 +514,17 @@ std::size_t HeadLength(std::span<const std::uint8_t> b)
     return std::min(end, HeadBytes);
 }
 
-Picture Decode(const ByteSource& source, const std::string& name)
+// The checked header and palette of a bitmap, read as far as they go.
+struct Head {
+    Header header;
+    std::vector<std::array<std::uint8_t, 3>> palette;
+    bool RunLength() const
+    {
+        return header.compression == CompressionRle8 || header.compression == CompressionRle4;
+    }
+};
+
+Head ReadHead(const ByteSource& source, const std::string& name)
 {
     std::vector<std::uint8_t> copied;
     std::span<const std::uint8_t> head;
@@ -520,13 +540,22 @@ Picture Decode(const ByteSource& source, const std::string& name)
         }
         head = copied;
     }
-    const Header h = ReadHeader(head, name);
-    const auto palette = ReadPalette(head, h, name);
-    const bool rle = h.compression == CompressionRle8 || h.compression == CompressionRle4;
+    Head result;
+    result.header = ReadHeader(head, name);
+    result.palette = ReadPalette(head, result.header, name);
     // A run-length file's size says little of its picture; the picture is
     // held to Picture::MaxPixels by the header check.
-    if (!rle)
-        CheckRowsPresent(source, h, name);
+    if (!result.RunLength())
+        CheckRowsPresent(source, result.header, name);
+    return result;
+}
+
+Picture Decode(const ByteSource& source, const std::string& name)
+{
+    const Head head = ReadHead(source, name);
+    const Header& h = head.header;
+    const bool rle = head.RunLength();
+    const auto& palette = head.palette;
     Picture picture;
     try {
         // Every pixel is written below: the run-length decoder first fills the picture.
@@ -538,7 +567,7 @@ Picture Decode(const ByteSource& source, const std::string& name)
     if (rle)
         DecodeRunLength(source, h, name, picture, palette);
     else
-        DecodeRows(source, h, name, picture, palette);
+        DecodeRows(source, h, name, RowTarget{[&picture](int y) { return picture.Row(y); }, {}}, palette);
     return picture;
 }
 
@@ -633,6 +662,26 @@ Picture ReadBitmapFile(const std::string& path)
 {
     const InputFile file(path, "a bitmap file");
     return Decode(ByteSource(file), file.Name());
+}
+
+BitmapSize ReadBitmapFileRows(const std::string& path,
+                              const std::function<void(int, std::span<const std::uint8_t>)>& row)
+{
+    const InputFile file(path, "a bitmap file");
+    const ByteSource source(file);
+    const Head head = ReadHead(source, file.Name());
+    const BitmapSize size{static_cast<int>(head.header.width), static_cast<int>(head.header.height)};
+    if (head.RunLength()) {
+        const Picture picture = Decode(source, file.Name());
+        for (int y = 0; y < picture.Height(); ++y)
+            row(y, std::span(picture.Row(y), picture.RowBytes()));
+        return size;
+    }
+    std::vector<std::uint8_t> decoded(static_cast<std::size_t>(size.width) * 3);
+    DecodeRows(source, head.header, file.Name(),
+               RowTarget{[&decoded](int) { return decoded.data(); }, [&](int y) { row(y, std::span<const std::uint8_t>(decoded)); }},
+               head.palette);
+    return size;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "imaging/Picture.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,21 @@ std::vector<std::uint8_t> EncodeBitmap(const Picture& picture);
 // rows its header declares is refused before the picture is made. A read
 // error names the file and the system's reason.
 Picture ReadBitmapFile(const std::string& path);
+
+// Reads the bitmap file at `path` one row at a time, for a job that needs
+// each pixel once: `row(y, pixels)` gets every picture row y, decoded as the
+// picture's rows are (three bytes a pixel: red, green, blue), in the order
+// the file stores them (bottom-up files from the last row), the pixels only
+// for the call.
+// The file's pixels are never held whole, except in a run-length file, whose
+// runs cross rows: that is decoded whole first. Checks and errors are those
+// of ReadBitmapFile. Returns the picture's size.
+struct BitmapSize {
+    int width = 0;
+    int height = 0;
+};
+BitmapSize ReadBitmapFileRows(const std::string& path,
+                              const std::function<void(int, std::span<const std::uint8_t>)>& row);
 
 // Refuses, as the writers below do, an output path that cannot name a
 // picture file: an empty one, or one that names something other than a

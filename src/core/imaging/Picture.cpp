@@ -1,42 +1,24 @@
 #include "imaging/Picture.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <new>
-#include <sys/mman.h>
 
 namespace valto {
-namespace {
 
-constexpr std::size_t HugePage = std::size_t{2} << 20;
-
-// Below this size a picture's memory comes from the ordinary heap.
-constexpr std::size_t HugeFrom = 4 * HugePage;
-
-std::size_t RoundedToHugePages(std::size_t bytes)
-{
-    return (bytes + HugePage - 1) / HugePage * HugePage;
-}
-
-}  // namespace
-
+// A picture's memory is ordinary memory, in pages of 4 KB. Huge pages
+// (MADV_HUGEPAGE) made a fresh large picture cheap to fill only while the
+// system had free 2 MB pages at hand; after another large program had run,
+// the system compacted memory at the first touch of each one, and one
+// picture of 10000 x 8000 took from 0.15 to 1.3 s of system time depending
+// on what ran before. Ordinary pages cost the same every time.
 void* AllocatePixels(std::size_t bytes)
 {
-    if (bytes < HugeFrom)
-        return ::operator new(bytes);
-    void* pixels = std::aligned_alloc(HugePage, RoundedToHugePages(bytes));
-    if (pixels == nullptr)
-        throw std::bad_alloc();
-    // Only advice: a system without huge pages gives ordinary ones.
-    ::madvise(pixels, RoundedToHugePages(bytes), MADV_HUGEPAGE);
-    return pixels;
+    return ::operator new(bytes);
 }
 
-void FreePixels(void* pixels, std::size_t bytes) noexcept
+void FreePixels(void* pixels, std::size_t) noexcept
 {
-    if (bytes < HugeFrom)
-        ::operator delete(pixels);
-    else
-        std::free(pixels);
+    ::operator delete(pixels);
 }
 
 Picture::Picture(int width, int height)
@@ -82,6 +64,12 @@ void Picture::SetGrey(int x, int y, int grey)
 
 void Picture::Fill(std::uint32_t colour)
 {
+    const auto red = static_cast<std::uint8_t>(colour & 255u);
+    if (red == ((colour >> 8) & 255u) && red == ((colour >> 16) & 255u)) {
+        // A grey is every byte the same.
+        std::fill(data_.begin(), data_.end(), red);
+        return;
+    }
     for (int y = 0; y < height_; ++y)
         for (int x = 0; x < width_; ++x)
             SetColour(x, y, colour);

@@ -8,9 +8,7 @@
 
 namespace valto {
 
-// Memory for the pixels of a picture. A large picture's memory is asked of
-// the system in huge pages where it has them, so that filling it costs one
-// page fault every 2 MB instead of every 4 KB.
+// Memory for the pixels of a picture, left uninitialised.
 void* AllocatePixels(std::size_t bytes);
 void FreePixels(void* pixels, std::size_t bytes) noexcept;
 

@@ -21,9 +21,8 @@ namespace {
 // The result is the one the pixel-by-pixel definition gives.
 
 // A plane of one byte per pixel. Its memory comes uninitialised from the
-// picture allocator (huge pages where the system has them): every byte is
-// written before it is read, and a 12 MB plane cleared in ordinary pages
-// cost more in page faults than the operator itself.
+// picture allocator: every byte is written before it is read, so it is not
+// cleared first.
 using Plane = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 constexpr int Pad = 64;  // zero bytes on each side of a padded row; more than any shift of a 30-cell element
@@ -215,11 +214,15 @@ Plane GreyPlane(const Picture& picture)
 }
 
 // The pixels at which a stamp is made: 1 where the grey value is not 255
-// and the element does not fit, 0 elsewhere.
-Plane StampPixels(const Plane& grey, int width, int height, const StructuringElement& element)
+// and the element does not fit, 0 elsewhere. `stamps` may be `grey` itself:
+// a row of stamps is written only once no later step reads that row of grey
+// (row y once the window rows down to y + H - 1 - originY are read; the rows
+// whose window never lies inside at the end).
+void StampPixels(const Plane& grey, Plane& stamps, int width, int height, const StructuringElement& element)
 {
     const std::size_t w = static_cast<std::size_t>(width);
-    Plane stamps(grey.size());  // every byte is written below
+    if (&stamps != &grey)
+        stamps.resize(grey.size());  // every byte is written below
     const auto nonWhite = [&](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             stamps[i] = grey[i] != 255;
@@ -230,11 +233,8 @@ Plane StampPixels(const Plane& grey, int width, int height, const StructuringEle
     const int oy = element.OriginY();
     if (ew > width || eh > height) {
         nonWhite(0, grey.size());
-        return stamps;  // the window never lies inside: nothing fits
+        return;  // the window never lies inside: nothing fits
     }
-    // The rows whose window never lies inside.
-    nonWhite(0, static_cast<std::size_t>(oy) * w);
-    nonWhite(static_cast<std::size_t>(height - eh + oy + 1) * w, grey.size());
 
     const RunTable table = MakeRuns(element, false);
     // The fitting columns of an inside window: x - ox >= 0 and x - ox + W <= width.
@@ -287,6 +287,16 @@ Plane StampPixels(const Plane& grey, int width, int height, const StructuringEle
         for (int x = 0; x < width; ++x)
             s[x] = static_cast<std::uint8_t>((gy[x] != 255) & (fit[static_cast<std::size_t>(x)] ^ 1));
     }
+    // The rows whose window never lies inside, which the sweep above reads
+    // and never writes.
+    nonWhite(0, static_cast<std::size_t>(oy) * w);
+    nonWhite(static_cast<std::size_t>(height - eh + oy + 1) * w, grey.size());
+}
+
+Plane StampPixels(const Plane& grey, int width, int height, const StructuringElement& element)
+{
+    Plane stamps;
+    StampPixels(grey, stamps, width, height, element);
     return stamps;
 }
 
@@ -407,7 +417,9 @@ void StampPass(Picture& picture, const StructuringElement& element, std::uint32_
 {
     if (picture.Empty())
         return;
-    const Plane stamps = StampPixels(GreyPlane(picture), picture.Width(), picture.Height(), element);
+    // The grey plane becomes the stamps in place: one plane, not two.
+    Plane stamps = GreyPlane(picture);
+    StampPixels(stamps, stamps, picture.Width(), picture.Height(), element);
     PaintStamps(stamps, picture, element, colour);
 }
 

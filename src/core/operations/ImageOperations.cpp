@@ -239,7 +239,7 @@ const std::vector<ImageOperation>& Table()
          .caption = "&Mediana",
          .itemCaption = {}, .hint = "Filtro de la mediana", .itemHint = {},
          .status = "Filtro de la Mediana. Esta operación puede tardar unos minutos...", .params = {},
-         .run = MedianFilter, .readsResult = false},
+         .run = MedianFilter, .readsResult = false, .resultMayBeSource = true},
         {.action = "FiltrosOutlier", .menuItem = "fltOutlier", .category = "Filtros",
          .menu = "MenuFiltrosOpciones", .submenu = {}, .separatorBefore = {},
          .caption = "&Outlier",
@@ -253,19 +253,19 @@ const std::vector<ImageOperation>& Table()
          .caption = "&Punto Medio",
          .itemCaption = {}, .hint = "Filtro del punto medio", .itemHint = {},
          .status = "Filtro del Punto Medio. Esta operación puede tardar unos minutos...", .params = {},
-         .run = MidPointFilter, .readsResult = false},
+         .run = MidPointFilter, .readsResult = false, .resultMayBeSource = true},
         {.action = "FiltrosPMaximo", .menuItem = "fltPMax", .category = "Filtros",
          .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosPunto", .separatorBefore = {},
          .caption = "Punto Ma&ximo",
          .itemCaption = {}, .hint = "Filtro del punto máximo", .itemHint = {},
          .status = "Filtro del Punto Máximo. Esta operación puede tardar unos minutos...", .params = {},
-         .run = MaximumFilter, .readsResult = false},
+         .run = MaximumFilter, .readsResult = false, .resultMayBeSource = true},
         {.action = "FiltrosPMinimo", .menuItem = "fltPMin", .category = "Filtros",
          .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosPunto", .separatorBefore = {},
          .caption = "Punto M&inimo",
          .itemCaption = {}, .hint = "Filtro del punto mínimo", .itemHint = {},
          .status = "Filtro del Punto Mínimo. Esta operación puede tardar unos minutos...", .params = {},
-         .run = MinimumFilter, .readsResult = false},
+         .run = MinimumFilter, .readsResult = false, .resultMayBeSource = true},
         // The misspelt "aritméica" hints and the unaccented captions are the menu's own.
         {.action = "FiltrosAritm1", .menuItem = "fltAritm1", .category = "Filtros",
          .menu = "MenuFiltrosOpciones", .submenu = "MenuFiltrosMArit", .separatorBefore = {},
@@ -418,10 +418,15 @@ Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdat
 
 Picture RunOperation(const ImageOperation& op, Picture&& source, effectsdata& data, OperationContext& ctx)
 {
-    if (op.readsSource)
+    if (op.readsSource && !(op.resultMayBeSource && !op.readsResult))
         return RunOperation(op, static_cast<const Picture&>(source), data, ctx);
     // The histogram is taken from the pixels before the routine changes them.
     Picture result = std::move(source);
+    if (op.readsSource) {
+        // A filter that may write over its own source: one picture, not two.
+        RunRoutine(op, result, result, result, data, ctx, nullptr);
+        return result;
+    }
     const Picture none;
     RunRoutine(op, none, result, result, data, ctx, nullptr);
     return result;

@@ -50,6 +50,10 @@ struct ImageOperation {
     // itself, or an empty picture, in its place.
     bool readsResult = true;
     bool readsSource = true;
+    // The routine may be given one picture as both its source and its
+    // result: it writes a row only once no later row reads that row of the
+    // source (the 3 x 3 rank filters).
+    bool resultMayBeSource = false;
 
     std::string_view MenuCaption() const { return itemCaption.empty() ? caption : itemCaption; }
     std::string_view MenuHint() const { return itemHint.empty() ? hint : itemHint; }
@@ -94,7 +98,8 @@ void RunOperation(const ImageOperation& op, WorkingCopies& copies, effectsdata& 
 Picture RunOperation(const ImageOperation& op, const Picture& source, effectsdata& data, OperationContext& ctx);
 
 // The same for a source that is not needed afterwards: a routine that reads
-// only ResultCopy works on the source's own pixels, with no copy at all.
+// only ResultCopy, or one whose result may be its source, works on the
+// source's own pixels, with no copy at all.
 Picture RunOperation(const ImageOperation& op, Picture&& source, effectsdata& data, OperationContext& ctx);
 
 }  // namespace valto

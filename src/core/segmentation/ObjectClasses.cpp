@@ -1,5 +1,7 @@
 #include "segmentation/ObjectClasses.h"
 
+#include "filters/GreyRows.h"
+
 #include "frame/Error.h"
 #include "imaging/Pixel.h"
 #include "segmentation/ClassRows.h"
@@ -315,11 +317,12 @@ std::uint32_t Root(std::vector<std::uint32_t>& parent, std::uint32_t run)
 }
 
 // Finds the runs and objects of class c in `source`, and writes every pixel
-// of `destination` that is not of the class as MarkRow does. With `plane`,
+// of `destination` (when there is one) that is not of the class as MarkRow
+// does. With `plane`,
 // the classes of every row are kept there, row y at plane + (y + 1) *
 // (width + 2) + 1 (the caller frames them), and `colourRows` says of each row
 // whether it holds a pixel that is not grey.
-ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bool contours,
+ObjectRuns FindObjectRuns(const Picture& source, Picture* destination, int c, bool contours,
                           std::uint8_t* plane = nullptr, std::vector<bool>* colourRows = nullptr)
 {
     const int width = source.Width();
@@ -332,7 +335,8 @@ ObjectRuns FindObjectRuns(const Picture& source, Picture& destination, int c, bo
     for (int y = 0; y < height; ++y) {
         std::uint8_t* classes = plane ? plane + static_cast<std::size_t>(y + 1) * stride + 1 : row.data();
         ClassifyRow(source.Row(y), width, c, classes);
-        MarkRow(source.Row(y), classes, width, contours, destination.Row(y));
+        if (destination)
+            MarkRow(source.Row(y), classes, width, contours, destination->Row(y));
         if (colourRows)
             (*colourRows)[static_cast<std::size_t>(y)] =
                 std::any_of(classes, classes + width, [](std::uint8_t k) { return k >= ColourPixel; });
@@ -374,21 +378,50 @@ void SizeAsSource(Picture& destination, const Picture& source)
         destination = Picture::Uninitialised(source.Width(), source.Height());
 }
 
+bool LabelsRunOut(std::int32_t firstLabel, const ObjectRuns& found)
+{
+    return found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxLabel;
+}
+
+// Paints the runs of row y in the colours of their objects' labels.
+void PaintLabelRuns(const ObjectRuns& found, std::int32_t firstLabel, int y, std::uint8_t* out)
+{
+    for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)]; r < found.rowStart[static_cast<std::size_t>(y) + 1];
+         ++r) {
+        const std::uint32_t colour = EncodeLabel(firstLabel + static_cast<std::int32_t>(found.object[r])).Colour();
+        FillPixels(out + 3 * std::size_t{found.runs[r].begin}, found.runs[r].end - found.runs[r].begin, colour);
+    }
+}
+
 // The labelled picture from the runs; nothing when the labels would run out
 // (the fill then paints what it reaches before that).
 std::optional<std::int32_t> LabelByRuns(std::int32_t firstLabel, int c, Picture& destination, const Picture& source)
 {
     SizeAsSource(destination, source);
-    const ObjectRuns found = FindObjectRuns(source, destination, c, false);
-    if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxLabel)
+    const ObjectRuns found = FindObjectRuns(source, &destination, c, false);
+    if (LabelsRunOut(firstLabel, found))
         return std::nullopt;
-    for (int y = 0; y < source.Height(); ++y) {
-        std::uint8_t* out = destination.Row(y);
-        for (std::uint32_t r = found.rowStart[static_cast<std::size_t>(y)];
-             r < found.rowStart[static_cast<std::size_t>(y) + 1]; ++r) {
-            const std::uint32_t colour = EncodeLabel(firstLabel + static_cast<std::int32_t>(found.object[r])).Colour();
-            FillPixels(out + 3 * std::size_t{found.runs[r].begin}, found.runs[r].end - found.runs[r].begin, colour);
-        }
+    for (int y = 0; y < source.Height(); ++y)
+        PaintLabelRuns(found, firstLabel, y, destination.Row(y));
+    return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
+}
+
+// The same written over the picture itself: the runs are found first
+// without writing, so that a picture whose labels would run out is still
+// whole for the fill; then each row is marked and painted in place (a row's
+// marks depend on that row's own pixels alone).
+std::optional<std::int32_t> LabelByRunsInPlace(std::int32_t firstLabel, int c, Picture& picture)
+{
+    const ObjectRuns found = FindObjectRuns(picture, nullptr, c, false);
+    if (LabelsRunOut(firstLabel, found))
+        return std::nullopt;
+    const int width = picture.Width();
+    std::vector<std::uint8_t> classes(static_cast<std::size_t>(width));
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = picture.Row(y);
+        ClassifyRow(row, width, c, classes.data());
+        MarkRow(row, classes.data(), width, false, row);
+        PaintLabelRuns(found, firstLabel, y, row);
     }
     return firstLabel + static_cast<std::int32_t>(found.objects) - 1;
 }
@@ -411,7 +444,7 @@ std::optional<std::int32_t> ContourByRuns(std::int32_t firstLabel, int c, Pictur
         plane[static_cast<std::size_t>(y + 2) * stride - 1] = OtherGreyPixel;
     }
     std::vector<bool> colourRows(static_cast<std::size_t>(height));
-    const ObjectRuns found = FindObjectRuns(source, destination, c, true, plane.data(), &colourRows);
+    const ObjectRuns found = FindObjectRuns(source, &destination, c, true, plane.data(), &colourRows);
     if (found.objects > 0 && std::int64_t{firstLabel} + found.objects - 1 > MaxContourLabel)
         return std::nullopt;
     const auto classesOf = [&](int y) { return plane.data() + static_cast<std::size_t>(y + 1) * stride + 1; };
@@ -470,10 +503,13 @@ std::int32_t LabelFrom(std::int32_t firstLabel, int c, Picture& destination, con
 {
     // From the runs unless the labels run out; then the picture must show
     // what the fill had painted at that moment, so the fill makes it again.
-    const Picture kept = &destination == &source ? source : Picture();
-    const Picture& original = &destination == &source ? kept : source;
-    if (const auto last = LabelByRuns(firstLabel, c, destination, original))
+    const bool inPlace = &destination == &source;
+    if (const auto last =
+            inPlace ? LabelByRunsInPlace(firstLabel, c, destination) : LabelByRuns(firstLabel, c, destination, source))
         return *last;
+    // The fill reads the picture as it was while it paints: a copy when the two are one.
+    const Picture kept = inPlace ? source : Picture();
+    const Picture& original = inPlace ? kept : source;
     return LabelByFill(firstLabel, c, destination, original, ctx).value_or(-1);
 }
 
@@ -508,14 +544,15 @@ std::int32_t ContourFrom(std::int32_t firstLabel, int c, Picture& destination, c
 
 void BinarizeClass(int c, Picture& destination, const Picture& source)
 {
-    if (&destination != &source)
-        destination = source;
-    for (int y = 0; y < destination.Height(); ++y) {
-        std::uint8_t* p = destination.Row(y);
-        for (int x = 0; x < destination.Width(); ++x, p += 3) {
-            const std::uint8_t v = GreyOf(p[0], p[1], p[2]) == c ? 0 : 255;
-            p[0] = p[1] = p[2] = v;
-        }
+    // Row by row: the grey values sixteen at a time, each row written after
+    // it is read, so that the destination may be the source.
+    MatchSize(source, destination);
+    std::vector<std::uint8_t> grey(static_cast<std::size_t>(source.Width()));
+    for (int y = 0; y < source.Height(); ++y) {
+        ToGreyRow(source, y, grey.data());
+        for (std::uint8_t& g : grey)
+            g = g == c ? 0 : 255;
+        WriteGreyRow(grey.data(), destination, y);
     }
 }
 

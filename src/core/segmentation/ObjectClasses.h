@@ -24,6 +24,8 @@ void BinarizeClass(int c, Picture& destination, const Picture& source);
 // "Hay demasiados objetos" (title "Etiquetado", warning icon) goes to
 // ctx.messages and the picture keeps what was painted so far.
 // A row 7, 9, 7 with c = 7 gives (0, 0, 1), background, (0, 0, 2) and returns 1.
+// `destination` may be `source` itself: the picture is then labelled in
+// place, with no copy unless the labels run out.
 int LabelClass(int c, Picture& destination, const Picture& source, OperationContext& ctx);
 
 // The contour picture: the contour pixels of every object (IsContourPixel)

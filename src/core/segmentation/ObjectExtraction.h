@@ -2,6 +2,7 @@
 
 #include "imaging/Picture.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -50,6 +51,15 @@ struct ObjectMasks {
     std::vector<ObjectBox> boxes;  // one per filled slot, in label order
 };
 ObjectMasks ExtractAllMasks(std::int32_t lastLabel, const Picture& labelImage);
+
+// How many labels from 0 on ExtractAllMasks fills: those before the first
+// label without a box.
+std::size_t LabelsBeforeFirstMissing(const std::vector<std::optional<ObjectBox>>& boxes);
+
+// The mask of one label in its box (found by FindObjectBoxes), as
+// ExtractAllMasks cuts it: for a caller that takes the masks one at a time
+// and never holds them all.
+Picture ObjectMaskInBox(const Picture& labelImage, std::int32_t label, const ObjectBox& box);
 
 // The boxes of labels 0 .. lastLabel found in one raster sweep; empty
 // where a label has no pixel.

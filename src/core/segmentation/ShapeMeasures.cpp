@@ -117,20 +117,22 @@ std::int32_t RegionArea(Picture& working, const ContourPoints& points, std::int3
 
     // The right and lower neighbours are not swept yet, so they can only
     // stop a pixel by lying outside; above and left carry the outside mark.
+    // Every pixel of the working picture is grey (filled white, the contour
+    // and the marks written as greys), so its grey value is its first byte.
     std::int32_t area = 0;
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = working.Row(y);
         const std::uint8_t* above = y > 0 ? working.Row(y - 1) : nullptr;
         for (int x = 0; x < width; ++x) {
             std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-            const int grey = GreyOf(p[0], p[1], p[2]);
+            const int grey = p[0];
             if (grey == 254 || grey == 128)
                 continue;
             std::uint8_t mark = 254;
             if (grey != 0) {
                 const bool border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-                const bool outsideAbove = above && GreyOf(above[3 * x], above[3 * x + 1], above[3 * x + 2]) == 128;
-                const bool outsideLeft = x > 0 && GreyOf(p[-3], p[-2], p[-1]) == 128;
+                const bool outsideAbove = above && above[3 * x] == 128;
+                const bool outsideLeft = x > 0 && p[-3] == 128;
                 if (border || outsideAbove || outsideLeft)
                     mark = 128;
             }

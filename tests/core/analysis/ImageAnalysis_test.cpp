@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace valto {
@@ -588,6 +589,40 @@ TEST(AnalyseImage, EveryDatasetSmearEndsWithAVerdictAndConsistentCounts)
         EXPECT_EQ(static_cast<std::size_t>(c[CountNucleated]), result.counts.nucleoli.size());
         EXPECT_EQ(result.report, ImageReportText(result.counts));
         EXPECT_EQ(result.classification.message, VerdictText(result.classification.patternClass));
+    }
+}
+
+// A picture given up to the analysis (filtered in place, its pixels the
+// working picture of every stage) gives the analysis of a kept picture, on
+// real smears of both datasets.
+TEST(AnalyseImage, APictureGivenUpGivesTheSameAnalysis)
+{
+    std::vector<Picture> pictures;
+    for (const char* name : {"bccd/bccd-004.bmp", "chula-rbc-12/chula-002.bmp"}) {
+        const std::filesystem::path path = std::filesystem::path(VALTO_DATASETS) / name;
+        if (std::filesystem::exists(path))
+            pictures.push_back(ReadBitmapFile(path.string()));
+    }
+    if (pictures.empty())
+        GTEST_SKIP() << "no blood-smear datasets beside the checkout (" << VALTO_DATASETS << ")";
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const ImageAnalysisResult kept = Analyse(pictures[i], 1000);
+        PredesignedElements elements = TestElements();
+        PrototypeTable prototypes;
+        Progress progress;
+        CollectingSink sink;
+        Picture given = pictures[i];
+        const ImageAnalysisResult result =
+            AnalyseImage(std::move(given), 1000, elements, prototypes, progress, sink);
+        EXPECT_EQ(result.classes, kept.classes);
+        EXPECT_EQ(result.counts.counts, kept.counts.counts);
+        EXPECT_EQ(result.counts.nucleoli, kept.counts.nucleoli);
+        EXPECT_EQ(result.report, kept.report);
+        EXPECT_EQ(result.cells.size(), kept.cells.size());
+        EXPECT_EQ(result.nucleoli.size(), kept.nucleoli.size());
+        EXPECT_EQ(result.finalStatus, kept.finalStatus);
+        EXPECT_GT(kept.cells.size(), 0u);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "histogram/Histogram.h"
 
 #include "core/TestPictures.h"
+#include "frame/Error.h"
+#include "imaging/BitmapFile.h"
 #include "imaging/Pixel.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numeric>
+#include <string>
 
 namespace valto {
 namespace {
@@ -80,6 +84,27 @@ TEST(ComputeHistogram, BinsOfALargerPictureSumToOne)
     for (int g = 0; g < 256; ++g)
         EXPECT_EQ(result.histogram[g], static_cast<float>(counts[static_cast<std::size_t>(g)]) / (37.0f * 23.0f))
             << "grey " << g;
+}
+
+// The histogram counted as the file is read is the picture's histogram,
+// for widths below, at and beyond the sixteen pixels counted at once.
+TEST(HistogramOfBitmapFile, IsTheHistogramOfThePictureInTheFile)
+{
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("valto-histogram-" +
+                                        std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bmp");
+    for (const int width : {1, 15, 16, 17, 37}) {
+        SCOPED_TRACE(width);
+        const Picture picture = RandomPicture(width, 9, static_cast<std::uint32_t>(width));
+        WriteBitmapFile(path.string(), picture);
+        const HistogramResult streamed = HistogramOfBitmapFile(path.string());
+        const HistogramResult whole = ComputeHistogram(picture);
+        EXPECT_EQ(streamed.histogram, whole.histogram);
+        EXPECT_EQ(streamed.largestCount, whole.largestCount);
+        EXPECT_EQ(streamed.lowestCount, whole.lowestCount);
+    }
+    std::filesystem::remove(path);
+    EXPECT_THROW(HistogramOfBitmapFile(path.string()), Error);
 }
 
 }  // namespace

@@ -225,5 +225,26 @@ TEST(SegmentByRecognition, Issue15_ClassesAreTheCriticalPointsOfTheResultsHistog
     }
 }
 
+// Thresholded in place, the input becomes the picture and classes it gives
+// to a destination of its own, colours and pictures without classes included.
+TEST(SegmentByRecognition, TheInputMayBeTheDestination)
+{
+    std::vector<Picture> inputs = {RandomPicture(37, 23, 5), RandomPicture(1, 1, 7), FlatGrey(5, 4, 90)};
+    const std::filesystem::path path = std::filesystem::path(VALTO_DATASETS) / "bccd" / "bccd-003.bmp";
+    if (std::filesystem::exists(path))
+        inputs.push_back(ReadBitmapFile(path.string()));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        SCOPED_TRACE(i);
+        QuietContext quiet;
+        Picture apart;
+        const CriticalPoints expected = SegmentByRecognition(inputs[i], apart, quiet.context);
+        Picture inPlace = inputs[i];
+        const CriticalPoints classes = SegmentByRecognition(inPlace, inPlace, quiet.context);
+        EXPECT_EQ(classes.maxima, expected.maxima);
+        EXPECT_EQ(classes.minima, expected.minima);
+        EXPECT_TRUE(inPlace == apart);
+    }
+}
+
 }  // namespace
 }  // namespace valto

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -741,6 +742,65 @@ TEST_F(BitmapFileTest, Issue16_AnOutputThatIsNotARegularFileIsRefused)
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 3);
+}
+
+// Every depth, top-down rows, run-length files and rows too long for one
+// read window give row by row the rows ReadBitmapFile gives, each once.
+TEST_F(BitmapFileTest, ReadingRowByRowGivesEveryRowOfThePictureOnce)
+{
+    struct Row {
+        const char* name;
+        Bytes file;
+    };
+    Bytes palette256(256 * 3, 0);
+    std::copy(Palette4.begin(), Palette4.end(), palette256.begin());
+    Bytes topDown = MakeBitmap(2, 2, 24, 0, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+    Put32(topDown, 22, static_cast<std::uint32_t>(-2));
+    // 70000 pixels a row: more than one piece of a row and more than a window.
+    const int wide = 70000;
+    Bytes wideData(static_cast<std::size_t>((wide * 3 + 3) / 4 * 4) * 3, 0);
+    for (std::size_t i = 0; i < wideData.size(); ++i)
+        wideData[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
+    const Row rows[] = {
+        {"24 bits", MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0})},
+        {"24 bits top-down", topDown},
+        {"8 bits", MakeBitmap(2, 2, 8, 0, palette256, {2, 3, 0, 0, 0, 1, 0, 0})},
+        {"8 bits run-length", MakeBitmap(2, 2, 8, 1, palette256, {1, 2, 1, 3, 0, 0, 1, 0, 1, 1, 0, 1})},
+        {"24 bits, 70000 wide", MakeBitmap(wide, 3, 24, 0, {}, wideData)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = (folder / "rows.bmp").string();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(row.file.data()),
+                                                   static_cast<std::streamsize>(row.file.size()));
+        const Picture whole = ReadBitmapFile(path);
+        Picture rebuilt(whole.Width(), whole.Height());
+        std::vector<int> seen(static_cast<std::size_t>(whole.Height()), 0);
+        const BitmapSize size = ReadBitmapFileRows(path, [&](int y, std::span<const std::uint8_t> pixels) {
+            ASSERT_EQ(pixels.size(), rebuilt.RowBytes());
+            std::copy(pixels.begin(), pixels.end(), rebuilt.Row(y));
+            ++seen[static_cast<std::size_t>(y)];
+        });
+        EXPECT_EQ(size.width, whole.Width());
+        EXPECT_EQ(size.height, whole.Height());
+        EXPECT_EQ(rebuilt, whole);
+        EXPECT_EQ(seen, std::vector<int>(static_cast<std::size_t>(whole.Height()), 1));
+    }
+}
+
+TEST_F(BitmapFileTest, ReadingRowByRowRefusesWhatReadBitmapFileRefuses)
+{
+    const Bytes good = MakeBitmap(2, 2, 24, 0, {}, {255, 0, 0, 255, 255, 255, 0, 0, 0, 0, 255, 0, 255, 0, 0, 0});
+    const Bytes truncated(good.begin(), good.end() - 4);
+    const std::string path = (folder / "short.bmp").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(truncated.data()),
+                                               static_cast<std::streamsize>(truncated.size()));
+    int rows = 0;
+    const auto count = [&rows](int, std::span<const std::uint8_t>) { ++rows; };
+    EXPECT_THROW(ReadBitmapFileRows(path, count), Error);
+    EXPECT_EQ(rows, 0);  // refused before any row, as the picture is never made
+    EXPECT_THROW(ReadBitmapFileRows((folder / "missing.bmp").string(), count), Error);
+    EXPECT_THROW(ReadBitmapFileRows(folder.string(), count), Error);
 }
 
 TEST(DecodeBitmap, RealSmearImageOpens)

@@ -238,6 +238,36 @@ TEST(BinarizeClass, BlackWhereTheMeanIsTheClass)
         EXPECT_EQ(result.Colour(x, 0), Grey(255));
 }
 
+// The mean is the class for the sums 3c, 3c + 1 and 3c + 2 only, at both
+// ends of the grey scale too.
+TEST(BinarizeClass, SumsAtAndAroundThreeTimesTheClass)
+{
+    struct Row {
+        int c;
+        std::uint32_t colour;
+        bool black;
+    };
+    const Row rows[] = {
+        {7, MakeColour(6, 7, 7), false},  // sum 20 = 3c - 1
+        {7, MakeColour(7, 7, 7), true},  // 3c
+        {7, MakeColour(7, 7, 8), true},  // 3c + 1
+        {7, MakeColour(7, 8, 8), true},  // 3c + 2
+        {7, MakeColour(8, 8, 8), false},  // 3c + 3
+        {0, MakeColour(0, 0, 0), true},
+        {0, MakeColour(0, 1, 1), true},
+        {0, MakeColour(1, 1, 1), false},
+        {255, MakeColour(255, 255, 255), true},
+        {255, MakeColour(254, 255, 255), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "c " << row.c << " colour " << row.colour);
+        Picture picture(1, 1);
+        picture.SetColour(0, 0, row.colour);
+        BinarizeClass(row.c, picture, picture);
+        EXPECT_EQ(picture.Colour(0, 0), row.black ? Grey(0) : Grey(255));
+    }
+}
+
 TEST(ApplyClassRoutine, BinarisationHasNoLabels)
 {
     Collecting run;
@@ -439,6 +469,15 @@ TEST(ObjectClasses, RunningOutOfLabelsMatchesTheRecursiveFillOnRandomPictures)
                                      : detail::LabelClassFrom(firstLabel, c, result, source, run.ctx);
             ASSERT_EQ(last, expectedLast);
             ASSERT_TRUE(result == expected);
+            if (!contour) {
+                // Labelled in place: the runs are counted before anything is
+                // written, so a picture that runs out is still whole for the fill.
+                Collecting inPlaceRun;
+                Picture inPlace = source;
+                ASSERT_EQ(detail::LabelClassFrom(firstLabel, c, inPlace, inPlace, inPlaceRun.ctx), expectedLast);
+                ASSERT_TRUE(inPlace == expected);
+                ASSERT_EQ(inPlaceRun.sink.shown.size(), reference.shown.size());
+            }
             ASSERT_EQ(run.sink.shown.size(), reference.shown.size());
             for (std::size_t i = 0; i < reference.shown.size(); ++i) {
                 EXPECT_EQ(run.sink.shown[i].title, reference.shown[i].title);
@@ -446,6 +485,32 @@ TEST(ObjectClasses, RunningOutOfLabelsMatchesTheRecursiveFillOnRandomPictures)
                 EXPECT_EQ(run.sink.shown[i].icon, reference.shown[i].icon);
             }
         }
+    }
+}
+
+// In place, rows wide enough for the sixteen-pixel classification and
+// marking, with colours, the interior mark and other greys among the objects.
+TEST(ObjectClasses, LabellingInPlaceGivesTheLabelledPictureOnWideRows)
+{
+    const std::uint32_t palette[] = {Grey(200), Grey(254), MakeColour(255, 255, 253), MakeColour(10, 20, 30),
+                                     BackgroundMark};
+    RandomState random{91};
+    for (int trial = 0; trial < 200; ++trial) {
+        const int width = 16 + NextRandom(random) % 60;
+        const int height = 1 + NextRandom(random) % 12;
+        const int c = trial % 2 ? 100 : 254;
+        Picture source(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                source.SetColour(x, y,
+                                 NextRandom(random) % 3 ? palette[NextRandom(random) % std::size(palette)] : Grey(c));
+        SCOPED_TRACE(::testing::Message() << "trial " << trial << " width " << width << " c " << c);
+        Collecting run;
+        Picture apart;
+        const int last = LabelClass(c, apart, source, run.ctx);
+        Picture inPlace = source;
+        ASSERT_EQ(LabelClass(c, inPlace, inPlace, run.ctx), last);
+        ASSERT_TRUE(inPlace == apart);
     }
 }
 

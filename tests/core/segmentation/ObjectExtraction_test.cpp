@@ -68,6 +68,20 @@ TEST(ExtractObjectMask, MasksAndBoxes)
     }
 }
 
+// A mask takes the label's own colour only: not the colours one byte away
+// (other labels), not a grey with the same bytes in another order.
+TEST(ObjectMaskInBox, OnlyTheLabelsOwnColour)
+{
+    Picture labels(4, 1);
+    labels.SetColour(0, 0, EncodeLabel(256).Colour());  // (0, 1, 1)
+    labels.SetColour(1, 0, EncodeLabel(257).Colour());  // (0, 1, 2)
+    labels.SetColour(2, 0, MakeColour(1, 1, 1));  // a grey
+    labels.SetColour(3, 0, EncodeLabel(256).Colour());
+    const Picture mask = ObjectMaskInBox(labels, 256, ObjectBox{0, 3, 0, 0});
+    EXPECT_TRUE(mask == BlackOnWhite({"#..#"}));
+    EXPECT_TRUE(ObjectMaskInBox(labels, MaxLabel + 1, ObjectBox{0, 3, 0, 0}) == BlackOnWhite({"...."}));
+}
+
 TEST(ExtractObjectMask, LabelsWithoutPixels)
 {
     const Picture labels = DrawLabels({"0-", "-2"});
@@ -165,6 +179,32 @@ TEST(ExtractAllObjects, TheSameAsOneExtractionPerLabel)
         EXPECT_EQ(masks.boxes[static_cast<std::size_t>(label)], box);
         EXPECT_TRUE(*masks.masks[static_cast<std::size_t>(label)] == *one[static_cast<std::size_t>(label)]);
     }
+}
+
+// Background marks are passed over eight at a time: a label pixel at the
+// first or last of eight, between them, in the tail of a row that is not a
+// whole number of eights, and a mark-like colour one byte off.
+TEST(FindObjectBoxes, LabelsAmongRunsOfBackgroundMarks)
+{
+    const std::vector<std::string> rows = {
+        "-------0----------1", "--------2----------", "-------------------", "3---------------4--"};
+    const auto boxes = FindObjectBoxes(DrawLabels(rows), 5);
+    ASSERT_EQ(boxes.size(), 6u);
+    EXPECT_EQ(boxes[0], (ObjectBox{7, 7, 0, 0}));
+    EXPECT_EQ(boxes[1], (ObjectBox{18, 18, 0, 0}));
+    EXPECT_EQ(boxes[2], (ObjectBox{8, 8, 1, 1}));
+    EXPECT_EQ(boxes[3], (ObjectBox{0, 0, 3, 3}));
+    EXPECT_EQ(boxes[4], (ObjectBox{16, 16, 3, 3}));
+    EXPECT_FALSE(boxes[5]);
+
+    // (255, 254, 254) is a label's colour, not the mark (255, 255, 254).
+    Picture near = DrawLabels({"----------------"});
+    near.SetColour(3, 0, MakeColour(255, 254, 254));
+    const std::int32_t label = DecodeLabel(255, 254, 254);
+    ASSERT_GE(label, 0);
+    const auto found = FindObjectBoxes(near, label);
+    ASSERT_TRUE(found[static_cast<std::size_t>(label)]);
+    EXPECT_EQ(*found[static_cast<std::size_t>(label)], (ObjectBox{3, 3, 0, 0}));
 }
 
 }  // namespace
