@@ -71,8 +71,13 @@ std::optional<std::string> HeaderProblem(const std::string& path)
         struct stat link {};
         // SQLite would make the file the link names, with the umask's
         // permissions rather than the owner's alone.
-        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0)
-            return std::string("a link to nothing");
+        if (error == ENOENT && ::lstat(path.c_str(), &link) == 0) {
+            if (S_ISLNK(link.st_mode))
+                return std::string("a link to nothing");
+            // Not a link: another process made the file between the two
+            // looks, and it is read as it is now.
+            return HeaderProblem(path);
+        }
         if (error == ENOENT)
             return std::nullopt;  // no file yet
         return std::string("cannot be read: ") + std::strerror(error);
