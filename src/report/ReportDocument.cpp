@@ -93,7 +93,10 @@ QString FieldBlock(const PatientAnalysis& field, int number)
     QString verified = QStringLiteral("Sin revisión");
     if (field.verified)
         verified = Html(ImageVerdictText(field.verified->verdict)) +
-                   QStringLiteral(" (%1 correcciones)").arg(field.verified->corrections);
+                   QStringLiteral(" (%1 %2)")
+                       .arg(field.verified->corrections)
+                       .arg(field.verified->corrections == 1 ? QStringLiteral("corrección")
+                                                             : QStringLiteral("correcciones"));
     QString text = QStringLiteral("<h3>Campo %1: %2</h3>").arg(number).arg(BaseName(field.file).toHtmlEscaped());
     text += QStringLiteral("<table class='plain'>");
     if (BaseName(field.file) != QString::fromStdString(field.file))

@@ -239,6 +239,26 @@ TEST_F(ReportDocumentTest, EveryPageNamesThePatientAndNoBlockIsParted)
     EXPECT_EQ(pageOf("Prediagnóstico final"), pageOf("Firma del clínico"));
 }
 
+// The review's line names its corrections in the number the count takes.
+TEST_F(ReportDocumentTest, TheReviewLineCountsItsCorrectionsInTheRightNumber)
+{
+    struct Case {
+        int corrections;
+        const char* text;
+    };
+    for (const Case& c : {Case{0, "Es ferropenica (0 correcciones)"}, Case{1, "Es ferropenica (1 corrección)"},
+                          Case{2, "Es ferropenica (2 correcciones)"}}) {
+        SCOPED_TRACE(c.corrections);
+        std::vector<PatientAnalysis> fields = {StoredField("HC-0042", DiseaseSmears / "chula-disease-001.bmp")};
+        fields[0].verified = VerifiedResult{fields[0].counts, 4, c.corrections};
+        const auto pdf = Path("informe.pdf");
+        WriteReportPdf(BuildPatientReport(Patient(), fields, ".", Now()), pdf.string());
+        const std::string layout =
+            CommandOutput("pdftotext -layout -enc UTF-8 " + QuotedForShell(pdf.string()) + " -");
+        EXPECT_TRUE(HasLineWith(layout, {"Veredicto verificado", c.text})) << layout;
+    }
+}
+
 TEST_F(ReportDocumentTest, APatientWithoutAnalysesSaysSo)
 {
     const PatientReport report = BuildPatientReport(Patient(), {}, ".", Now());

@@ -12,6 +12,7 @@
 #include "prediagnosis/LabPrediagnosis.h"
 #include "prediagnosis/Symptoms.h"
 
+#include <algorithm>
 #include <cctype>
 #include <ctime>
 
@@ -100,6 +101,24 @@ const PatternCounts& CountsToPool(const PatientAnalysis& field)
     return field.verified ? field.verified->counts : field.counts;
 }
 
+std::vector<PatternCounts> CountsToPool(std::span<const PatientAnalysis> fields)
+{
+    std::vector<PatternCounts> counts;
+    std::vector<std::pair<std::string, int>> pictures;
+    for (const PatientAnalysis& field : fields) {
+        const std::pair<std::string, int> picture{field.sha256, field.magnification};
+        // Without a checksum the picture cannot be told again: its own field.
+        const auto seen = field.sha256.empty() ? pictures.end() : std::find(pictures.begin(), pictures.end(), picture);
+        if (seen == pictures.end()) {
+            pictures.push_back(picture);
+            counts.push_back(CountsToPool(field));
+        } else {
+            counts[static_cast<std::size_t>(seen - pictures.begin())] = CountsToPool(field);
+        }
+    }
+    return counts;
+}
+
 PatientReport BuildPatientReport(const PatientRecord& record, std::vector<PatientAnalysis> fields,
                                  std::string_view separator, std::chrono::system_clock::time_point now)
 {
@@ -180,10 +199,7 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
     // The image: every field pooled and classified once.
     report.fields = std::move(fields);
     if (!report.fields.empty()) {
-        std::vector<PatternCounts> counts;
-        for (const PatientAnalysis& field : report.fields)
-            counts.push_back(CountsToPool(field));
-        report.pooled = ClassifyPooled(counts);
+        report.pooled = ClassifyPooled(CountsToPool(report.fields));
         report.imageLine = report.pooled->classification.message + ": " + std::to_string(report.pooled->fields) +
                            (report.pooled->fields == 1 ? " campo, " : " campos, ") +
                            std::to_string(report.pooled->cells) + (report.pooled->cells == 1 ? " célula" : " células");

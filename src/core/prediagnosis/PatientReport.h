@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,13 @@ PatientReport BuildPatientReport(const PatientRecord& record, std::vector<Patien
 
 // The counts a field is pooled with: the verified ones when it was reviewed.
 const PatternCounts& CountsToPool(const PatientAnalysis& field);
+
+// The counts a patient's analyses are pooled with: each picture (its
+// checksum at its magnification) once, by its latest analysis, in the order
+// the pictures were first analysed; a picture analysed again is the same
+// field and is not counted twice (a field without a checksum is always
+// one of its own).
+std::vector<PatternCounts> CountsToPool(std::span<const PatientAnalysis> fields);
 
 // "2026-12-31T12:00:00+01:00" as "31/12/2026 12:00"; any other text as it is.
 std::string ShownDateTime(const std::string& iso);

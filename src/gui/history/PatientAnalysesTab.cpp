@@ -97,9 +97,7 @@ std::vector<PatientAnalysis> THistorialClinico::AnalysesOfPatientOnForm()
 
 std::optional<PooledClassification> THistorialClinico::PooledImageOfPatientOnForm()
 {
-    std::vector<PatternCounts> fields;
-    for (const PatientAnalysis& field : AnalysesOfPatientOnForm())
-        fields.push_back(CountsToPool(field));
+    const std::vector<PatternCounts> fields = CountsToPool(AnalysesOfPatientOnForm());
     if (fields.empty())
         return std::nullopt;
     return ClassifyPooled(fields);
@@ -154,9 +152,7 @@ void THistorialClinico::RefreshAnalyses()
         summary->setText(QString::fromUtf8(error.what()));
         return;
     }
-    std::vector<PatternCounts> counts;
     for (const PatientAnalysis& field : fields) {
-        counts.push_back(CountsToPool(field));
         const QList<QStandardItem*> row = {
             new QStandardItem(FileNameOf(field.file)),
             new QStandardItem(QString::fromStdString(ShownDateTime(field.date))),
@@ -175,7 +171,7 @@ void THistorialClinico::RefreshAnalyses()
         summary->setText(Text(NoImageAnalysis));
         return;
     }
-    const PooledClassification pooled = ClassifyPooled(counts);
+    const PooledClassification pooled = ClassifyPooled(CountsToPool(fields));
     summary->setText(QStringLiteral("Por Imagen: %1: %2 %3, %4 %5")
                          .arg(QString::fromStdString(pooled.classification.message))
                          .arg(pooled.fields)

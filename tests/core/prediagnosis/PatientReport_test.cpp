@@ -40,6 +40,38 @@ TEST(PatientReport, AReviewedFieldIsPooledWithItsVerifiedCounts)
     EXPECT_EQ(report.imageLine, "Es ferropenica: 2 campos, 14 células");
 }
 
+// A picture analysed again for the same patient is still one field: the
+// pool takes its latest analysis once, and a picture at another
+// magnification, or another picture, is a field of its own.
+TEST(PatientReport, APictureAnalysedTwiceIsPooledOnce)
+{
+    const auto picture = [](const std::string& sha, int magnification,
+                            std::array<std::int32_t, PatternCountSize> counts) {
+        PatientAnalysis field = Field(counts);
+        field.sha256 = sha;
+        field.magnification = magnification;
+        return field;
+    };
+    const std::string a(64, 'a');
+    const std::string b(64, 'b');
+    PatientAnalysis again = picture(a, 1000, {10, 0, 0, 10, 0, 0, 10, 0, 0, 0});
+    again.verified = VerifiedResult{{{10, 0, 0, 0, 0, 10, 0, 0, 10, 0}, {}}, 4, 20};
+    const std::vector<PatientAnalysis> fields = {picture(a, 1000, {10, 0, 0, 10, 0, 0, 10, 0, 0, 0}),
+                                                 picture(b, 1000, {4, 0, 0, 0, 0, 4, 0, 0, 4, 0}), again,
+                                                 picture(a, 2000, {3, 0, 0, 3, 0, 0, 3, 0, 0, 0})};
+    const std::vector<PatternCounts> pool = CountsToPool(fields);
+    ASSERT_EQ(pool.size(), 3u);
+    EXPECT_EQ(pool[0], again.verified->counts);
+    EXPECT_EQ(pool[1], fields[1].counts);
+    EXPECT_EQ(pool[2], fields[3].counts);
+
+    const PatientReport report = BuildPatientReport(Adult("15"), fields, ".", Now());
+    ASSERT_TRUE(report.pooled);
+    EXPECT_EQ(report.pooled->fields, 3);
+    EXPECT_EQ(report.pooled->cells, 17);
+    EXPECT_EQ(report.fields.size(), 4u);  // every analysis is still listed
+}
+
 TEST(PatientReport, ALaboratoryValueThatIsNoNumberLeavesTheOtherSources)
 {
     const PatientReport report =

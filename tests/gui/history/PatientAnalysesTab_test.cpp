@@ -93,10 +93,12 @@ private slots:
         QVERIFY(!kept[0].verified);
         QCOMPARE(Model(f)->item(0, 0)->text(), QStringLiteral("campo.bmp"));
         QCOMPARE(Model(f)->item(0, 5)->text(), QStringLiteral("Sin revisión"));
-        const std::vector<PatternCounts> fields = {kept[0].counts, kept[1].counts};
+        // Both runs are listed, but the one picture is one field of the
+        // pool, by its latest analysis: it is not counted twice.
+        const std::vector<PatternCounts> fields = {kept[1].counts};
         const PooledClassification pooled = ClassifyPooled(fields);
         QVERIFY2(LabelText(f, "AnalisisResumen")
-                     .startsWith(QStringLiteral("Por Imagen: %1: 2 campos, ")
+                     .startsWith(QStringLiteral("Por Imagen: %1: 1 campo, ")
                                      .arg(QString::fromStdString(pooled.classification.message))),
                  qPrintable(LabelText(f, "AnalisisResumen")));
         QVERIFY(f.main->StatusText().contains(QStringLiteral("A1")));
