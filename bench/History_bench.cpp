@@ -1,8 +1,11 @@
 // The patient store: 1,000 records added one commit each, and one record
 // searched by ID among them, each beside the same statements run through the
 // sqlite3 C library in the same run (same file settings: write-ahead log,
-// full synchronisation).
+// full synchronisation); and the same 1,000 adds and 1,000 searches against a
+// PostgreSQL server on this machine (a throwaway cluster started for the run,
+// fsync off as the tests' is) beside the file.
 #include "history/PatientStore.h"
+#include "postgres/TestServer.h"
 
 #include <QCoreApplication>
 
@@ -202,5 +205,51 @@ void BM_PeerSqliteSearchOne(benchmark::State& state)
         benchmark::DoNotOptimize(peer.Search(Id(Records / 2)));
 }
 BENCHMARK(BM_PeerSqliteSearchOne)->Unit(benchmark::kMicrosecond);
+
+// The server of this run, started on first use and stopped at the end.
+valto::test::TestCluster& Server()
+{
+    return valto::test::SharedCluster();
+}
+
+// 1,000 adds, each its own transaction, into a new database or file.
+void BM_AddThousand(benchmark::State& state, StoreEngine engine)
+{
+    EnsureQtApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string store = engine == StoreEngine::Sqlite ? FreshFile("add-thousand.db") : Server().NewDatabase();
+        PatientStore opened(store);
+        state.ResumeTiming();
+        for (int n = 0; n < Records; ++n)
+            opened.Append(Patient(n));
+    }
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK_CAPTURE(BM_AddThousand, File, StoreEngine::Sqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_AddThousand, Server, StoreEngine::Postgres)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 1,000 searches of every ID of a store of 1,000 records.
+void BM_SearchThousand(benchmark::State& state, StoreEngine engine)
+{
+    EnsureQtApplication();
+    const std::string location = engine == StoreEngine::Sqlite ? SearchFile() : [] {
+        static const std::string uri = [] {
+            const std::string made = Server().NewDatabase();
+            PatientStore store(made);
+            for (int n = 0; n < Records; ++n)
+                store.Append(Patient(n));
+            return made;
+        }();
+        return uri;
+    }();
+    const PatientStore store(location);
+    for (auto _ : state)
+        for (int n = 0; n < Records; ++n)
+            benchmark::DoNotOptimize(store.Search(Id(n)));
+    state.SetItemsProcessed(state.iterations() * Records);
+}
+BENCHMARK_CAPTURE(BM_SearchThousand, File, StoreEngine::Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchThousand, Server, StoreEngine::Postgres)->Unit(benchmark::kMillisecond);
 
 }  // namespace

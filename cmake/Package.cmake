@@ -2,6 +2,8 @@
 # of what `cmake --install` puts under /usr. The libraries it links are found
 # by dpkg-shlibdeps; what it loads at run time without linking is named here:
 # Qt's SQLite driver, Qt's own Spanish texts and the metric-compatible Arial.
+# Qt's PostgreSQL driver is only recommended: a desktop keeping its records in
+# a file needs no server.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME valto)
 set(CPACK_PACKAGE_VENDOR VALTO)
@@ -20,4 +22,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://valto.example.org/)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, qt6-translations-l10n, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 include(CPack)

@@ -20,12 +20,13 @@ function(valto_module name)
   target_link_libraries(${name} PUBLIC ${M_DEPS} PRIVATE valto_warnings)
 endfunction()
 
-# valto_test_folder(NAME FOLDER LIBS... [LABELS extra...]): one GoogleTest
-# executable per test folder. Its tests carry the label of the layer they
+# valto_test_folder(NAME FOLDER LIBS... [LABELS extra...] [POSTGRES]): one GoogleTest
+# executable per test folder. With POSTGRES its tests share the throwaway
+# PostgreSQL cluster of the fixture "postgres" (tests/CMakeLists.txt). Its tests carry the label of the layer they
 # test, the first part of the folder under tests/ (core, cli), and the extra
 # labels, so that `ctest -L core` runs one layer.
 function(valto_test_folder name folder)
-  cmake_parse_arguments(T "" "" "LABELS" ${ARGN})
+  cmake_parse_arguments(T "POSTGRES" "" "LABELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*_test.cpp)
   if(NOT sources)
     return()
@@ -39,10 +40,15 @@ function(valto_test_folder name folder)
     VALTO_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
     VALTO_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/golden"
     VALTO_EE_DIR="${CMAKE_SOURCE_DIR}/data/ee"
-    VALTO_DATASETS="${CMAKE_SOURCE_DIR}/../shared/datasets")
+    VALTO_DATASETS="${CMAKE_SOURCE_DIR}/../shared/datasets"
+    VALTO_TEST_CLUSTER="${CMAKE_SOURCE_DIR}/tests/postgres/cluster.sh")
   file(RELATIVE_PATH layer ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR}/${folder})
   string(REGEX REPLACE "/.*" "" layer "${layer}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+  set(properties)
+  if(T_POSTGRES)
+    set(properties PROPERTIES FIXTURES_REQUIRED postgres ENVIRONMENT VALTO_TEST_POSTGRES=${VALTO_TEST_POSTGRES})
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60 ${properties})
   # The labels are set once the tests are discovered, from the list of names
   # the discovery leaves in ${name}_TESTS.
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)

@@ -14,6 +14,7 @@ dpkg -x "$deb" "$root/install"
 
 fail() { echo "package: $*" >&2; exit 1; }
 dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" || fail "no computed dependency on Qt Widgets"
+dpkg-deb -f "$deb" Recommends | grep -q "libqt6sql6-psql" || fail "Qt's PostgreSQL driver is not recommended"
 for file in usr/bin/valto usr/bin/valto-cli usr/share/applications/valto.desktop \
     usr/share/icons/hicolor/48x48/apps/valto.png usr/share/valto/translations/valto_es.qm \
     usr/share/valto/ee/EE1_X800.ee usr/share/valto/ee/EE2_X2000.ee usr/share/doc/valto/manual/index.html \

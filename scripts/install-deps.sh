@@ -19,6 +19,10 @@ packages+=(qt6-translations-l10n qt6-l10n-tools qt6-tools-dev fonts-liberation2 
 packages+=(libdeflate-dev)
 # faketime, to run the date tests again with the system clock moved.
 packages+=(faketime)
+# A clinic's shared patient store: Qt's PostgreSQL driver, and the server
+# whose throwaway clusters the store's tests start (openssl makes the
+# certificate of the one that offers TLS).
+packages+=(libqt6sql6-psql postgresql openssl)
 packages+=("$@")
 
 # The locale of a Spanish-speaking clinic, where numbers take a decimal comma.

@@ -70,9 +70,12 @@ const std::vector<Command>& Commands()
          "{...}},\n"
          "        \"labVerdict\": L, \"final\": {\"byHand\": TEXT, \"wizard\": TEXT}}.",
          RunPrediagnose},
-        {"records", "list, show, add, delete and export the patient records",
-         "valto-cli records [--db FILE] list | show ID | add RECORD.json | delete ID | export [--csv] | analyses ID\n"
-         "  --db FILE  the database file; without it, the one the desktop program uses\n"
+        {"records", "list, show, add, delete, export and copy the patient records and their analyses",
+         "valto-cli records [--db STORE] list | show ID | add RECORD.json | delete ID | export [--csv] | analyses ID\n"
+         "valto-cli records copy --from STORE --to STORE\n"
+         "  --db STORE  the database file, or a server database postgresql://USER@HOST:PORT/DBNAME\n"
+         "              (password from ~/.pgpass or PGPASSWORD; ?sslmode=... as libpq takes it);\n"
+         "              without it, the store the desktop program uses\n"
          "  list            prints {\"ids\": [ID, ...]} in ID order\n"
          "  show ID         the record whose ID is exactly ID: {\"record\": {FIELD: VALUE, ...}} or {\"record\": "
          "null}\n"
@@ -84,11 +87,13 @@ const std::vector<Command>& Commands()
          "[{\"file\":\n"
          "                  NAME, \"sha256\": HEX, \"magnification\": M, \"date\": ISO-8601, \"counts\": {...},\n"
          "                  \"nucleoli\": [...], \"verdict\": CODE, \"message\": TEXT, \"verified\": null | {...},\n"
-         "                  \"version\": V}, ...]}",
+         "                  \"version\": V}, ...]}\n"
+         "  copy            copies every record and analysis of one store into another in one transaction; a\n"
+         "                  target that holds any of the IDs is refused and nothing copied. Prints {\"copied\": N}",
          RunRecords},
         {"report", "the prediagnosis report of a patient as PDF",
-         "valto-cli report [--db FILE] ID -o OUT.pdf\n"
-         "  --db FILE   the database file; without it, the one the desktop program uses\n"
+         "valto-cli report [--db STORE] ID -o OUT.pdf\n"
+         "  --db STORE  the database file or postgresql:// URI; without it, the one the desktop program uses\n"
          "  -o OUT.pdf  the report: identity, the three prediagnoses, the laboratory values, each stored\n"
          "              analysis, the final prediagnosis (A4, Spanish), written whole or not at all\n"
          "An ID that is not in the store, or an OUT that cannot be written, is exit 2 and no file.\n"

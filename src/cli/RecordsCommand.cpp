@@ -7,6 +7,7 @@
 #include "frame/Error.h"
 #include "history/PatientAnalyses.h"
 #include "history/PatientStore.h"
+#include "history/StoreAddress.h"
 
 #include "classifier/ImageClassifier.h"
 
@@ -176,6 +177,40 @@ PatientRecord ReadRecordFile(const std::string& file)
 
 }  // namespace
 
+namespace {
+
+// records copy: every record and analysis of one store into another in one
+// transaction of the target, refused whole when the target holds any of the
+// IDs.
+int RunCopy(const Arguments& args, std::ostream& out)
+{
+    if (args.positional.size() != 1)
+        throw UsageError("records copy takes no argument");
+    if (args.Has("--db"))
+        throw UsageError("records copy takes --from STORE and --to STORE, not --db");
+    const std::string from = args.Single("--from");
+    const std::string to = args.Single("--to");
+    if (from.empty() || to.empty())
+        throw UsageError("records copy needs --from STORE and --to STORE (a file or a postgresql:// URI)");
+    // A source file that is not there is a mistyped name, not an empty store.
+    if (!IsServerAddress(from) && !std::filesystem::exists(from))
+        throw UsageError(from + ": no such file");
+    const std::unique_ptr<PatientStore> source = OpenStore(from);
+    const std::unique_ptr<PatientStore> target = OpenStore(to);
+    std::size_t copied = 0;
+    try {
+        copied = CopyStore(*source, *target);
+    } catch (const DuplicateRecord& e) {
+        throw UsageError(to + ": already holds a record with the ID \"" + e.Id() + "\"; nothing was copied");
+    } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
+    }
+    out << Json::MakeObject().Set("copied", static_cast<int>(copied)).Dump() << '\n';
+    return 0;
+}
+
+}  // namespace
+
 int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::ostream& err)
 {
     (void)err;
@@ -191,25 +226,32 @@ int RunRecords(const std::vector<std::string>& words, std::ostream& out, std::os
         else
             rest.push_back(words[i]);
     }
-    const Arguments args = ParseArguments(rest, {"--db"});
+    const Arguments args = ParseArguments(rest, {"--db", "--from", "--to"});
     if (args.positional.empty())
-        throw UsageError("records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], analyses ID");
+        throw UsageError(
+            "records needs one of list, show ID, add RECORD.json, delete ID, export [--csv], analyses ID, copy");
     const std::string& what = args.positional[0];
-    const std::size_t wanted = (what == "list" || what == "export") ? 1 : 2;
-    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" && what != "analyses")
-        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export or analyses)");
+    const std::size_t wanted = (what == "list" || what == "export" || what == "copy") ? 1 : 2;
+    if (what != "list" && what != "show" && what != "add" && what != "delete" && what != "export" &&
+        what != "analyses" && what != "copy")
+        throw UsageError("unknown records command '" + what + "' (list, show, add, delete, export, analyses or copy)");
     if (args.positional.size() != wanted)
         throw UsageError("records " + what + (wanted == 2 ? " takes one argument" : " takes no argument"));
     if (csv && what != "export")
         throw UsageError("--csv belongs to records export");
+    if (what != "copy" && (args.Has("--from") || args.Has("--to")))
+        throw UsageError("--from and --to belong to records copy");
 
-    // Qt's SQLite driver is a plugin, which loads inside an application only.
+    // Qt's SQL drivers are plugins, which load inside an application only.
     static int argc = 1;
     static char name[] = "valto-cli";
     static char* argv[] = {name, nullptr};
     std::unique_ptr<QCoreApplication> application;
     if (!QCoreApplication::instance())
         application = std::make_unique<QCoreApplication>(argc, argv);
+
+    if (what == "copy")
+        return RunCopy(args, out);
 
     const std::string path = StorePath(args);
     // The record file is read whole before the store is touched.

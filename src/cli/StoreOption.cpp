@@ -1,5 +1,7 @@
 #include "StoreOption.h"
 
+#include "history/StoreAddress.h"
+
 #include <filesystem>
 
 namespace valto::cli {
@@ -13,17 +15,21 @@ std::string StorePath(const Arguments& args)
         throw UsageError("--db: an empty name names no database");
     if (path.empty())
         return DefaultDatabasePath();
-    const auto folder = std::filesystem::absolute(path).parent_path();
-    if (!std::filesystem::is_directory(folder))
-        throw UsageError(path + ": no such folder");
     return path;
 }
 
 std::unique_ptr<PatientStore> OpenStore(const std::string& path)
 {
+    if (!IsServerAddress(path)) {
+        const auto folder = std::filesystem::absolute(path).parent_path();
+        if (!std::filesystem::is_directory(folder))
+            throw UsageError(path + ": no such folder");
+    }
     try {
         return std::make_unique<PatientStore>(path);
     } catch (const UnusableDatabase& e) {
+        throw UsageError(e.what());
+    } catch (const BadStoreAddress& e) {
         throw UsageError(e.what());
     }
 }

@@ -2,6 +2,7 @@
 
 // Runs the valto-cli binary as a user would and captures what it prints.
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -48,7 +49,7 @@ inline std::string ReadWholeFile(const std::filesystem::path& path)
 // instead (for example /dev/full), and `out` stays empty.
 inline CliResult RunCli(const std::vector<std::string>& words, const std::string& stdoutTarget = {})
 {
-    static int counter = 0;
+    static std::atomic<int> counter{0};  // tests may run several at once
     const auto folder = std::filesystem::temp_directory_path();
     const std::string tag = std::to_string(::getpid()) + "-" + std::to_string(++counter);
     const auto outPath = folder / ("valto-cli-out-" + tag);

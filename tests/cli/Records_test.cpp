@@ -390,6 +390,7 @@ TEST_F(RecordsCli, UsageErrors)
         {"an unknown option", {"records", "--db", Db(), "list", "--json"}, "unknown option --json"},
         {"a folder that is not there", {"records", "--db", Path("none/h.db").string(), "list"}, "no such folder"},
         {"an empty --db", {"records", "--db", "", "list"}, "--db: an empty name names no database"},
+        {"an empty target", {"records", "copy", "--from", Db(), "--to", ""}, "needs --from STORE and --to STORE"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -397,7 +398,7 @@ TEST_F(RecordsCli, UsageErrors)
     }
     const CliResult help = RunCli({"records", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("valto-cli records [--db FILE]"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("valto-cli records [--db STORE]"), std::string::npos) << help.out;
 }
 
 // Sets environment variables for the programs this test starts and puts them back.

@@ -3,6 +3,7 @@
 // A fixture that gives each CLI test a scratch folder of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -20,8 +21,10 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder_ =
-            std::filesystem::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()) + "-" + info->name());
+        // A test of a table of cases is named NAME/CASE: one folder, not two.
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder_ = std::filesystem::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <set>
 #include <charconv>
 
 namespace valto {
@@ -122,53 +123,27 @@ std::vector<std::int32_t> NucleoliFrom(const std::string& text, const std::strin
     return values;
 }
 
-// Starts a write transaction. SQLite takes its write lock at once, so
-// that two programs adding at the same moment wait for each other instead of
-// failing on the upgrade from reading to writing.
-void BeginWrite(QSqlDatabase& db, const std::string& path)
+// The table's name as the database lists it, or empty when it has none. A
+// server folds the unquoted name of the statement that made it to lower
+// case, and Qt's driver describes a table only by the name it has.
+QString TableName(const PatientStore& store)
 {
-    if (db.driverName() == QStringLiteral("QSQLITE")) {
-        QSqlQuery begin(db);
-        if (begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            return;
-        throw Error(path + ": cannot start a transaction: " + S(begin.lastError().databaseText()));
-    }
-    if (!db.transaction())
-        throw Error(path + ": cannot start a transaction: " + S(db.lastError().databaseText()));
+    for (const QString& name : Database(store).tables())
+        if (name.compare(QString::fromLatin1(AnalysesTable), Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
 }
 
-void Commit(QSqlDatabase& db, const std::string& path)
+bool HasTable(const PatientStore& store)
 {
-    QSqlQuery commit(db);
-    if (!commit.exec(QStringLiteral("COMMIT")))
-        throw Error(path + ": cannot commit: " + S(commit.lastError().databaseText()));
+    return !TableName(store).isEmpty();
 }
 
-void Rollback(QSqlDatabase& db)
+// Refuses a table of another layout. The names are compared through the
+// driver's own description of the table, which every back end gives.
+void CheckTable(const PatientStore& store)
 {
-    QSqlQuery rollback(db);
-    rollback.exec(QStringLiteral("ROLLBACK"));
-}
-
-// Makes the table when the database lacks it, and refuses one of another
-// layout. The names are compared through the driver's own description of
-// the table, which every back end gives.
-void EnsureTable(PatientStore& store)
-{
-    QSqlDatabase db = Database(store);
-    const auto present = [&] { return db.tables().contains(QString::fromLatin1(AnalysesTable)); };
-    if (!present()) {
-        BeginWrite(db, store.Path());
-        QSqlQuery create(db);
-        // Another program may have made it a moment ago.
-        if (!present() && !create.exec(Q(CreateAnalysesStatement()))) {
-            const std::string reason = S(create.lastError().databaseText());
-            Rollback(db);
-            throw Error(store.Path() + ": cannot create the table Analyses: " + reason);
-        }
-        Commit(db, store.Path());
-    }
-    const QSqlRecord record = db.record(QString::fromLatin1(AnalysesTable));
+    const QSqlRecord record = Database(store).record(TableName(store));
     const std::vector<Column>& columns = Columns();
     bool same = record.count() == static_cast<int>(columns.size());
     for (std::size_t i = 0; same && i < columns.size(); ++i)
@@ -176,6 +151,31 @@ void EnsureTable(PatientStore& store)
     if (!same)
         throw UnusableDatabase(store.Path() +
                                ": not a patient database (the table Analyses has fields this program did not make)");
+}
+
+// Makes the table inside the caller's transaction when the database lacks it.
+void CreateTableIn(const PatientStore& store)
+{
+    if (HasTable(store))
+        return;
+    QSqlQuery create(Database(store));
+    if (!create.exec(Q(CreateAnalysesStatement())))
+        store.Fail("cannot create the table Analyses", create.lastError());
+}
+
+// Makes the table when the database lacks it (a database of the layout
+// before analyses were kept), and refuses one of another layout.
+void EnsureTable(PatientStore& store)
+{
+    bool present = false;
+    store.Read([&] { present = HasTable(store); });
+    if (!present) {
+        PatientStore::Transaction transaction(store);
+        // Another program may have made it a moment ago.
+        CreateTableIn(store);
+        transaction.Commit();
+    }
+    CheckTable(store);
 }
 
 PatternCounts CountsFrom(const QSqlQuery& query, int first, int nucleoli, const std::string& path)
@@ -206,9 +206,11 @@ std::string CreateAnalysesStatement()
     return sql + "PRIMARY KEY (\"PatientID\", \"Seq\"))";
 }
 
-void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis)
+namespace {
+
+// Refuses values that do not fit their columns, before anything is written.
+void CheckValues(const std::string& path, const PatientAnalysis& analysis)
 {
-    const std::string& path = store.Path();
     const auto refuse = [&](const std::string& why) { throw Error(path + ": " + why + "; no analysis was added"); };
     if (analysis.file.size() > FileSize)
         refuse("the file name is longer than " + std::to_string(FileSize) + " bytes");
@@ -216,45 +218,18 @@ void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis)
         refuse("the version is longer than " + std::to_string(VersionSize) + " characters");
     if (analysis.sha256.size() != 64)
         refuse("the checksum is not 64 hexadecimal digits");
+}
 
-    EnsureTable(store);
-    QSqlDatabase db = Database(store);
-    BeginWrite(db, path);
-    struct Unfinished {
-        QSqlDatabase& db;
-        bool done = false;
-        ~Unfinished()
-        {
-            if (!done)
-                Rollback(db);
-        }
-    } unfinished{db};
-
-    QSqlQuery patient(db);
-    patient.prepare(QStringLiteral("SELECT \"ID\" FROM General1 WHERE \"ID\"=:id"));
-    patient.bindValue(QStringLiteral(":id"), Q(analysis.patientId));
-    if (!patient.exec())
-        throw Error(path + ": the search failed: " + S(patient.lastError().databaseText()));
-    if (!patient.next())
-        refuse("no patient has the ID \"" + analysis.patientId + "\"");
-    patient.finish();
-
-    // The next number of this patient's analyses, taken inside the
-    // transaction so that two programs adding at once do not share one.
-    QSqlQuery last(db);
-    last.prepare(QStringLiteral("SELECT MAX(\"Seq\") FROM Analyses WHERE \"PatientID\"=:id"));
-    last.bindValue(QStringLiteral(":id"), Q(analysis.patientId));
-    if (!last.exec() || !last.next())
-        throw Error(path + ": cannot read the table Analyses: " + S(last.lastError().databaseText()));
-    const int seq = last.value(0).isNull() ? 1 : last.value(0).toInt() + 1;
-    last.finish();
-
+// Inserts one analysis as the patient's number `seq`, inside the caller's
+// transaction.
+void InsertAnalysis(const PatientStore& store, const PatientAnalysis& analysis, int seq)
+{
     std::string values;
     for (std::size_t i = 0; i < Columns().size(); ++i)
         values += (i ? ", :v" : ":v") + std::to_string(i);
-    QSqlQuery insert(db);
+    QSqlQuery insert(Database(store));
     if (!insert.prepare(Q("INSERT INTO Analyses (" + ColumnNames() + ") VALUES (" + values + ")")))
-        throw Error(path + ": cannot prepare the statements: " + S(insert.lastError().databaseText()));
+        store.Fail("cannot prepare the statements", insert.lastError());
     int at = 0;
     const auto bind = [&](const QVariant& value) { insert.bindValue(at++, value); };
     bind(Q(analysis.patientId));
@@ -278,29 +253,109 @@ void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis)
                                static_cast<qsizetype>(analysis.thumbnail.size()));
     bind(QString::fromLatin1(thumbnail.toBase64()));
     if (!insert.exec())
-        throw Error(path + ": the analysis of \"" + analysis.patientId +
-                    "\" cannot be added: " + S(insert.lastError().databaseText()));
+        store.Fail("the analysis of \"" + analysis.patientId + "\" cannot be added", insert.lastError());
     insert.finish();
-    Commit(db, path);
-    unfinished.done = true;
+}
+
+// The analyses of one patient, or of every patient when `patientId` is
+// empty, ordered by patient and number; the table must exist.
+std::vector<PatientAnalysis> ReadAnalyses(const PatientStore& store, const std::optional<std::string>& patientId)
+{
+    std::vector<PatientAnalysis> analyses;
+    store.Read([&] {
+        analyses.clear();
+        QSqlQuery query(Database(store));
+        query.setForwardOnly(true);
+        if (patientId) {
+            query.prepare(Q("SELECT " + ColumnNames() + " FROM Analyses WHERE \"PatientID\"=:id ORDER BY \"Seq\""));
+            query.bindValue(QStringLiteral(":id"), Q(*patientId));
+        } else {
+            query.prepare(Q("SELECT " + ColumnNames() + " FROM Analyses ORDER BY \"PatientID\", \"Seq\""));
+        }
+        if (!query.exec())
+            store.Fail("cannot read the table Analyses", query.lastError());
+        const std::string& path = store.Path();
+        const int counts = ColumnIndex(CountColumns[0]);
+        const int verifiedCounts = ColumnIndex("VerifiedCircular");
+        while (query.next()) {
+            PatientAnalysis analysis;
+            analysis.patientId = S(query.value(ColumnIndex("PatientID")).toString());
+            analysis.file = S(query.value(ColumnIndex("File")).toString());
+            analysis.sha256 = S(query.value(ColumnIndex("Sha256")).toString());
+            analysis.magnification = query.value(ColumnIndex("Magnification")).toInt();
+            analysis.date = S(query.value(ColumnIndex("Date")).toString());
+            analysis.counts = CountsFrom(query, counts, ColumnIndex("Nucleoli"), path);
+            analysis.verdict = query.value(ColumnIndex("Verdict")).toInt();
+            if (!query.value(ColumnIndex("VerifiedVerdict")).isNull())
+                analysis.verified =
+                    VerifiedResult{CountsFrom(query, verifiedCounts, ColumnIndex("VerifiedNucleoli"), path),
+                                   query.value(ColumnIndex("VerifiedVerdict")).toInt(),
+                                   query.value(ColumnIndex("Corrections")).toInt()};
+            analysis.version = S(query.value(ColumnIndex("Version")).toString());
+            const QByteArray thumbnail =
+                QByteArray::fromBase64(query.value(ColumnIndex("Thumbnail")).toString().toLatin1());
+            analysis.thumbnail.assign(thumbnail.begin(), thumbnail.end());
+            analyses.push_back(std::move(analysis));
+        }
+        if (query.lastError().isValid())
+            store.Fail("cannot read the table Analyses", query.lastError());
+    });
+    return analyses;
+}
+
+}  // namespace
+
+void AppendAnalysis(PatientStore& store, const PatientAnalysis& analysis)
+{
+    const std::string& path = store.Path();
+    CheckValues(path, analysis);
+
+    EnsureTable(store);
+    QSqlDatabase db = Database(store);
+    PatientStore::Transaction transaction(store);
+
+    // Two workstations adding an analysis of one patient at once take its
+    // next number one after the other. A file is written by one program at a
+    // time already; a server takes a lock of this transaction on the
+    // patient's ID, which needs no right on the tables.
+    if (store.Engine() == StoreEngine::Postgres) {
+        QSqlQuery lock(db);
+        lock.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(7826502, hashtext(:id))"));
+        lock.bindValue(QStringLiteral(":id"), Q(analysis.patientId));
+        if (!lock.exec())
+            store.Fail("cannot lock the patient's analyses", lock.lastError());
+        lock.finish();
+    }
+
+    QSqlQuery patient(db);
+    patient.prepare(QStringLiteral("SELECT \"ID\" FROM General1 WHERE \"ID\"=:id"));
+    patient.bindValue(QStringLiteral(":id"), Q(analysis.patientId));
+    if (!patient.exec())
+        store.Fail("the search failed", patient.lastError());
+    if (!patient.next())
+        throw Error(path + ": no patient has the ID \"" + analysis.patientId + "\"; no analysis was added");
+    patient.finish();
+
+    // The next number of this patient's analyses, taken inside the
+    // transaction so that two programs adding at once do not share one.
+    QSqlQuery last(db);
+    last.prepare(QStringLiteral("SELECT MAX(\"Seq\") FROM Analyses WHERE \"PatientID\"=:id"));
+    last.bindValue(QStringLiteral(":id"), Q(analysis.patientId));
+    if (!last.exec() || !last.next())
+        store.Fail("cannot read the table Analyses", last.lastError());
+    const int seq = last.value(0).isNull() ? 1 : last.value(0).toInt() + 1;
+    last.finish();
+
+    InsertAnalysis(store, analysis, seq);
+    transaction.Commit();
 }
 
 bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const std::string& sha256, int magnification,
                        const VerifiedResult& verified)
 {
-    const std::string& path = store.Path();
     EnsureTable(store);
     QSqlDatabase db = Database(store);
-    BeginWrite(db, path);
-    struct Unfinished {
-        QSqlDatabase& db;
-        bool done = false;
-        ~Unfinished()
-        {
-            if (!done)
-                Rollback(db);
-        }
-    } unfinished{db};
+    PatientStore::Transaction transaction(store);
 
     QSqlQuery latest(db);
     latest.prepare(QStringLiteral("SELECT MAX(\"Seq\") FROM Analyses WHERE \"PatientID\"=:id AND \"Sha256\"=:sha "
@@ -309,11 +364,10 @@ bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const 
     latest.bindValue(QStringLiteral(":sha"), Q(sha256));
     latest.bindValue(QStringLiteral(":m"), magnification);
     if (!latest.exec() || !latest.next())
-        throw Error(path + ": cannot read the table Analyses: " + S(latest.lastError().databaseText()));
+        store.Fail("cannot read the table Analyses", latest.lastError());
     if (latest.value(0).isNull()) {
         latest.finish();
-        Commit(db, path);
-        unfinished.done = true;
+        transaction.Commit();
         return false;
     }
     const int seq = latest.value(0).toInt();
@@ -325,7 +379,7 @@ bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const 
     assignments += "\"VerifiedNucleoli\"=?, \"VerifiedVerdict\"=?, \"Corrections\"=?";
     QSqlQuery update(db);
     if (!update.prepare(Q("UPDATE Analyses SET " + assignments + " WHERE \"PatientID\"=? AND \"Seq\"=?")))
-        throw Error(path + ": cannot prepare the statements: " + S(update.lastError().databaseText()));
+        store.Fail("cannot prepare the statements", update.lastError());
     int at = 0;
     for (const std::int32_t count : verified.counts.counts)
         update.bindValue(at++, static_cast<int>(count));
@@ -335,62 +389,67 @@ bool SetVerifiedResult(PatientStore& store, const std::string& patientId, const 
     update.bindValue(at++, Q(patientId));
     update.bindValue(at++, seq);
     if (!update.exec())
-        throw Error(path + ": the review of \"" + patientId +
-                    "\" cannot be kept: " + S(update.lastError().databaseText()));
+        store.Fail("the review of \"" + patientId + "\" cannot be kept", update.lastError());
     update.finish();
-    Commit(db, path);
-    unfinished.done = true;
+    transaction.Commit();
     return true;
 }
 
 std::vector<PatientAnalysis> AnalysesOf(PatientStore& store, const std::string& patientId)
 {
     EnsureTable(store);
-    QSqlQuery query(Database(store));
-    query.setForwardOnly(true);
-    query.prepare(Q("SELECT " + ColumnNames() + " FROM Analyses WHERE \"PatientID\"=:id ORDER BY \"Seq\""));
-    query.bindValue(QStringLiteral(":id"), Q(patientId));
-    if (!query.exec())
-        throw Error(store.Path() + ": cannot read the table Analyses: " + S(query.lastError().databaseText()));
-    const std::string& path = store.Path();
-    const int counts = ColumnIndex(CountColumns[0]);
-    const int verifiedCounts = ColumnIndex("VerifiedCircular");
-    std::vector<PatientAnalysis> analyses;
-    while (query.next()) {
-        PatientAnalysis analysis;
-        analysis.patientId = S(query.value(ColumnIndex("PatientID")).toString());
-        analysis.file = S(query.value(ColumnIndex("File")).toString());
-        analysis.sha256 = S(query.value(ColumnIndex("Sha256")).toString());
-        analysis.magnification = query.value(ColumnIndex("Magnification")).toInt();
-        analysis.date = S(query.value(ColumnIndex("Date")).toString());
-        analysis.counts = CountsFrom(query, counts, ColumnIndex("Nucleoli"), path);
-        analysis.verdict = query.value(ColumnIndex("Verdict")).toInt();
-        if (!query.value(ColumnIndex("VerifiedVerdict")).isNull())
-            analysis.verified = VerifiedResult{CountsFrom(query, verifiedCounts, ColumnIndex("VerifiedNucleoli"), path),
-                                               query.value(ColumnIndex("VerifiedVerdict")).toInt(),
-                                               query.value(ColumnIndex("Corrections")).toInt()};
-        analysis.version = S(query.value(ColumnIndex("Version")).toString());
-        const QByteArray thumbnail =
-            QByteArray::fromBase64(query.value(ColumnIndex("Thumbnail")).toString().toLatin1());
-        analysis.thumbnail.assign(thumbnail.begin(), thumbnail.end());
-        analyses.push_back(std::move(analysis));
-    }
-    if (query.lastError().isValid())
-        throw Error(path + ": cannot read the table Analyses: " + S(query.lastError().databaseText()));
-    return analyses;
+    return ReadAnalyses(store, patientId);
 }
 
 void DeleteAnalysesOf(PatientStore& store, const std::string& patientId)
 {
-    QSqlDatabase db = Database(store);
-    if (!db.tables().contains(QString::fromLatin1(AnalysesTable)))
+    if (!HasTable(store))
         return;
-    QSqlQuery remove(db);
+    QSqlQuery remove(Database(store));
     remove.prepare(QStringLiteral("DELETE FROM Analyses WHERE \"PatientID\"=:id"));
     remove.bindValue(QStringLiteral(":id"), Q(patientId));
     if (!remove.exec())
-        throw Error(store.Path() + ": the analyses of \"" + patientId +
-                    "\" cannot be deleted: " + S(remove.lastError().databaseText()));
+        store.Fail("the analyses of \"" + patientId + "\" cannot be deleted", remove.lastError());
+}
+
+std::size_t CopyStore(const PatientStore& from, PatientStore& to)
+{
+    const std::vector<PatientRecord> records = from.ReadAll();
+    // The source is only read: a file of the layout before analyses were
+    // kept has none, and is not given the table.
+    bool kept = false;
+    from.Read([&] { kept = HasTable(from); });
+    std::vector<PatientAnalysis> analyses;
+    if (kept) {
+        CheckTable(from);
+        std::set<std::string> ids;
+        for (const PatientRecord& record : records)
+            ids.insert(record.Id());
+        for (PatientAnalysis& analysis : ReadAnalyses(from, std::nullopt))
+            if (ids.count(analysis.patientId))  // a patient's analyses go with it
+                analyses.push_back(std::move(analysis));
+    }
+    for (const PatientAnalysis& analysis : analyses)
+        CheckValues(to.Path(), analysis);
+    if (!analyses.empty() && HasTable(to))
+        CheckTable(to);
+
+    to.AppendAll(records, [&] {
+        if (analyses.empty())
+            return;
+        CreateTableIn(to);
+        // The target held none of these patients, and so none of their
+        // analyses: they are numbered 1, 2, ... again in their order, as
+        // they were in the source.
+        int seq = 0;
+        const std::string* patient = nullptr;
+        for (const PatientAnalysis& analysis : analyses) {
+            seq = patient && *patient == analysis.patientId ? seq + 1 : 1;
+            patient = &analysis.patientId;
+            InsertAnalysis(to, analysis, seq);
+        }
+    });
+    return records.size();
 }
 
 std::string Sha256Hex(const std::vector<std::uint8_t>& bytes)

@@ -3,6 +3,7 @@
 #include "classifier/PatternCounts.h"
 #include "history/PatientStore.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -71,6 +72,12 @@ std::vector<PatientAnalysis> AnalysesOf(PatientStore& store, const std::string& 
 // inside a transaction the caller holds; nothing when the table was never
 // made.
 void DeleteAnalysesOf(PatientStore& store, const std::string& patientId);
+
+// Copies every record of `from` and the analyses kept for them into `to`,
+// in one transaction of `to`: all of them, or nothing when `to` already
+// holds one of the IDs (DuplicateRecord) or a value does not fit. The
+// source is only read. Returns the number of records copied.
+std::size_t CopyStore(const PatientStore& from, PatientStore& to);
 
 // The statement that makes the table (portable SQL: standard types, bound
 // values, no engine-specific clause).

@@ -2,6 +2,7 @@
 
 #include "frame/InputFile.h"
 #include "history/PatientAnalyses.h"
+#include "history/StoreAddress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,9 @@ std::optional<std::string> KindProblem(const FieldSpec& field, const QVariant& v
     const bool text = type == QMetaType::QString;
     if (field.type == FieldType::Text || field.type == FieldType::Memo)
         return text ? std::nullopt : std::optional<std::string>(type == QMetaType::QByteArray ? "bytes" : "a number");
+    // A server keeps a check field as its own boolean.
+    if (field.type == FieldType::Boolean && type == QMetaType::Bool)
+        return std::nullopt;
     if (type != QMetaType::LongLong && type != QMetaType::Int)
         return std::string(text ? "a text" : type == QMetaType::Double ? "a fraction" : "bytes");
     const qlonglong number = value.toLongLong();
@@ -156,8 +160,9 @@ QVariant Bound(const FieldValue& value)
         return Q(*text);
     if (const auto* number = std::get_if<std::int32_t>(&value))
         return QVariant(static_cast<int>(*number));
+    // A boolean, which a file keeps as 1 or 0 and a server as its boolean.
     if (const auto* flag = std::get_if<bool>(&value))
-        return QVariant(*flag ? 1 : 0);
+        return QVariant(*flag);
     return QVariant();
 }
 
@@ -221,52 +226,118 @@ bool IsOwnTable(const QString& name)
                        [&name](const char* own) { return name == QLatin1String(own); });
 }
 
-// A read stopped by the driver, after its statement ran: a damaged file is
-// said to be damaged, never read as a shorter table.
-[[noreturn]] void FailRead(const std::string& path, const QSqlError& error,
-                           const char* what = "cannot read the table General1")
+// A driver's or server's message on one line: its first line, the reason.
+// PostgreSQL's client library puts the statement it quotes ("LINE 1: ...",
+// in the user's language) and hints on the lines below, the server its
+// severity in front ("ERROR:  "), and Qt's driver the SQLSTATE in
+// parentheses after it all.
+std::string OneLine(const QSqlError& error)
 {
-    if (IsDamaged(error) || IsNotADatabase(error))
-        throw DamagedDatabase(path + ": the database is damaged: " + S(error.databaseText()));
-    throw Error(path + ": " + what + ": " + S(error.databaseText()));
+    const QString text = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    QString line;
+    for (const QString& each : text.split(QLatin1Char('\n'))) {
+        line = each.trimmed();
+        if (!line.isEmpty())
+            break;
+    }
+    for (const char* severity : {"ERROR:", "FATAL:"})
+        if (line.startsWith(QLatin1String(severity)))
+            line = line.mid(static_cast<qsizetype>(std::strlen(severity))).trimmed();
+    const QString code = QStringLiteral("(%1)").arg(error.nativeErrorCode());
+    if (!error.nativeErrorCode().isEmpty() && line.endsWith(code))
+        line = line.chopped(code.size()).trimmed();
+    return S(line.simplified());
 }
 
-// After the last row of a walk: true end of the table, or a failure.
-void CheckWalkEnded(const QSqlQuery& query, const std::string& path,
-                    const char* what = "cannot read the table General1")
+// A server error that means the connection itself is gone: no SQLSTATE (the
+// client library's own failure), the connection class 08, or the server
+// shutting down or ending the session (57P01 to 57P03).
+bool IsLostConnection(const QSqlError& error)
 {
-    if (query.lastError().type() != QSqlError::NoError)
-        FailRead(path, query.lastError(), what);
+    const QString code = error.nativeErrorCode();
+    return code.isEmpty() || code.startsWith(QStringLiteral("08")) || code.startsWith(QStringLiteral("57P"));
 }
 
-// Rolls back a transaction that did not reach its commit.
-class Transaction {
-public:
-    Transaction(QSqlDatabase& db, const std::string& path) : db_(db)
-    {
-        QSqlQuery begin(db_);
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw Error(path + ": cannot start a transaction: " + S(begin.lastError().databaseText()));
-    }
-    ~Transaction()
-    {
-        if (!done_) {
-            QSqlQuery rollback(db_);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-        }
-    }
-    void Commit(const std::string& path)
-    {
-        QSqlQuery commit(db_);
-        if (!commit.exec(QStringLiteral("COMMIT")))
-            throw Error(path + ": cannot commit: " + S(commit.lastError().databaseText()));
-        done_ = true;
-    }
+// The insert that the primary key refused: another workstation added the
+// same "ID" a moment before (SQLITE_CONSTRAINT_PRIMARYKEY, unique_violation).
+bool IsDuplicateKey(StoreEngine engine, const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    if (engine == StoreEngine::Postgres)
+        return code == QStringLiteral("23505");
+    return code == QStringLiteral("1555") || code == QStringLiteral("2067") ||
+           error.databaseText().contains(QStringLiteral("UNIQUE constraint failed"));
+}
 
-private:
-    QSqlDatabase& db_;
-    bool done_ = false;
+// The type a server reports for a column, written as the table statement
+// declares it ("character varying" of 20 is VARCHAR(20)).
+std::string ServerType(const QString& dataType, int length)
+{
+    if (dataType == QStringLiteral("character varying"))
+        return "VARCHAR(" + std::to_string(length) + ")";
+    return S(dataType.toUpper());
+}
+
+// One column of a table named General1, as either engine describes it.
+struct Column {
+    std::string name;
+    std::string type;  // as the table statement declares it: VARCHAR(20), INTEGER, ...
+    bool key = false;  // part of the primary key
+    std::string order;  // why the column does not compare byte by byte, or empty
 };
+
+// The first value of every row of a query that has run; the query is done.
+std::vector<std::string> FirstColumn(QSqlQuery& query)
+{
+    std::vector<std::string> values;
+    while (query.next())
+        values.push_back(S(query.value(0).toString()));
+    query.finish();
+    return values;
+}
+
+// Whether the tables of a database hold General1 (names compare as SQL
+// names do, whatever their case). A database holding only the tables of
+// others is not a patient database, and is refused before anything is written.
+bool HoldsPatientTable(const std::string& store, const std::vector<std::string>& tables)
+{
+    bool table = false;
+    for (const std::string& name : tables)
+        table = table || Q(name).compare(QStringLiteral("General1"), Qt::CaseInsensitive) == 0;
+    if (!table && !tables.empty())
+        throw UnusableDatabase(store + ": not a patient database (it has no table General1)");
+    return table;
+}
+
+// Refuses a table General1 whose columns are not the field table's, in
+// order, with "ID" alone as its primary key.
+void CheckLayout(const std::string& store, const std::vector<Column>& columns)
+{
+    std::string problem;
+    for (std::size_t i = 0; i < columns.size() && problem.empty(); ++i) {
+        const Column& column = columns[i];
+        if (i >= FieldCount) {
+            problem = "more than " + std::to_string(FieldCount) + " fields";
+            break;
+        }
+        const FieldSpec& field = PatientFields[i];
+        if (column.name != field.name || column.type != DeclaredType(field))
+            problem = "field " + std::to_string(i + 1) + " is " + column.name + " " + column.type + ", not " +
+                      std::string(field.name) + " " + DeclaredType(field);
+        else if (column.key != (i == 0))
+            problem = i == 0 ? "its primary key is not the ID" : "field " + column.name + " is part of its primary key";
+        else if (!column.order.empty())
+            problem = column.order;
+    }
+    if (problem.empty() && columns.size() < FieldCount)
+        problem = std::to_string(columns.size()) + " fields, not " + std::to_string(FieldCount);
+    if (!problem.empty())
+        throw UnusableDatabase(store + ": not a patient database (table General1: " + problem + ")");
+}
+
+// Serialises the creation of the table by workstations that open a new
+// database at the same moment; any constant of the program's own does.
+constexpr const char* CreationLock = "SELECT pg_advisory_xact_lock(7826501)";
 
 }  // namespace
 
@@ -274,21 +345,23 @@ DuplicateRecord::DuplicateRecord(const std::string& file, const std::string& id)
     : Error(file + ": a record with the ID \"" + id + "\" is already in the table; nothing was added"), id_(id)
 {}
 
-std::string CreateTableStatement()
+std::string CreateTableStatement(StoreEngine engine)
 {
+    const bool server = engine == StoreEngine::Postgres;
     std::string sql = "CREATE TABLE General1 (";
     for (std::size_t i = 0; i < FieldCount; ++i) {
         const FieldSpec& field = PatientFields[i];
         if (i > 0)
             sql += ", ";
         sql += Quoted(field.name) + " " + DeclaredType(field);
+        // Whole-text, case-sensitive identity, in byte order on both engines.
         if (i == 0)
-            sql += " NOT NULL PRIMARY KEY COLLATE BINARY";  // whole-text, case-sensitive identity
+            sql += server ? " COLLATE \"C\" NOT NULL PRIMARY KEY" : " NOT NULL PRIMARY KEY COLLATE BINARY";
         if (field.type == FieldType::Text)
             sql += " CHECK (length(" + Quoted(field.name) + ") <= " + std::to_string(field.size) + ")";
     }
-    // Without a row id the table is kept in "ID" order itself.
-    return sql + ") WITHOUT ROWID";
+    // Without a row id the file keeps the table in "ID" order itself.
+    return sql + (server ? ")" : ") WITHOUT ROWID");
 }
 
 std::string InsertStatement()
@@ -302,11 +375,81 @@ std::string InsertStatement()
     return "INSERT INTO General1 (" + names + ") VALUES (" + values + ")";
 }
 
-PatientStore::PatientStore(std::string path) : path_(std::move(path))
+template <typename Reader>
+auto PatientStore::Reading(Reader read) const
+{
+    const bool reconnecting = lost_;
+    try {
+        if (reconnecting)
+            Reconnect();
+        return read();
+    } catch (const ConnectionLost&) {
+        // A connection that broke since the last use (a restarted server)
+        // is made again once; a server that is down stays reported.
+        if (engine_ != StoreEngine::Postgres || reconnecting)
+            throw;
+        Reconnect();
+        return read();
+    }
+}
+
+// Rolls back a transaction that did not reach its commit. A file takes its
+// write lock at the start, so that two writers never both read and then write.
+PatientStore::Transaction::Transaction(const PatientStore& store) : store_(store)
+{
+    const bool server = store_.engine_ == StoreEngine::Postgres;
+    if (server && store_.lost_)
+        store_.Reconnect();
+    for (int attempt = 0;; ++attempt) {
+        QSqlQuery begin(QSqlDatabase::database(Q(store_.connection_), false));
+        if (begin.exec(server ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE")))
+            break;
+        // Nothing was sent yet: a connection lost since the last use is made again.
+        if (server && attempt == 0 && IsLostConnection(begin.lastError())) {
+            store_.Reconnect();
+            continue;
+        }
+        store_.Fail("cannot start a transaction", begin.lastError());
+    }
+    store_.open_ = true;
+}
+
+PatientStore::Transaction::~Transaction()
+{
+    if (store_.open_)
+        store_.Rollback();
+}
+
+void PatientStore::Transaction::Commit()
+{
+    QSqlQuery commit(QSqlDatabase::database(Q(store_.connection_), false));
+    const bool committed = commit.exec(QStringLiteral("COMMIT"));
+    store_.open_ = false;  // a commit that fails ends the transaction too
+    if (!committed)
+        store_.Fail("cannot commit", commit.lastError());
+}
+
+void PatientStore::Rollback() const
+{
+    open_ = false;
+    QSqlQuery rollback(QSqlDatabase::database(Q(connection_), false));
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
+
+PatientStore::PatientStore(std::string store) : path_(std::move(store))
 {
     static std::atomic<unsigned> stores{0};
     connection_ = "valto-history-" + std::to_string(++stores);
+    if (IsServerAddress(path_)) {
+        engine_ = StoreEngine::Postgres;
+        OpenServer();
+    } else {
+        OpenFile();
+    }
+}
 
+void PatientStore::OpenFile()
+{
     std::error_code folder;
     // Qt's driver takes the name as UTF-8 text: another name would open, or
     // make, a file of another name than the one given.
@@ -368,31 +511,16 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
         const auto checkTable = [&]() {
             if (!query.exec(QStringLiteral("PRAGMA table_info(\"General1\")")))
                 fail("cannot read the table General1");
-            std::size_t column = 0;
-            std::string problem;
-            while (query.next()) {
-                if (column >= FieldCount) {
-                    problem = "more than " + std::to_string(FieldCount) + " fields";
-                    break;
-                }
-                const FieldSpec& field = PatientFields[column];
-                const std::string name = S(query.value(1).toString());
-                const std::string type = S(query.value(2).toString().toUpper());
-                const bool key = query.value(5).toInt() != 0;
-                if (name != field.name || type != DeclaredType(field) || key != (column == 0)) {
-                    problem = "field " + std::to_string(column + 1) + " is " + name + " " + type + ", not " +
-                              std::string(field.name) + " " + DeclaredType(field);
-                    break;
-                }
-                ++column;
-            }
+            std::vector<Column> columns;
+            while (query.next())
+                columns.push_back({.name = S(query.value(1).toString()),
+                                   .type = S(query.value(2).toString().toUpper()),
+                                   .key = query.value(5).toInt() != 0,
+                                   .order = {}});
             if (query.lastError().type() != QSqlError::NoError)
                 fail("cannot read the table General1");
             query.finish();
-            if (problem.empty() && column != FieldCount)
-                problem = std::to_string(column) + " fields, not " + std::to_string(FieldCount);
-            if (!problem.empty())
-                throw UnusableDatabase(path_ + ": not a patient database (table General1: " + problem + ")");
+            CheckLayout(path_, columns);
         };
         const bool present = hasTable();
         if (present)
@@ -420,10 +548,10 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
 
         if (!present) {
             // Another program may be creating the table at the same moment.
-            Transaction transaction(db, path_);
+            Transaction transaction(*this);
             if (!hasTable() && !query.exec(Q(CreateTableStatement())))
                 fail("cannot create the table General1");
-            transaction.Commit(path_);
+            transaction.Commit();
             checkTable();
         }
     } catch (...) {
@@ -442,6 +570,135 @@ PatientStore::PatientStore(std::string path) : path_(std::move(path))
             ::chmod((path_ + suffix).c_str(), 0600);
 }
 
+void PatientStore::OpenServer()
+{
+    const ServerAddress address = ParseServerAddress(path_);
+    try {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), Q(connection_));
+        if (!db.isValid())
+            throw Error(path_ + ": Qt's PostgreSQL driver is not available (package libqt6sql6-psql)");
+        db.setHostName(Q(address.host));
+        db.setPort(address.port);
+        db.setDatabaseName(Q(address.database));
+        if (!address.user.empty())
+            db.setUserName(Q(address.user));
+        // No password is set: libpq takes it from ~/.pgpass or PGPASSWORD.
+        db.setConnectOptions(QStringLiteral("sslmode=%1;connect_timeout=%2;application_name=valto")
+                                 .arg(Q(address.sslmode))
+                                 .arg(address.connectTimeout));
+        Connect();
+
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const auto run = [&](const char* sql, const char* what) {
+            if (!query.exec(QString::fromLatin1(sql)))
+                Fail(what, query.lastError());
+        };
+        // Only read until the database has shown it holds the patient table
+        // (or nothing of anyone else's): a refused database is never written.
+        const auto hasTable = [&]() {
+            run("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema()",
+                "cannot read the database");
+            return HoldsPatientTable(path_, FirstColumn(query));
+        };
+        const auto checkTable = [&]() {
+            run("SELECT kcu.column_name FROM information_schema.table_constraints tc "
+                "JOIN information_schema.key_column_usage kcu "
+                "ON kcu.constraint_schema = tc.constraint_schema AND kcu.constraint_name = tc.constraint_name "
+                "WHERE tc.table_schema = current_schema() AND tc.table_name = 'general1' "
+                "AND tc.constraint_type = 'PRIMARY KEY'",
+                "cannot read the table General1");
+            const std::vector<std::string> key = FirstColumn(query);
+            run("SELECT column_name, data_type, coalesce(character_maximum_length, 0), coalesce(collation_name, '') "
+                "FROM information_schema.columns WHERE table_schema = current_schema() AND table_name = 'general1' "
+                "ORDER BY ordinal_position",
+                "cannot read the table General1");
+            std::vector<Column> columns;
+            while (query.next()) {
+                Column column{.name = S(query.value(0).toString()),
+                              .type = ServerType(query.value(1).toString(), query.value(2).toInt()),
+                              .key = false,
+                              .order = {}};
+                column.key = std::find(key.begin(), key.end(), column.name) != key.end();
+                // The ID must sort as in a file: byte by byte.
+                const QString collation = query.value(3).toString();
+                if (columns.empty() && collation != QStringLiteral("C"))
+                    column.order = "the ID does not compare byte by byte (collation " +
+                                   (collation.isEmpty() ? std::string("of the database") : S(collation)) + ", not C)";
+                columns.push_back(std::move(column));
+            }
+            query.finish();
+            CheckLayout(path_, columns);
+        };
+        if (!hasTable()) {
+            Transaction transaction(*this);
+            run(CreationLock, "cannot create the table General1");
+            query.finish();
+            if (!hasTable()) {
+                if (!query.exec(Q(CreateTableStatement(StoreEngine::Postgres))))
+                    Fail("cannot create the table General1", query.lastError());
+                // The analyses' table with it, so that the owner who makes the
+                // database's tables can grant a workstation's role its rights
+                // on both at once.
+                if (!query.exec(Q(CreateAnalysesStatement())))
+                    Fail("cannot create the table Analyses", query.lastError());
+            }
+            transaction.Commit();
+        }
+        checkTable();
+    } catch (...) {
+        QSqlDatabase::database(Q(connection_), false).close();
+        QSqlDatabase::removeDatabase(Q(connection_));
+        throw;
+    }
+}
+
+// Opens the server connection; a server that cannot be reached is a lost
+// connection, which the next use tries again.
+void PatientStore::Connect() const
+{
+    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
+    if (!db.open()) {
+        // A store that was connected lost its server; one that never was
+        // could not reach it (no server there, a wrong password).
+        const bool was = connected_;
+        lost_ = true;
+        const std::string text = OneLine(db.lastError());
+        db.close();
+        throw ConnectionLost(path_ + (was ? ": the connection to the server was lost and cannot be made again: "
+                                          : ": cannot connect to the server: ") +
+                             text);
+    }
+    lost_ = false;
+    connected_ = true;
+}
+
+void PatientStore::Reconnect() const
+{
+    prepared_.reset();  // prepared on the old connection
+    QSqlDatabase::database(Q(connection_), false).close();
+    Connect();
+}
+
+void PatientStore::Fail(const std::string& what, const QSqlError& error) const
+{
+    if (engine_ == StoreEngine::Postgres && IsLostConnection(error)) {
+        lost_ = true;
+        open_ = false;  // gone with the connection
+        throw ConnectionLost(path_ + ": the connection to the server was lost (" + OneLine(error) + ")");
+    }
+    // A server ignores everything after a failed statement until the
+    // transaction ends, even the release of the statements prepared in it,
+    // which Qt's driver would report on standard error: it ends here.
+    if (engine_ == StoreEngine::Postgres && open_)
+        Rollback();
+    // A read stopped by a broken page: a damaged file is said to be damaged,
+    // never read as a shorter table.
+    if (engine_ == StoreEngine::Sqlite && (IsDamaged(error) || IsNotADatabase(error)))
+        throw DamagedDatabase(path_ + ": the database is damaged: " + OneLine(error));
+    throw Error(path_ + ": " + what + ": " + OneLine(error));
+}
+
 struct PatientStore::Prepared {
     QSqlQuery search;
     QSqlQuery insert;
@@ -453,9 +710,10 @@ PatientStore::Prepared& PatientStore::Statements() const
         const QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
         auto statements = std::make_unique<Prepared>(Prepared{QSqlQuery(db), QSqlQuery(db)});
         statements->search.setForwardOnly(true);
-        if (!statements->search.prepare(QString::fromLatin1(SearchStatement)) ||
-            !statements->insert.prepare(Q(InsertStatement())))
-            throw Error(path_ + ": cannot prepare the statements: " + S(db.lastError().databaseText()));
+        if (!statements->search.prepare(QString::fromLatin1(SearchStatement)))
+            Fail("cannot prepare the statements", statements->search.lastError());
+        if (!statements->insert.prepare(Q(InsertStatement())))
+            Fail("cannot prepare the statements", statements->insert.lastError());
         prepared_ = std::move(statements);
     }
     return *prepared_;
@@ -468,18 +726,27 @@ PatientStore::~PatientStore()
     QSqlDatabase::removeDatabase(Q(connection_));
 }
 
+void PatientStore::CheckEnded(const QSqlQuery& query, const std::string& what) const
+{
+    if (query.lastError().type() != QSqlError::NoError)
+        Fail(what, query.lastError());
+}
+
 std::vector<PatientRecord> PatientStore::ReadAll() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
-        FailRead(path_, query.lastError());
-    std::vector<PatientRecord> records;
-    while (query.next()) {
-        CheckHasId(query, path_);
-        records.push_back(ReadRecord(query, path_));
-    }
-    CheckWalkEnded(query, path_);
-    return records;
+    return Reading([&] {
+        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("SELECT * FROM General1 ORDER BY \"ID\"")))
+            Fail("cannot read the table General1", query.lastError());
+        std::vector<PatientRecord> records;
+        while (query.next()) {
+            CheckHasId(query, path_);
+            records.push_back(ReadRecord(query, path_));
+        }
+        CheckEnded(query, "cannot read the table General1");
+        return records;
+    });
 }
 
 namespace {
@@ -499,16 +766,19 @@ QString IdWalkStatement()
 
 std::vector<std::string> PatientStore::Ids() const
 {
-    QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
-    if (!query.exec(IdWalkStatement()))
-        FailRead(path_, query.lastError());
-    std::vector<std::string> ids;
-    while (query.next()) {
-        CheckHasId(query, path_);
-        ids.push_back(S(query.value(0).toString()));
-    }
-    CheckWalkEnded(query, path_);
-    return ids;
+    return Reading([&] {
+        QSqlQuery query(QSqlDatabase::database(Q(connection_), false));
+        query.setForwardOnly(true);
+        if (!query.exec(IdWalkStatement()))
+            Fail("cannot read the table General1", query.lastError());
+        std::vector<std::string> ids;
+        while (query.next()) {
+            CheckHasId(query, path_);
+            ids.push_back(S(query.value(0).toString()));
+        }
+        CheckEnded(query, "cannot read the table General1");
+        return ids;
+    });
 }
 
 // Counted over the records themselves: count(*) counts the cells of the
@@ -520,62 +790,58 @@ std::size_t PatientStore::Count() const
 
 std::optional<PatientRecord> PatientStore::Search(const std::string& id) const
 {
-    QSqlQuery& query = Statements().search;
-    query.bindValue(0, Q(id));
-    if (!query.exec())
-        FailRead(path_, query.lastError(), "the search failed");
-    std::optional<PatientRecord> found;
-    if (query.next())
-        found = ReadRecord(query, path_);
-    else
-        CheckWalkEnded(query, path_, "the search failed");
-    query.finish();
-    if (!found)
-        CheckWholeFile();
-    return found;
+    return Reading([&] {
+        QSqlQuery& query = Statements().search;
+        query.bindValue(0, Q(id));
+        if (!query.exec())
+            Fail("the search failed", query.lastError());
+        std::optional<PatientRecord> found;
+        if (query.next())
+            found = ReadRecord(query, path_);
+        else
+            CheckEnded(query, "the search failed");
+        query.finish();
+        if (!found)
+            CheckWholeFile();
+        return found;
+    });
 }
 
 void PatientStore::CheckWholeFile() const
 {
-    if (checked_)
+    // A server keeps its own pages; a file is checked once.
+    if (checked_ || engine_ == StoreEngine::Postgres)
         return;
     // The quick check walks every page of the file: a damaged one would take
     // the new record into a table that reads back short.
     QSqlQuery check(QSqlDatabase::database(Q(connection_), false));
     if (!check.exec(QStringLiteral("PRAGMA quick_check")))
-        FailRead(path_, check.lastError());
+        Fail("cannot read the table General1", check.lastError());
     std::vector<std::string> problems;
     while (check.next()) {
         const std::string line = S(check.value(0).toString());
         if (line != "ok" && line.rfind("*** in database", 0) != 0)
             problems.push_back(line);
     }
-    CheckWalkEnded(check, path_);
+    CheckEnded(check, "cannot read the table General1");
     if (!problems.empty())
         throw DamagedDatabase(path_ + ": the database is damaged: " + PrintableName(problems.front()) +
                               (problems.size() > 1 ? " (and " + std::to_string(problems.size() - 1) + " more)" : ""));
     checked_ = true;
 }
 
-void PatientStore::Append(const PatientRecord& record)
+// One insert inside the caller's transaction. The search first gives the
+// usual refusal; the primary key still decides when another workstation adds
+// the same "ID" between the search and the insert.
+void PatientStore::Insert(Prepared& statements, const PatientRecord& record)
 {
-    if (record.Id().empty())
-        throw Error(path_ + ": a record needs an ID; nothing was added");
-    for (std::size_t i = 0; i < FieldCount; ++i)
-        if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
-            throw Error(path_ + ": " + *problem + "; nothing was added");
-
-    Prepared& statements = Statements();
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
-    Transaction transaction(db, path_);
-    CheckWholeFile();
     QSqlQuery& search = statements.search;
     search.bindValue(0, Q(record.Id()));
     if (!search.exec())
-        FailRead(path_, search.lastError(), "the search failed");
+        Fail("the search failed", search.lastError());
     const bool duplicate = search.next();
     if (!duplicate)
-        CheckWalkEnded(search, path_, "the search failed");
+        CheckEnded(search, "the search failed");
     search.finish();
     if (duplicate)
         throw DuplicateRecord(path_, record.Id());
@@ -583,26 +849,61 @@ void PatientStore::Append(const PatientRecord& record)
     QSqlQuery& insert = statements.insert;
     for (std::size_t i = 0; i < FieldCount; ++i)
         insert.bindValue(static_cast<int>(i), Bound(record.Value(i)));
-    if (!insert.exec())
-        throw Error(path_ + ": the record \"" + record.Id() +
-                    "\" cannot be added: " + S(insert.lastError().databaseText()));
+    if (!insert.exec()) {
+        if (IsDuplicateKey(engine_, insert.lastError()))
+            throw DuplicateRecord(path_, record.Id());
+        Fail("the record \"" + record.Id() + "\" cannot be added", insert.lastError());
+    }
     // What the database says it stored, not what was asked of it.
     const int stored = insert.numRowsAffected();
     insert.finish();
     if (stored != 1)
         throw Error(path_ + ": the record \"" + record.Id() + "\" cannot be added: the database stored " +
                     std::to_string(stored) + " rows");
-    transaction.Commit(path_);
+}
+
+void PatientStore::Append(const PatientRecord& record)
+{
+    AppendAll({record});
+}
+
+void PatientStore::Read(const std::function<void()>& read) const
+{
+    Reading([&] {
+        read();
+        return true;
+    });
+}
+
+void PatientStore::AppendAll(const std::vector<PatientRecord>& records, const std::function<void()>& more)
+{
+    for (const PatientRecord& record : records) {
+        if (record.Id().empty())
+            throw Error(path_ + ": a record needs an ID; nothing was added");
+        for (std::size_t i = 0; i < FieldCount; ++i)
+            if (const auto problem = ValueProblem(PatientFields[i], record.Value(i)))
+                throw Error(path_ + ": " + *problem + "; nothing was added");
+    }
+
+    Transaction transaction(*this);
+    CheckWholeFile();
+    Prepared& statements = Statements();
+    for (const PatientRecord& record : records)
+        Insert(statements, record);
+    if (more)
+        more();
+    transaction.Commit();
 }
 
 int PatientStore::DeleteMatching(const std::string& id)
 {
-    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
-    Transaction transaction(db, path_);
+    Transaction transaction(*this);
     CheckWholeFile();
+    QSqlDatabase db = QSqlDatabase::database(Q(connection_), false);
     QSqlQuery walk(db);
+    walk.setForwardOnly(true);
     if (!walk.exec(IdWalkStatement()))
-        FailRead(path_, walk.lastError());
+        Fail("cannot read the table General1", walk.lastError());
     std::vector<QString> doomed;
     while (walk.next()) {
         CheckHasId(walk, path_);
@@ -610,21 +911,21 @@ int PatientStore::DeleteMatching(const std::string& id)
         if (S(current) == id)  // whole text, byte for byte
             doomed.push_back(current);
     }
-    CheckWalkEnded(walk, path_);
+    CheckEnded(walk, "cannot read the table General1");
     walk.finish();
     QSqlQuery remove(db);
-    remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id"));
+    if (!remove.prepare(QStringLiteral("DELETE FROM General1 WHERE \"ID\"=:id")))
+        Fail("cannot prepare the deletion", remove.lastError());
     int removed = 0;
     for (const QString& current : doomed) {
         remove.bindValue(QStringLiteral(":id"), current);
         if (!remove.exec())
-            throw Error(path_ + ": the record \"" + S(current) +
-                        "\" cannot be deleted: " + S(remove.lastError().databaseText()));
+            Fail("the record \"" + S(current) + "\" cannot be deleted", remove.lastError());
         removed += std::max(0, remove.numRowsAffected());
         // A later patient given the same ID must not inherit them.
         DeleteAnalysesOf(*this, S(current));
     }
-    transaction.Commit(path_);
+    transaction.Commit();
     return removed;
 }
 

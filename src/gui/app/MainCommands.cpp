@@ -53,6 +53,10 @@ const MainCommand Table[] = {
     {.name = "OpcionesHistorial", .menu = "MenuOpciones", .category = "Opciones", .caption = "&Historial Clinico",
      .hint = "Historial clìnico", .shortcut = "Ctrl+H", .icon = QStyle::SP_FileDialogContentsView,
      .run = OpcionesHistorialExecute},
+    {.name = "OpcionesBaseDatos", .menu = "MenuOpciones", .category = "Opciones",
+     .caption = "&Base de datos de pacientes...",
+     .hint = "Guarda los historiales en un archivo de este equipo o en el servidor de la clínica",
+     .run = OpcionesBaseDatosExecute},
     // Ctrl+F4 is also declared here and for "Cerrar His&tograma"; it reaches
     // "&Cerrar imagen", the one command of the three a user closes most.
     {.name = "OpcionesPredPasoaPaso", .menu = "MenuOpciones", .category = "Opciones",

@@ -113,7 +113,11 @@ void THistorialClinico::KeepAnalysis(const std::string& patientId, PatientAnalys
     if (!OpenTable())
         throw Error("the patient database cannot be opened; the analysis was not kept");
     analysis.patientId = patientId;
-    AppendAnalysis(Store(), analysis);
+    try {
+        AppendAnalysis(Store(), analysis);
+    } catch (const ConnectionLost& lost) {
+        throw Error(LostConnectionText(lost).toStdString());  // in Spanish, as every message of the form
+    }
     RefreshAnalyses();
 }
 
@@ -122,7 +126,11 @@ void THistorialClinico::KeepReview(const std::string& patientId, const std::stri
 {
     if (!OpenTable())
         throw Error("the patient database cannot be opened; the review was not kept with the patient");
-    SetVerifiedResult(Store(), patientId, sha256, magnification, verified);
+    try {
+        SetVerifiedResult(Store(), patientId, sha256, magnification, verified);
+    } catch (const ConnectionLost& lost) {
+        throw Error(LostConnectionText(lost).toStdString());
+    }
     RefreshAnalyses();
 }
 
@@ -137,6 +145,9 @@ void THistorialClinico::RefreshAnalyses()
     std::vector<PatientAnalysis> fields;
     try {
         fields = AnalysesOfPatientOnForm();
+    } catch (const ConnectionLost& lost) {
+        summary->setText(LostConnectionText(lost));
+        return;
     } catch (const std::exception& error) {
         summary->setText(QString::fromUtf8(error.what()));
         return;

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <type_traits>
 
 namespace valto {
@@ -152,6 +153,25 @@ std::string DecimalSeparator()
 const QString ErrorTitle = QStringLiteral("VALTO");
 
 }  // namespace
+
+// One message for a server that went away, whatever the command: what is on
+// the form stays there, and the next command connects again.
+QString LostConnectionText(const ConnectionLost& lost)
+{
+    const std::string text = lost.what();
+    const std::string store = text.substr(0, text.find(": "));
+    // A server that could not be reached at all says why (a wrong password,
+    // no server at that address), in the client library's words.
+    constexpr std::string_view Unreachable = ": cannot connect to the server: ";
+    const std::size_t why = text.find(Unreachable);
+    if (why != std::string::npos)
+        return QStringLiteral("No se puede conectar con la base de datos de pacientes (%1): %2. Lo escrito sigue en "
+                              "el formulario; vuelva a intentarlo cuando el servidor responda.")
+            .arg(QString::fromStdString(store), QString::fromStdString(text.substr(why + Unreachable.size())));
+    return QStringLiteral("Se perdió la conexión con la base de datos de pacientes (%1). Lo escrito sigue en el "
+                          "formulario; vuelva a intentarlo cuando el servidor responda.")
+        .arg(QString::fromStdString(store));
+}
 
 THistorialClinico::THistorialClinico(Prompts& prompts, QWidget* parent) : QDialog(parent), prompts_(prompts)
 {
@@ -911,6 +931,10 @@ bool THistorialClinico::OpenTable()
 // opened) read in the clinician's language, as the main window's do.
 void THistorialClinico::ReportError(const std::exception& error)
 {
+    if (const auto* lost = dynamic_cast<const ConnectionLost*>(&error)) {
+        prompts_.Show(ErrorTitle, LostConnectionText(*lost), MessageIcon::Error);
+        return;
+    }
     // The refusal of a second record under one ID is the user's own doing
     // and needs no word of where the database lives.
     if (const auto* duplicate = dynamic_cast<const DuplicateRecord*>(&error)) {
@@ -921,6 +945,14 @@ void THistorialClinico::ReportError(const std::exception& error)
         return;
     }
     prompts_.Show(ErrorTitle, ErrorText(error.what()), MessageIcon::Error);
+}
+
+void THistorialClinico::CloseStore()
+{
+    store_.reset();
+    table_.clear();
+    tablePosition_ = -1;
+    found_.reset();
 }
 
 // "Nuevo" starts an empty entry: nothing of the patient shown before is
@@ -970,6 +1002,9 @@ bool THistorialClinico::GuardarClick()
         Store().Append(record);
         ReadTable();
     } catch (const std::exception& error) {
+        // Nothing was saved (or, with a server lost during the commit, the
+        // retry finds the ID taken): the entries stay on the form and
+        // "Guardar" tries again.
         guardar_->setEnabled(true);
         ReportError(error);
         return false;

@@ -29,6 +29,7 @@ class QTabWidget;
 namespace valto {
 
 class BirthDatePicker;
+class ConnectionLost;
 class PatientStore;
 struct FieldSpec;
 class Prompts;
@@ -37,6 +38,11 @@ struct LabSheet;
 struct SymptomChecks;
 class RadioGroup;
 class TIDBusca;
+
+// The desktop's one message for a connection to the patients' server that
+// was lost or could not be made: what is on the form stays, and a retry
+// connects again.
+QString LostConnectionText(const ConnectionLost& lost);
 
 // The clinical-history form, created once at start-up and kept hidden until
 // "&Historial Clinico" shows it. Its nine tabs show one current patient
@@ -52,8 +58,11 @@ public:
     // The dialog "Buscar" and "Borrar" ask their identifier with.
     void SetSearchDialog(TIDBusca& dialog) { idBusca_ = &dialog; }
 
-    // The database file; the store's default unless set before the table opens.
+    // The database file or server URI; the store's default unless set before the table opens.
     void SetDatabasePath(const QString& path) { databasePath_ = path; }
+    // Lets the table go, so that the next use opens the store the settings
+    // name now.
+    void CloseStore();
 
     // Opens the table General1 once and shows its first record in "ID"
     // order. A database that cannot be opened is reported and false returned;

@@ -109,6 +109,12 @@ const char* const Lines[] = {
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the database is damaged: %2"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a record needs an ID; nothing was added"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: not a field of the table General1"),
+    // The patient database on a server.
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot create the table Analyses: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: cannot read the table Analyses: %2"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the analysis of \"%2\" cannot be added: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: the review of \"%2\" cannot be kept: %3"),
+    QT_TRANSLATE_NOOP("valto::ErrorText", "%1: Qt's PostgreSQL driver is not available (package libqt6sql6-psql)"),
     QT_TRANSLATE_NOOP("valto::ErrorText", "%1: a value of the wrong kind for this field"),
     // The image analysis; one line in two literals.
     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma)

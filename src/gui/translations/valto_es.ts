@@ -292,6 +292,26 @@
         <translation>%1: la base de datos está dañada: %2</translation>
     </message>
     <message>
+        <source>%1: cannot create the table Analyses: %2</source>
+        <translation>%1: no se puede crear la tabla Analyses: %2</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the table Analyses: %2</source>
+        <translation>%1: no se puede leer la tabla Analyses: %2</translation>
+    </message>
+    <message>
+        <source>%1: the analysis of &quot;%2&quot; cannot be added: %3</source>
+        <translation>%1: el análisis de &quot;%2&quot; no se puede guardar: %3</translation>
+    </message>
+    <message>
+        <source>%1: the review of &quot;%2&quot; cannot be kept: %3</source>
+        <translation>%1: la revisión de &quot;%2&quot; no se puede guardar: %3</translation>
+    </message>
+    <message>
+        <source>%1: Qt&apos;s PostgreSQL driver is not available (package libqt6sql6-psql)</source>
+        <translation>%1: falta el controlador PostgreSQL de Qt (paquete libqt6sql6-psql)</translation>
+    </message>
+    <message>
         <source>%1: a record needs an ID; nothing was added</source>
         <translation>%1: un registro necesita un ID; no se añadió nada</translation>
     </message>

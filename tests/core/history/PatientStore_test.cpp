@@ -1,6 +1,7 @@
 #include "history/PatientStore.h"
 
 #include "HistoryTestSupport.h"
+#include "postgres/TestServer.h"
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,14 @@
 #include <vector>
 
 namespace valto {
+
+// The engine as GoogleTest names a case.
+void PrintTo(StoreEngine engine, std::ostream* out);
+void PrintTo(StoreEngine engine, std::ostream* out)
+{
+    *out << (engine == StoreEngine::Sqlite ? "a file" : "a server");
+}
+
 namespace {
 
 std::string ReadWholeFile(const std::string& path)
@@ -35,28 +44,49 @@ std::string ReadWholeFile(const std::string& path)
 
 class PatientStoreTest : public StoreTest {};
 
+// The cases every store must pass, run on a file and on a server database.
+class EveryEngine : public StoreTest, public ::testing::WithParamInterface<StoreEngine> {
+protected:
+    // The store of this test: a file in the scratch folder, or a new
+    // database of the shared test server.
+    const std::string& Location()
+    {
+        if (location_.empty())
+            location_ = GetParam() == StoreEngine::Sqlite ? Db() : test::SharedCluster().NewDatabase();
+        return location_;
+    }
+
+private:
+    std::string location_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, EveryEngine, ::testing::Values(StoreEngine::Sqlite, StoreEngine::Postgres),
+                         [](const auto& engine) { return engine.param == StoreEngine::Sqlite ? "File" : "Server"; });
+
 std::vector<std::string> Ids(const PatientStore& store)
 {
     return store.Ids();
 }
 
-TEST_F(PatientStoreTest, CreatedOnFirstUseAndReadInIdOrder)
+TEST_P(EveryEngine, CreatedOnFirstUseAndReadInIdOrder)
 {
     {
-        PatientStore store(Db());
+        PatientStore store(Location());
+        EXPECT_EQ(store.Engine(), GetParam());
         EXPECT_EQ(store.Count(), 0u);
-        for (const char* id : {"P2", "p1", "P12", "P1", "A"})
+        for (const char* id : {"P2", "p1", "P12", "P1", "A", "Ñ1", "N1"})
             store.Append(Patient(id));
     }
-    const PatientStore reopened(Db());
-    // Byte order: capitals before small letters, "P1" before "P12".
-    EXPECT_EQ(Ids(reopened), (std::vector<std::string>{"A", "P1", "P12", "P2", "p1"}));
+    const PatientStore reopened(Location());
+    // Byte order: capitals before small letters, "P1" before "P12", a
+    // letter beyond ASCII after them all.
+    EXPECT_EQ(Ids(reopened), (std::vector<std::string>{"A", "N1", "P1", "P12", "P2", "p1", "Ñ1"}));
     const auto all = reopened.ReadAll();
-    ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(all[1].Id(), "P1");
+    ASSERT_EQ(all.size(), 7u);
+    EXPECT_EQ(all[2].Id(), "P1");
 }
 
-TEST_F(PatientStoreTest, EveryKindOfValueReadsBackAsWritten)
+TEST_P(EveryEngine, EveryKindOfValueReadsBackAsWritten)
 {
     PatientRecord record = Patient("P1", "María José Ñúñez");
     record.Set("Edad", std::int32_t{-2147483647 - 1});
@@ -67,7 +97,8 @@ TEST_F(PatientStoreTest, EveryKindOfValueReadsBackAsWritten)
     record.Set("Hemoglobina", std::string("13,5"));
     record.Set("VCM", std::string("0093"));  // a text that looks like a number stays text
     record.Set("Prediagnostico", std::string(300, 'x'));
-    PatientStore store(Db());
+    record.Set("VMat_Constr", std::string("adobe\nlámina \\ 'teja' \"x\""));
+    PatientStore store(Location());
     store.Append(record);
     const auto found = store.Search("P1");
     ASSERT_TRUE(found);
@@ -76,9 +107,9 @@ TEST_F(PatientStoreTest, EveryKindOfValueReadsBackAsWritten)
     EXPECT_EQ(found->Value("Carne"), FieldValue());
 }
 
-TEST_F(PatientStoreTest, ADuplicateIdIsRefusedByName)
+TEST_P(EveryEngine, ADuplicateIdIsRefusedByName)
 {
-    PatientStore store(Db());
+    PatientStore store(Location());
     store.Append(Patient("P1", "Ana"));
     try {
         store.Append(Patient("P1", "Otra"));
@@ -93,9 +124,9 @@ TEST_F(PatientStoreTest, ADuplicateIdIsRefusedByName)
     EXPECT_EQ(store.Count(), 2u);
 }
 
-TEST_F(PatientStoreTest, AValueThatDoesNotFitIsRefusedAndNothingAdded)
+TEST_P(EveryEngine, AValueThatDoesNotFitIsRefusedAndNothingAdded)
 {
-    PatientStore store(Db());
+    PatientStore store(Location());
     struct Row {
         const char* name;
         const char* field;
@@ -124,7 +155,7 @@ TEST_F(PatientStoreTest, AValueThatDoesNotFitIsRefusedAndNothingAdded)
     EXPECT_EQ(store.Count(), 1u);
 }
 
-TEST_F(PatientStoreTest, DeleteAndSearchAreExactAndCaseSensitive)
+TEST_P(EveryEngine, DeleteAndSearchAreExactAndCaseSensitive)
 {
     struct Row {
         const char* text;
@@ -142,8 +173,7 @@ TEST_F(PatientStoreTest, DeleteAndSearchAreExactAndCaseSensitive)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
-        std::filesystem::remove(Db());
-        PatientStore store(Db());
+        PatientStore store(Location());
         for (const char* id : {"P1", "p1", "P12"})
             store.Append(Patient(id));
         const bool there =
@@ -155,10 +185,48 @@ TEST_F(PatientStoreTest, DeleteAndSearchAreExactAndCaseSensitive)
         }
         EXPECT_EQ(store.DeleteMatching(row.text), row.deleted);
         EXPECT_EQ(Ids(store), row.left);
+        for (const std::string& id : row.left)
+            store.DeleteMatching(id);
     }
 }
 
-TEST_F(PatientStoreTest, SqlInTheSearchTextFindsAndChangesNothing)
+TEST_P(EveryEngine, SqlInTheSearchTextFindsAndChangesNothing)
+{
+    PatientStore store(Location());
+    for (const char* id : {"P1", "P2"})
+        store.Append(Patient(id));
+    const auto before = store.ReadAll();
+    const std::string texts[] = {
+        "P1' OR '1'='1",
+        "' OR 1=1 --",
+        "P1'; DELETE FROM General1; --",
+        "'); DROP TABLE General1; --",
+        "P1\\'; DELETE FROM General1; --",  // a backslash before the quote
+        "$1",
+        "E'\\x50\\x31'",
+        "P1\" OR \"ID\" <> \"",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(store.Search(text));
+        EXPECT_EQ(store.DeleteMatching(text), 0);
+    }
+    EXPECT_TRUE(store.ReadAll() == before) << "the table was changed";
+    // And such a text is an identifier like any other (those that fit one).
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        if (text.size() > 20)
+            continue;
+        store.Append(Patient(text, text));
+        ASSERT_TRUE(store.Search(text));
+        EXPECT_EQ(store.Search(text)->Text("Nombre"), text);
+        EXPECT_EQ(store.DeleteMatching(text), 1);
+    }
+    EXPECT_TRUE(store.ReadAll() == before) << "the table was changed";
+}
+
+// The file is not even written by such searches.
+TEST_F(PatientStoreTest, SqlInTheSearchTextLeavesTheFileAsItWas)
 {
     PatientStore store(Db());
     for (const char* id : {"P1", "P2"})
@@ -170,12 +238,6 @@ TEST_F(PatientStoreTest, SqlInTheSearchTextFindsAndChangesNothing)
         EXPECT_EQ(store.DeleteMatching(text), 0);
     }
     EXPECT_TRUE(ReadWholeFile(Db()) + ReadWholeFile(Db() + "-wal") == before) << "the file was changed";
-    EXPECT_EQ(Ids(store), (std::vector<std::string>{"P1", "P2"}));
-    // And such a text is an identifier like any other.
-    store.Append(Patient("P1' OR '1'='1"));
-    EXPECT_EQ(store.Search("P1' OR '1'='1")->Id(), "P1' OR '1'='1");
-    EXPECT_EQ(store.DeleteMatching("P1' OR '1'='1"), 1);
-    EXPECT_EQ(store.Count(), 2u);
 }
 
 TEST_F(PatientStoreTest, FilesAreCreatedForTheOwnerOnly)
@@ -285,10 +347,10 @@ TEST_F(PatientStoreTest, AMissingFolderIsAClearError)
     }
 }
 
-TEST_F(PatientStoreTest, TwoStoresOnOneFileSeeEachOthersRecords)
+TEST_P(EveryEngine, TwoStoresOnOneDatabaseSeeEachOthersRecords)
 {
-    PatientStore first(Db());
-    PatientStore second(Db());
+    PatientStore first(Location());
+    PatientStore second(Location());
     first.Append(Patient("P1"));
     EXPECT_TRUE(second.Search("P1"));
     EXPECT_THROW(second.Append(Patient("P1")), DuplicateRecord);
@@ -510,9 +572,9 @@ TEST_F(PatientStoreTest, AValueOfAnotherKindThanItsFieldIsDamageNotAnotherValue)
     }
 }
 
-TEST_F(PatientStoreTest, AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
+TEST_P(EveryEngine, AnEmptyIdIsRefusedAndDeleteCountsTheRowsRemoved)
 {
-    PatientStore store(Db());
+    PatientStore store(Location());
     EXPECT_THROW(store.Append(Patient("")), Error);
     EXPECT_EQ(store.Count(), 0u);
     store.Append(Patient("P1"));

@@ -246,10 +246,11 @@ private slots:
                  QStringList({"ArchivoAbririmagen", "ArchivoGuardarimagen", "ArchivoGuardarimagencomo",
                               "ArchivoCerrarimagen", "N1Archivo", "PWOptions", "N4", "ArchivoSalir"}));
         QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuOpciones"))->actions()),
-                 QStringList({"OpcionesHistorial", "OpcionesPredPasoaPaso", "N3Opciones", "OpcionesHistogram",
-                              "N5Opciones", "MenuEfectosOpciones", "MenuIgualasOpciones", "MenuRuidosOpciones",
-                              "MenuFiltrosOpciones", "MenuMorfologia", "N6Opciones", "OpcionesBinariza",
-                              "OpcionesEtiqueta", "OpcionesContornos", "N3", "OpcionesNumNucleos", "OpcionesPatrons"}));
+                 QStringList({"OpcionesHistorial", "OpcionesBaseDatos", "OpcionesPredPasoaPaso", "N3Opciones",
+                              "OpcionesHistogram", "N5Opciones", "MenuEfectosOpciones", "MenuIgualasOpciones",
+                              "MenuRuidosOpciones", "MenuFiltrosOpciones", "MenuMorfologia", "N6Opciones",
+                              "OpcionesBinariza", "OpcionesEtiqueta", "OpcionesContornos", "N3", "OpcionesNumNucleos",
+                              "OpcionesPatrons"}));
         QCOMPARE(Names(f.main->Menu(QStringLiteral("OpcionesHistogram"))->actions()),
                  QStringList({"OpcionesHistograma", "OpcionesCierraHisto", "OpcionesFltHisto", "OpcionesFltHisto2"}));
         QCOMPARE(Names(f.main->Menu(QStringLiteral("MenuVentana"))->actions()),

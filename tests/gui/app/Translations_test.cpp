@@ -123,6 +123,10 @@ private slots:
             "/datos/histo.db: not a patient database (it holds the trigger \"borra\", which VALTO does not make)",
             "/datos/histo.db: no es una base de datos de pacientes (contiene el disparador \"borra\", que VALTO no "
             "crea)");
+        row("a server role that may not create the table",
+            "postgresql://valto@servidor/histo: cannot create the table General1: permission denied for schema public",
+            "postgresql://valto@servidor/histo: no se puede crear la tabla General1: permission denied for schema "
+            "public");
         row("a line of no pattern stays", "something else went wrong", "something else went wrong");
         row("the guard's last resort", "unknown error", "error desconocido");
     }
