@@ -119,6 +119,7 @@ QString HelpPageFor(const QWidget* window)
         {QStringLiteral("Histograma"), QStringLiteral("histograma.html")},
         {QStringLiteral("AboutBox"), QStringLiteral("ventana.html#ayuda")},
         {QStringLiteral("CellReview"), QStringLiteral("revision.html#lista")},
+        {QStringLiteral("BaseDatos"), QStringLiteral("datos.html#servidor")},
         {QStringLiteral("VistaPreviaInforme"), QStringLiteral("prediagnostico.html#informe")},
     };
     for (const QWidget* widget = window; widget; widget = widget->parentWidget())

@@ -13,6 +13,7 @@
 #include "app/windows/ImageView.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
+#include "history/BaseDatos.h"
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
@@ -30,6 +31,7 @@
 #include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -120,6 +122,12 @@ private slots:
         EXPECT_WHOLE(colours, "grey value");
         TCrea_EE editor(prompts);
         EXPECT_WHOLE(editor, "element editor");
+        TBaseDatos store;
+        EXPECT_WHOLE(store, "patient store");
+        store.ServerChoice()->setChecked(true);
+        store.ServerEdit()->setText(QStringLiteral("postgresql://servidor"));
+        store.accept();
+        EXPECT_WHOLE(store, "patient store refusing an address");
     }
 
     void EveryParameterDialog()

@@ -13,6 +13,7 @@
 #include "app/windows/ImageView.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
+#include "history/BaseDatos.h"
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
@@ -34,6 +35,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTimer>
@@ -155,6 +157,13 @@ private slots:
         EXPECT_SPANISH(ShownTexts(scale));
         TAboutBox about(QStringLiteral("https://example.org/valto"), prompts);
         EXPECT_SPANISH(ShownTexts(about));
+        // The patient store's, with the refusal of an address with a password.
+        TBaseDatos store;
+        store.ServerChoice()->setChecked(true);
+        store.ServerEdit()->setText(QStringLiteral("postgresql://ana:secreto@servidor:5432/histo"));
+        store.accept();
+        QVERIFY(!store.Problem()->isHidden());
+        EXPECT_SPANISH(ShownTexts(store));
     }
 
     void EveryParameterDialog()
