@@ -1,11 +1,15 @@
 #include "GuiTestSupport.h"
 
+#include "analysis/SmearPictures.h"
+#include "app/windows/Image.h"
+#include "history/histbueno.h"
 #include "imaging/BitmapFile.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -15,11 +19,14 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QStyle>
+#include <QTableView>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTreeView>
@@ -63,6 +70,38 @@ void MainFixture::Open(const QString& path, int magnification)
 int MainFixture::ChildCount() const
 {
     return static_cast<int>(main->ClientArea()->subWindowList().size());
+}
+
+TChild* MainFixture::OpenAnalysedSmear(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("frotis-analizado.bmp"));
+    const QString smear = QStringLiteral(VALTO_DATASETS "/bccd/bccd-001.bmp");
+    const bool dataset = QFile::exists(smear);
+    if (!QFile::exists(path)) {
+        if (dataset) {
+            QFile::copy(smear, path);
+        } else {
+            Picture picture = SmearBackdrop(160, 90);
+            DrawBlock(picture, 10, 10, 60, 60, SmearCell);
+            DrawBlock(picture, 30, 30, 6, 9, SmearNucleus);
+            DrawBlock(picture, 90, 10, 60, 60, SmearCell);
+            WritePicture(path, picture);
+        }
+    }
+    Open(path, dataset ? 1000 : 2000);
+    Action("OpcionesPatrons")->trigger();
+    return main->ActiveImageWindow();
+}
+
+TChild* MainFixture::SavePatientAndAnalyse(const QString& id, const QString& folder)
+{
+    THistorialClinico* form = main->HistorialClinico();
+    form->show();
+    form->Nuevo1Click();
+    form->findChild<QLineEdit*>(QStringLiteral("GralIDEdit"))->setText(id);
+    form->findChild<QLineEdit*>(QStringLiteral("GralNombreEdit"))->setText(QStringLiteral("Paciente ") + id);
+    form->GuardarClick();
+    return OpenAnalysedSmear(folder);
 }
 
 Picture Gradient(int width, int height)
@@ -309,6 +348,33 @@ QStringList CutTexts(QWidget& top)
                     const int icon = index.data(Qt::DecorationRole).isNull() ? 0 : tree->iconSize().width() + 8;
                     AddCut(cut, *tree, text, metrics.horizontalAdvance(text) + icon + 8, tree->columnWidth(c));
                 }
+        } else if (const auto* table = qobject_cast<QTableView*>(widget)) {
+            // A table's cells (the cell list's outcomes and corrections),
+            // each beside its icon where it has one.
+            const QAbstractItemModel* model = table->model();
+            for (int r = 0; model && r < model->rowCount(); ++r)
+                for (int c = 0; c < model->columnCount(); ++c) {
+                    if (table->isColumnHidden(c))
+                        continue;
+                    const QModelIndex index = model->index(r, c);
+                    const QString text = index.data().toString();
+                    if (text.isEmpty())
+                        continue;
+                    // A pixmap shows at its own size, an icon at the view's.
+                    const QVariant decoration = index.data(Qt::DecorationRole);
+                    int icon = 0;
+                    if (decoration.typeId() == QMetaType::QPixmap)
+                        icon = decoration.value<QPixmap>().width() + 8;
+                    else if (!decoration.isNull())
+                        icon = table->iconSize().width() + 8;
+                    const QVariant font = index.data(Qt::FontRole);
+                    const QFontMetrics cellMetrics(font.isValid() ? font.value<QFont>().resolve(table->font())
+                                                                  : table->font());
+                    // The item's text margins as Qt's delegate lays them out.
+                    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+                    AddCut(cut, *table, text, cellMetrics.horizontalAdvance(text) + icon + margins,
+                           table->columnWidth(c));
+                }
         } else if (const auto* tabs = qobject_cast<QTabWidget*>(widget)) {
             const QTabBar* bar = tabs->tabBar();
             for (int i = 0; i < tabs->count(); ++i) {
@@ -349,6 +415,8 @@ QStringList EnglishWords(const QStringList& texts)
     static const QRegularExpression english(
         QStringLiteral("\\b(OK|Cancel|Help|Yes|Open|Save|Close|Apply|Dialog|File|Files|Folder|Look in|Size|Name|"
                        "Type|Date Modified|Back|Forward|Detail View|List View|Create New Folder|Parent Directory|"
+                       "Restore|Move|Minimize|Maximize|Stay on Top|Undo|Redo|Print|Preview|Page|Previous|Next|"
+                       "Zoom in|Zoom out|Fit width|Fit page|Portrait|Landscape|Export|Host|Port|User|Database|"
                        "the|of|and|not|cannot|is|no such|truncated|broken|empty|record|already|nothing|"
                        "unknown|reader|installed|chunk|marker|strip|tag|image)\\b"),
         QRegularExpression::CaseInsensitiveOption);

@@ -25,6 +25,16 @@ struct MainFixture {
     // Opens `path` through "&Abrir imagen..." with the given magnification.
     void Open(const QString& path, int magnification = 1000);
     int ChildCount() const;
+    // Copies a smear of the data sets (bccd-001: cells accepted, rejected
+    // at the border, for their size and for a nucleus) into `folder`, opens
+    // it at 1000 and runs "&Análisis de Imagen", which shows the analysis
+    // over the picture and opens the cell list; the picture's window.
+    // Without the data sets, a drawn smear of two cells, one nucleated.
+    TChild* OpenAnalysedSmear(const QString& folder);
+    // Saves a patient `id` on the clinical history form (shown) and then
+    // analyses the smear of OpenAnalysedSmear, which keeps the analysis
+    // for them and lists it on the form's last tab.
+    TChild* SavePatientAndAnalyse(const QString& id, const QString& folder);
 };
 
 // A picture whose pixels all differ, so that a wrong row or channel shows.
@@ -49,8 +59,9 @@ QStringList EnglishWords(const QStringList& texts);
 // QFontMetrics in the widget's font), a tab narrower than its caption or
 // behind the tab bar's scroll arrows, and the window's title where the
 // title bar (the window's width less room for its buttons) is too narrow;
-// also a combo box's current item, a view's column headers and the items
-// of a tree view's top level (a file list's names, sizes and kinds).
+// also a combo box's current item, a view's column headers, the items
+// of a tree view's top level (a file list's names, sizes and kinds) and the
+// cells of a table.
 // Each as "objectName: text (needs N, has M)".
 QStringList CutTexts(QWidget& top);
 

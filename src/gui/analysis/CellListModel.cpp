@@ -4,6 +4,7 @@
 #include "analysis/ReviewSession.h"
 
 #include <QFont>
+#include <QLocale>
 #include <QPainter>
 
 namespace valto {
@@ -144,7 +145,7 @@ QVariant CellListModel::data(const QModelIndex& index, int role) const
     case Outcome: return OutcomeText(session_, row);
     case Shape: return measured ? ShapeText(cell->shape) : QString();
     case Size: return measured ? SizeText(cell->size) : QString();
-    case HoleRatio: return measured ? QString::number(static_cast<double>(cell->holeRatio), 'g', 5) : QString();
+    case HoleRatio: return measured ? QLocale().toString(static_cast<double>(cell->holeRatio), 'g', 5) : QString();
     case Haemoglobin: return measured ? HaemoglobinText(cell->haemoglobin) : QString();
     case Area: return cell ? cell->area : nucleus->area;
     case Box: return QStringLiteral("(%1, %2)-(%3, %4)").arg(box.minX).arg(box.minY).arg(box.maxX).arg(box.maxY);

@@ -19,8 +19,11 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLocale>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -135,7 +138,8 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     table_->setIconSize(QSize(CellListModel::ThumbnailSize, CellListModel::ThumbnailSize));
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     // Narrow columns, so that a list beside the picture shows the number,
-    // the cell and its outcome without scrolling.
+    // the cell and its outcome without scrolling. The outcome and the
+    // correction columns take their widest text (FitTextColumns).
     const QFontMetrics metrics = table_->fontMetrics();
     const auto fit = [&](int column, const QString& widest) {
         const int header =
@@ -150,14 +154,15 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
                      model_->headerData(CellListModel::Thumbnail, Qt::Horizontal, Qt::DisplayRole).toString()) +
                      16));
     fit(CellListModel::Kind, QStringLiteral("núcleo"));
-    fit(CellListModel::Outcome, QStringLiteral("rechazada: demasiado grande  "));
+    fit(CellListModel::Outcome, QString());
     fit(CellListModel::Shape, QStringLiteral("corcholata"));
     fit(CellListModel::Size, QStringLiteral("grande"));
-    fit(CellListModel::HoleRatio, QStringLiteral("0.00050489"));
+    fit(CellListModel::HoleRatio, QLocale().toString(0.00050489, 'g', 5));
     fit(CellListModel::Haemoglobin, QStringLiteral("normal"));
     fit(CellListModel::Area, QStringLiteral("000000"));
     fit(CellListModel::Box, QStringLiteral("(0000, 0000)-(0000, 0000)"));
     fit(CellListModel::Correction, QStringLiteral("excluida (artefacto)"));
+    FitTextColumns();
     table_->horizontalHeader()->setStretchLastSection(true);
     // The number tells the kind as the picture does (N for a nucleated
     // cell); the kind's own column is left for a wider window.
@@ -211,6 +216,7 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
             });
     connect(&session, &ReviewSession::selectionChanged, this, &CellReviewWindow::ShowSelected);
     connect(&session, &ReviewSession::changed, this, [this] {
+        FitTextColumns();
         ShowVerdicts();
         ShowSelected(session_.Selected());
     });
@@ -232,6 +238,31 @@ CellReviewWindow::CellReviewWindow(TChild& image, ReviewSession& session)
     if (image.SavedReview() && !session.Review().Empty())
         savedTo_ = QFileInfo(QString::fromStdString(ReviewPathFor(image.ImagePath().toStdString()))).fileName();
     ShowSaveState();
+}
+
+void CellReviewWindow::FitTextColumns()
+{
+    // A corrected row is bold: each text is measured so, beside the
+    // outcome's colour square. The columns only grow, so that a correction
+    // taken back leaves the list as the user sees it.
+    QFont bold = table_->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (const int column : {CellListModel::Outcome, CellListModel::Correction}) {
+        int widest = 0;
+        QSet<QString> measured;
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            const QModelIndex index = model_->index(row, column);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || measured.contains(text))
+                continue;
+            measured.insert(text);
+            const QPixmap icon = index.data(Qt::DecorationRole).value<QPixmap>();
+            widest = std::max(widest, metrics.horizontalAdvance(text) + (icon.isNull() ? 0 : icon.width() + 8));
+        }
+        if (widest + 24 > table_->columnWidth(column))
+            table_->setColumnWidth(column, widest + 24);
+    }
 }
 
 void CellReviewWindow::PlaceBesidePicture()

@@ -70,6 +70,8 @@ public:
 
 private:
     void ShowSelected(int row);
+    // Widens the outcome and correction columns to their widest text.
+    void FitTextColumns();
     void ShowVerdicts();
     void ShowSaveState();
 

@@ -2,6 +2,7 @@
 
 #include "platform/CoreText.h"
 
+#include <QLocale>
 #include <QUndoCommand>
 #include <QUndoStack>
 
@@ -127,7 +128,7 @@ QStringList DescriptionOf(const ReviewSession& session, int row)
             parts << QStringLiteral("forma %1, tamaño %2, tasa %3, hemoglobina %4")
                          .arg(ShapeText(cell->shape).isEmpty() ? QStringLiteral("sin código") : ShapeText(cell->shape))
                          .arg(SizeText(cell->size))
-                         .arg(static_cast<double>(cell->holeRatio), 0, 'g', 5)
+                         .arg(QLocale().toString(static_cast<double>(cell->holeRatio), 'g', 5))
                          .arg(HaemoglobinText(cell->haemoglobin));
     } else {
         const NucleatedCell* nucleus = session.NucleusAt(row);
@@ -161,21 +162,16 @@ QString ReviewSession::Summarise(int row) const
 {
     if (row < 0 || row >= ObjectCount())
         return {};
+    // The status bar's line holds the scale, the zoom and the pixel: at
+    // 1366 columns in a desktop's font it has room beside them for the
+    // object's number and whether it was corrected, and no more. Its
+    // outcome, classes and correction are in the tool tip and the list.
     const ReviewedObject object = ObjectAt(row);
-    QString text = QStringLiteral("%1 %2: %3")
+    QString text = QStringLiteral("%1 %2")
                        .arg(object.kind == ReviewedKind::Cell ? QStringLiteral("Célula") : QStringLiteral("Núcleo"))
-                       .arg(object.number)
-                       .arg(OutcomeText(*this, row));
-    const RedCell* cell = CellAt(row);
-    if (cell && cell->outcome == CellOutcome::Accepted) {
-        QStringList classes;
-        if (!ShapeText(cell->shape).isEmpty())
-            classes << ShapeText(cell->shape);
-        classes << SizeText(cell->size) << QStringLiteral("hemoglobina ") + HaemoglobinText(cell->haemoglobin);
-        text += QStringLiteral(", ") + classes.join(QStringLiteral(", "));
-    }
-    if (const CellCorrection* correction = review_.Find(object))
-        text += QStringLiteral(" (corregida: ") + CorrectionText(*correction) + QLatin1Char(')');
+                       .arg(object.number);
+    if (review_.Find(object))
+        text += QStringLiteral(" (corregida)");
     return text;
 }
 

@@ -49,8 +49,8 @@ public:
     QString Describe(int row) const;
     // The same, a part a line, for the tool tip over the picture.
     QString DescribeInLines(int row) const;
-    // The object in short for the status bar, beside the pixel: its number,
-    // its outcome, its classes when it was counted, and whether it was corrected.
+    // The object in short for the status bar, beside the pixel: its number
+    // and whether it was corrected ("Célula 12 (corregida)").
     QString Summarise(int row) const;
 
     // The kind the object is framed as on the picture and marked as in the

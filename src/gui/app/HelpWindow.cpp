@@ -118,6 +118,9 @@ QString HelpPageFor(const QWidget* window)
         {QStringLiteral("Colores"), QStringLiteral("elementos.html")},
         {QStringLiteral("Histograma"), QStringLiteral("histograma.html")},
         {QStringLiteral("AboutBox"), QStringLiteral("ventana.html#ayuda")},
+        {QStringLiteral("CellReview"), QStringLiteral("revision.html#lista")},
+        {QStringLiteral("BaseDatos"), QStringLiteral("datos.html#servidor")},
+        {QStringLiteral("VistaPreviaInforme"), QStringLiteral("prediagnostico.html#informe")},
     };
     for (const QWidget* widget = window; widget; widget = widget->parentWidget())
         if (const auto found = pages.constFind(widget->objectName()); found != pages.constEnd())

@@ -41,8 +41,8 @@ TBaseDatos::TBaseDatos(QWidget* parent) : QDialog(parent)
     layout->addWidget(serverEdit_);
     layout->addWidget(note);
     layout->addWidget(problem_);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* ok = new QPushButton(QStringLiteral("Aceptar"), this);
+    auto* cancel = new QPushButton(QStringLiteral("Cancelar"), this);
     layout->addLayout(OkCancelRow(ok, cancel));
     connect(ok, &QPushButton::clicked, this, &TBaseDatos::accept);
     connect(cancel, &QPushButton::clicked, this, &TBaseDatos::reject);

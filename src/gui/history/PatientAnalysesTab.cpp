@@ -165,8 +165,13 @@ void THistorialClinico::RefreshAnalyses()
         row.front()->setToolTip(QString::fromStdString(field.file + "\nSHA-256 " + field.sha256));
         analyses_->appendRow(row);
     }
-    if (auto* view = findChild<QTableView*>(QStringLiteral("AnalisisView")))
+    if (auto* view = findChild<QTableView*>(QStringLiteral("AnalisisView"))) {
         view->resizeColumnsToContents();
+        // Qt sizes a column to its text to the pixel, which a heading in a
+        // bolder or larger desktop font outgrows: a little room besides.
+        for (int column = 0; column < analyses_->columnCount(); ++column)
+            view->setColumnWidth(column, view->columnWidth(column) + view->fontMetrics().averageCharWidth());
+    }
     if (fields.empty()) {
         summary->setText(Text(NoImageAnalysis));
         return;

@@ -4,10 +4,12 @@
 #include "report/ReportDocument.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 namespace valto {
@@ -51,7 +53,12 @@ void ShowReportPreview(Prompts& prompts, QWidget* parent, const PatientReport& r
         tools->addAction(pdf);
     else
         preview.addAction(pdf);
-    preview.resize(900, 1000);
+    // A page's width and height where the screen has room, and no larger
+    // than the screen (a laptop's 768 rows) where it has not.
+    QSize size(900, 1000);
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    preview.resize(size);
     prompts.RunModal(preview);
 }
 

@@ -73,7 +73,7 @@ public:
 private:
     static constexpr std::pair<const char*, const char*> Kinds[] = {
         {"bmp", "Mapa de bits"}, {"png", "Imagen PNG"},  {"jpg", "Imagen JPEG"},         {"jpeg", "Imagen JPEG"},
-        {"tif", "Imagen TIFF"},  {"tiff", "Imagen TIFF"}, {"ee", "Elemento Estructura"},
+        {"tif", "Imagen TIFF"},  {"tiff", "Imagen TIFF"}, {"ee", "Elemento Estructura"},  {"pdf", "Documento PDF"},
     };
 };
 
@@ -327,11 +327,15 @@ bool QtPrompts::AskYesNo(const QString& title, const QString& text)
 
 QString QtPrompts::SaveReportPath(const QString& name)
 {
+    // Qt's own dialog in Spanish and whole, as the pictures' and elements'.
+    SpanishFileTypes types;
     QFileDialog dialog(parent_, QStringLiteral("Guardar informe PDF"), QDir::homePath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("PDF (*.pdf)"));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    FitFileDialog(dialog, types, {QStringLiteral("pdf")});
     dialog.selectFile(name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

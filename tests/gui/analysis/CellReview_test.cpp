@@ -670,9 +670,7 @@ private slots:
         const QPoint middle((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2);
         QTest::mouseMove(window->Image()->viewport(), middle);
         // The status bar in short, the tool tip whole, a part a line.
-        QVERIFY(window->StatusLine().endsWith(
-            QStringLiteral(" | Célula 2: aceptada, ") + ShapeText(session->CellAt(cell)->shape) +
-            QStringLiteral(", normal, hemoglobina ") + HaemoglobinText(session->CellAt(cell)->haemoglobin)));
+        QVERIFY(window->StatusLine().endsWith(QStringLiteral(" | Célula 2")));
         const QStringList tip = window->Image()->toolTip().split(QLatin1Char('\n'));
         QCOMPARE(tip.size(), 3);
         QCOMPARE(tip[0], QStringLiteral("Célula 2: caja (%1, %2)-(%3, %4), área %5 (%5 a x2000)")

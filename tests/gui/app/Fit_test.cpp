@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "analysis/CellReviewWindow.h"
+#include "analysis/ReviewSession.h"
 #include "app/About.h"
 #include "app/HelpWindow.h"
 #include "app/okcancl1.h"
@@ -7,8 +9,11 @@
 #include "app/Translations.h"
 #include "app/windows/DialogoDatos.h"
 #include "app/windows/EscalaImage.h"
+#include "app/windows/Image.h"
+#include "app/windows/ImageView.h"
 #include "app/windows/Unidad_Colores.h"
 #include "histogram/Histograma.h"
+#include "history/BaseDatos.h"
 #include "history/BuscaID.h"
 #include "history/histbueno.h"
 #include "morphology/Unidad_EE.h"
@@ -17,12 +22,16 @@
 #include "platform/RadioGroup.h"
 #include "prediagnosis/Wizard.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QFile>
 #include <QFont>
 #include <QScreen>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -113,6 +122,12 @@ private slots:
         EXPECT_WHOLE(colours, "grey value");
         TCrea_EE editor(prompts);
         EXPECT_WHOLE(editor, "element editor");
+        TBaseDatos store;
+        EXPECT_WHOLE(store, "patient store");
+        store.ServerChoice()->setChecked(true);
+        store.ServerEdit()->setText(QStringLiteral("postgresql://servidor"));
+        store.accept();
+        EXPECT_WHOLE(store, "patient store refusing an address");
     }
 
     void EveryParameterDialog()
@@ -184,6 +199,46 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    // The cell list where the analysis places it beside its picture, with a
+    // correction in its list, each item of the class boxes chosen in turn
+    // and the undo button live; and the picture's window with its title.
+    void TheCellListBesideItsPicture()
+    {
+        MainFixture f;
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->Review() && window->ReviewWindow());
+        ReviewSession& session = *window->Review();
+        CellReviewWindow& list = *window->ReviewWindow();
+        int accepted = -1;
+        for (int row = 0; row < session.ObjectCount() && accepted < 0; ++row)
+            if (const RedCell* cell = session.CellAt(row); cell && cell->outcome == CellOutcome::Accepted)
+                accepted = row;
+        QVERIFY(accepted >= 0);
+        session.Select(accepted);
+        // The longest correction the list writes.
+        list.CellsSpin()->setValue(12);
+        list.ShapeCombo()->setCurrentIndex(3);
+        list.SizeCombo()->setCurrentIndex(3);
+        list.HaemoglobinCombo()->setCurrentIndex(3);
+        list.ApplyBtn()->click();
+        QVERIFY(session.Verified().corrections == 1);
+        list.PlaceBesidePicture();
+        EXPECT_WHOLE(list, "cell list");
+        QVERIFY(list.geometry().intersects(QRect(QPoint(0, 0), Screen)));
+        for (QComboBox* combo : {list.ShapeCombo(), list.SizeCombo(), list.HaemoglobinCombo()})
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                EXPECT_WHOLE(list, qPrintable(combo->currentText()));
+            }
+        // The correction column shows the longest correction whole.
+        const QStringList cut = CutTexts(list);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QStringList title;
+        if (!window->windowTitle().isEmpty())
+            title = CutTexts(*window);
+        QVERIFY2(title.isEmpty(), qPrintable(title.join(QLatin1Char('\n'))));
+    }
+
     void TheHelpWindowAndThePlainDialog()
     {
         MainFixture f;
@@ -199,6 +254,63 @@ private slots:
         f.main->resize(Screen);
         QApplication::processEvents();
         const QStringList cut = CutTexts(*f.main);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The status bar's line of the picture, with the pointer over a
+    // corrected cell: the pixel, the zoom, the scale and the cell in short.
+    void TheMainWindowWithTheStatusOfAnAnalysedPicture()
+    {
+        MainFixture f;
+        f.main->resize(Screen);
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->Review() && window->ReviewWindow());
+        ReviewSession& session = *window->Review();
+        int accepted = -1;
+        for (int row = 0; row < session.ObjectCount() && accepted < 0; ++row)
+            if (const RedCell* cell = session.CellAt(row); cell && cell->outcome == CellOutcome::Accepted)
+                accepted = row;
+        QVERIFY(accepted >= 0);
+        CellCorrection correction;
+        correction.cells = 12;
+        correction.shape = 3;
+        correction.size = SizeClass::Big;
+        correction.haemoglobin = HaemoglobinClass::Empty;
+        session.Correct(session.ObjectAt(accepted), correction);
+        const ObjectBox box = session.BoxAt(accepted);
+        emit window->Image()->pointerMoved(QPoint((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2));
+        QVERIFY(window->StatusLine().contains(QStringLiteral("corregida")));
+        QApplication::processEvents();
+        QStringList cut = CutTexts(*f.main);
+        if (f.main->width() > Screen.width())
+            cut << QStringLiteral("the main window is %1 wide").arg(f.main->width());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // The form's last tab listing the patient's analysis, and the report's
+    // preview as "Informe..." opens it.
+    void ThePatientsAnalysesAndTheReportPreview()
+    {
+        MainFixture f;
+        // A patient of their own in each font's run: the store stays.
+        QVERIFY(f.SavePatientAndAnalyse(QStringLiteral("HC-%1").arg(QApplication::font().pointSize()), dir_.path()));
+        THistorialClinico* form = f.main->HistorialClinico();
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("Historial"));
+        QVERIFY(tabs);
+        tabs->setCurrentIndex(tabs->count() - 1);
+        EXPECT_WHOLE(*form, qPrintable(tabs->tabText(tabs->count() - 1)));
+        QStringList cut{QStringLiteral("no preview")};
+        f.prompts.QueueModal([&cut](QDialog& dialog) {
+            dialog.show();
+            QApplication::processEvents();
+            cut = CutTexts(dialog);
+            const QRect frame = dialog.frameGeometry();
+            if (frame.width() > Screen.width() || frame.height() > Screen.height())
+                cut << QStringLiteral("the preview is %1 x %2").arg(frame.width()).arg(frame.height());
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        form->findChild<QPushButton*>(QStringLiteral("BtnInforme"))->click();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
@@ -226,6 +338,7 @@ private slots:
             {"open picture", [&] { prompts.OpenImagePath(dir_.path()); }},
             {"save picture", [&] { prompts.SaveImagePath(dir_.path(), QStringLiteral("a.bmp")); }},
             {"open element", [&] { prompts.OpenElementPath(); }},
+            {"save report", [&] { prompts.SaveReportPath(QStringLiteral("informe-HC-24.pdf")); }},
         };
         for (const auto& [name, show] : rows) {
             const QStringList cut = CutInModal(show);

@@ -1,6 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include "analysis/CellReviewWindow.h"
 #include "app/HelpWindow.h"
+#include "app/windows/Image.h"
 #include "app/windows/EscalaImage.h"
 #include "history/histbueno.h"
 #include "prediagnosis/Wizard.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -51,6 +54,9 @@ PageLinks Read(const QString& page)
 
 class HelpWindowTest : public QObject {
     Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
 
 private slots:
     // From the contents, every link of every page reaches a page of the
@@ -166,6 +172,34 @@ private slots:
         QTest::keyClick(widget, Qt::Key_F1);
         QVERIFY(f.main->HelpWindow());
         QCOMPARE(f.main->HelpWindow()->CurrentPage(), page);
+    }
+
+    // The cell list is a window of its own beside its picture's.
+    void F1InTheCellListOpensItsPage()
+    {
+        MainFixture f;
+        TChild* window = f.OpenAnalysedSmear(dir_.path());
+        QVERIFY(window && window->ReviewWindow());
+        QTest::keyClick(window->ReviewWindow()->CellList(), Qt::Key_F1);
+        QVERIFY(f.main->HelpWindow());
+        QCOMPARE(f.main->HelpWindow()->CurrentPage(), QStringLiteral("revision.html#lista"));
+    }
+
+    void F1InTheReportPreviewOpensItsPage()
+    {
+        MainFixture f;
+        QVERIFY(f.SavePatientAndAnalyse(QStringLiteral("HC-24"), dir_.path()));
+        QString page;
+        f.prompts.QueueModal([&](QDialog& dialog) {
+            dialog.show();
+            QTest::keyClick(&dialog, Qt::Key_F1);
+            if (f.main->HelpWindow())
+                page = f.main->HelpWindow()->CurrentPage();
+            dialog.hide();
+            return int(QDialog::Rejected);
+        });
+        f.main->HistorialClinico()->InformeClick();
+        QCOMPARE(page, QStringLiteral("prediagnostico.html#informe"));
     }
 
     // A modal dialog blocks the main window's children: the help window is
