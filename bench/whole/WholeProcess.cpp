@@ -303,7 +303,10 @@ int main(int argc, char** argv)
                 continue;
             }
             const bool largest = in.width == 10000;
-            const int rounds = largest ? std::max(3, pairs / 2) : pairs;
+            // The largest pictures take a second a run: fewer rounds, but at
+            // least six, since three gave exponents and spreads that moved by
+            // a tenth from one run of the bench to the next.
+            const int rounds = largest ? std::max(6, pairs / 2) : pairs;
             std::vector<double> ratios, floorRatios, oursTimes, peerTimes, floorTimes;
             long oursPeak = 0;
             long peerPeak = 0;
