@@ -207,26 +207,6 @@ struct TiffReader {
     }
 };
 
-std::size_t TiffTypeSize(std::uint32_t type)
-{
-    switch (type) {
-    case 1:
-    case 2:
-    case 6:
-    case 7: return 1;
-    case 3:
-    case 8: return 2;
-    case 4:
-    case 9:
-    case 11:
-    case 13: return 4;
-    case 5:
-    case 10:
-    case 12: return 8;
-    default: return 0;  // unknown types are skipped, as readers do
-    }
-}
-
 void CheckTiff(std::span<const std::uint8_t> b, const std::string& name)
 {
     if (b.size() < 8)
@@ -281,6 +261,26 @@ void CheckTiff(std::span<const std::uint8_t> b, const std::string& name)
 }
 
 }  // namespace
+
+std::size_t TiffTypeSize(std::uint32_t type)
+{
+    switch (type) {
+    case 1:
+    case 2:
+    case 6:
+    case 7: return 1;
+    case 3:
+    case 8: return 2;
+    case 4:
+    case 9:
+    case 11:
+    case 13: return 4;
+    case 5:
+    case 10:
+    case 12: return 8;
+    default: return 0;  // unknown types are skipped, as readers do
+    }
+}
 
 PictureKind KindOfPictureBytes(std::span<const std::uint8_t> b)
 {

@@ -27,6 +27,10 @@ inline constexpr std::size_t MaxJpegScans = 100;
 //   its strips or tiles lie inside the file.
 // A failure throws valto::Error, "NAME: truncated PNG file, chunk IDAT ends
 // after the file" for one.
+// The bytes of one value of a TIFF field type (BYTE, SHORT, LONG, RATIONAL,
+// ...); 0 for a type no reader knows.
+std::size_t TiffTypeSize(std::uint32_t type);
+
 void CheckPictureStructure(PictureKind kind, std::span<const std::uint8_t> bytes, const std::string& name);
 
 }  // namespace valto

@@ -1,5 +1,6 @@
 #include "imagefiles/TiledTiff.h"
 
+#include "imagefiles/FileStructure.h"
 #include "imaging/Picture.h"
 
 #include <algorithm>
@@ -15,26 +16,6 @@ struct Entry {
     std::uint32_t count = 0;
     std::span<const std::uint8_t> value;  // its bytes, where they lie
 };
-
-std::size_t TypeSize(std::uint16_t type)
-{
-    switch (type) {
-    case 1:
-    case 2:
-    case 6:
-    case 7: return 1;
-    case 3:
-    case 8: return 2;
-    case 4:
-    case 9:
-    case 11:
-    case 13: return 4;
-    case 5:
-    case 10:
-    case 12: return 8;
-    default: return 0;
-    }
-}
 
 class Tiff {
 public:
@@ -99,7 +80,7 @@ std::optional<std::vector<std::uint8_t>> StrippedCopyOfTiledTiff(std::span<const
                 static_cast<std::uint16_t>(t.U16(b, at + 2)),
                 t.U32(b, at + 4),
                 {}};
-        const std::uint64_t size = std::uint64_t{e.count} * TypeSize(e.type);
+        const std::uint64_t size = std::uint64_t{e.count} * TiffTypeSize(e.type);
         if (size <= 4) {
             e.value = b.subspan(at + 8, static_cast<std::size_t>(size));
         } else {

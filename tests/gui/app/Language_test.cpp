@@ -169,9 +169,9 @@ private slots:
     void EveryParameterDialog()
     {
         for (const ImageOperation& op : ImageOperations())
-            for (const ParameterSpec& spec : op.params) {
+            for (const ParameterSpec& parameter : op.params) {
                 TDataDialog dialog;
-                dialog.SetupDataDialog(spec);
+                dialog.SetupDataDialog(parameter);
                 EXPECT_SPANISH(ShownTexts(dialog));
             }
     }
